@@ -1,0 +1,219 @@
+#pragma once
+// The drawing part of the platform layer: device contexts over bitmaps, over a
+// window's picture and over recordings (metafiles), with pens, brushes, regions,
+// fonts and bitmaps as handles.
+//
+// Every function checks its handles, point counts and sizes: a bad one gives the
+// documented failure value (false, 0, kInvalidColour) and draws nothing.
+//
+// DC defaults: mix mode CopyPen, background mode Opaque, background colour white,
+// text colour black, fill mode Alternate, viewport origin (0, 0), current
+// position (0, 0), the stock black pen, white brush and system font selected.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/handles.h"
+
+namespace platform::gdi {
+
+// ---- codes -----------------------------------------------------------------
+enum PenStyle : int32_t {
+    PenSolid = 0,
+    PenDash = 1,        // 18 on, 6 off (width 1 only; wider is solid)
+    PenDot = 2,         // 3 on, 3 off
+    PenDashDot = 3,     // 9, 6, 3, 6
+    PenDashDotDot = 4,  // 9, 3, 3, 3, 3, 3
+    PenNull = 5,
+};
+
+enum HatchStyle : int32_t {
+    HatchHorizontal = 0,
+    HatchVertical = 1,
+    HatchFDiagonal = 2,  // falling: top-left to bottom-right
+    HatchBDiagonal = 3,  // rising: bottom-left to top-right
+    HatchCross = 4,
+    HatchDiagCross = 5,
+};
+
+// Binary raster operations for pens and fills (the classic 1..16 numbering).
+enum MixMode : int32_t {
+    MixBlack = 1,
+    MixNotMergePen = 2,
+    MixMaskNotPen = 3,
+    MixNotCopyPen = 4,
+    MixMaskPenNot = 5,
+    MixNot = 6,
+    MixXorPen = 7,
+    MixNotMaskPen = 8,
+    MixMaskPen = 9,
+    MixNotXorPen = 10,
+    MixNop = 11,
+    MixMergeNotPen = 12,
+    MixCopyPen = 13,
+    MixMergePenNot = 14,
+    MixMergePen = 15,
+    MixWhite = 16,
+};
+
+enum BackgroundMode : int32_t { BkTransparent = 1, BkOpaque = 2 };
+enum PolyFillMode : int32_t { FillAlternate = 1, FillWinding = 2 };
+enum RegionCombine : int32_t { RgnAnd = 1, RgnOr = 2, RgnXor = 3, RgnDiff = 4, RgnCopy = 5 };
+
+// Region results.
+enum RegionType : int32_t { RegionError = 0, RegionNull = 1, RegionSimple = 2, RegionComplex = 3 };
+
+// Ternary raster operations for blits (classic values).
+enum RasterOp : uint32_t {
+    RopSrcCopy = 0x00CC0020,
+    RopSrcPaint = 0x00EE0086,
+    RopSrcAnd = 0x008800C6,
+    RopSrcInvert = 0x00660046,
+    RopSrcErase = 0x00440328,
+    RopNotSrcCopy = 0x00330008,
+    RopNotSrcErase = 0x001100A6,
+    RopMergePaint = 0x00BB0226,
+    RopDstInvert = 0x00550009,
+    RopBlackness = 0x00000042,
+    RopWhiteness = 0x00FF0062,
+    RopPatCopy = 0x00F00021,
+};
+
+enum StockObject : int32_t {
+    StockWhiteBrush = 0,
+    StockLightGrayBrush = 1,
+    StockGrayBrush = 2,
+    StockDarkGrayBrush = 3,
+    StockBlackBrush = 4,
+    StockNullBrush = 5,
+    StockWhitePen = 6,
+    StockBlackPen = 7,
+    StockNullPen = 8,
+    StockSystemFont = 13,
+};
+
+struct FontSpec {
+    int32_t height = 0;  // pixels; negative = character height, positive = cell height
+    int32_t width = 0;   // 0 = natural
+    int32_t escapement = 0;
+    int32_t weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strike_out = false;
+    int32_t charset = 1;  // 1 = default charset
+    std::string face;     // UTF-8 face name; Chinese names map through the substitution table
+};
+
+struct Rect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+    int32_t cx = 0, cy = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// ---- device contexts -------------------------------------------------------
+// A memory DC with a 1x1 monochrome-like default bitmap selected (as usual,
+// select a bitmap into it before drawing). `compatible` may be 0 (the screen).
+Handle create_memory_dc(Handle compatible = kNoHandle);
+// A recording DC: what is drawn into it is recorded as a metafile.
+Handle create_recording_dc();
+// Ends a recording; the DC handle dies and the returned metafile handle lives
+// until delete_metafile. 0 when `recording_dc` is not an open recording.
+Handle close_recording(Handle recording_dc);
+bool delete_dc(Handle dc);
+// The screen's DC (a 1x1 surface that answers metrics); never deleted.
+Handle screen_dc();
+
+// Saves the DC's whole state (selected objects, modes, colours, origin,
+// position) on its stack; restore_dc(dc, -1) pops the last one.
+int save_dc(Handle dc);
+bool restore_dc(Handle dc, int saved);
+
+// ---- objects ---------------------------------------------------------------
+Handle create_pen(int32_t style, int32_t width, Colour colour);
+Handle create_solid_brush(Colour colour);
+Handle create_hatch_brush(int32_t hatch, Colour colour);
+// A pattern brush from an 8x8 (or larger) bitmap; the bitmap's pixels are
+// copied, so the bitmap may be deleted afterwards.
+Handle create_pattern_brush(Handle bitmap);
+Handle create_font(const FontSpec& spec);
+// A bitmap of w x h pixels (RGB32), initially black. 0 for w or h <= 0 or too big.
+Handle create_bitmap(int32_t width, int32_t height);
+Handle stock_object(int32_t which);
+
+// Selects a pen, brush, font or bitmap into a DC and returns the handle it
+// replaces, or 0 on failure. A bitmap can be selected into one memory DC at a time.
+Handle select_object(Handle dc, Handle object);
+// Deletes a pen, brush, font, bitmap or region. Fails (false) for a handle
+// selected into a DC, a stock object, or a dead handle.
+bool delete_object(Handle object);
+
+// ---- regions ---------------------------------------------------------------
+// A polygon region; fewer than 3 points or no area is an empty region.
+Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mode);
+Handle create_rect_region(int32_t left, int32_t top, int32_t right, int32_t bottom);
+Handle create_ellipse_region(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// dest := a (op) b; b is ignored for RgnCopy. Returns a RegionType.
+int32_t combine_region(Handle dest, Handle a, Handle b, int32_t op);
+bool fill_region(Handle dc, Handle region, Handle brush);
+bool point_in_region(Handle region, int32_t x, int32_t y);
+// True when any pixel of the rectangle (right and bottom excluded) lies in the region.
+bool rect_in_region(Handle region, const Rect& rect);
+int32_t region_box(Handle region, Rect* box);
+// Number of pixels of the region (tests).
+int64_t region_area(Handle region);
+
+// ---- state -----------------------------------------------------------------
+int32_t set_mix_mode(Handle dc, int32_t mode);  // returns previous, 0 on failure
+int32_t get_mix_mode(Handle dc);
+int32_t set_background_mode(Handle dc, int32_t mode);
+int32_t get_background_mode(Handle dc);
+Colour set_background_colour(Handle dc, Colour colour);  // previous, kInvalidColour on failure
+Colour set_text_colour(Handle dc, Colour colour);
+int32_t set_poly_fill_mode(Handle dc, int32_t mode);
+bool set_viewport_origin(Handle dc, int32_t x, int32_t y, Point* previous = nullptr);
+bool get_viewport_origin(Handle dc, Point* origin);
+Handle current_object(Handle dc, HandleKind kind);
+
+// ---- drawing ---------------------------------------------------------------
+bool move_to(Handle dc, int32_t x, int32_t y, Point* previous = nullptr);
+bool line_to(Handle dc, int32_t x, int32_t y);
+// n points, n - 1 segments with the selected pen; the last pixel is left out.
+bool polyline(Handle dc, const Point* points, int32_t count);
+// Outline with the pen, inside with the brush under the fill mode.
+bool polygon(Handle dc, const Point* points, int32_t count);
+bool rectangle(Handle dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool ellipse(Handle dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Places the top-left of the first character cell at (x, y); UTF-8 text.
+bool text_out(Handle dc, int32_t x, int32_t y, std::string_view text);
+bool text_extent(Handle dc, std::string_view text, Size* size);
+Colour set_pixel(Handle dc, int32_t x, int32_t y, Colour colour);  // colour set, or kInvalidColour
+Colour get_pixel(Handle dc, int32_t x, int32_t y);  // kInvalidColour outside the surface
+bool bit_blt(Handle dest, int32_t x, int32_t y, int32_t width, int32_t height, Handle source,
+             int32_t source_x, int32_t source_y, uint32_t rop);
+bool stretch_blt(Handle dest, int32_t x, int32_t y, int32_t width, int32_t height, Handle source,
+                 int32_t source_x, int32_t source_y, int32_t source_width, int32_t source_height,
+                 uint32_t rop);
+// Fills a rectangle (right and bottom excluded) with a brush, ignoring the pen.
+bool fill_rect(Handle dc, const Rect& rect, Handle brush);
+
+// ---- metafiles -------------------------------------------------------------
+// Plays a closed recording into dc at dc's viewport origin; saves and restores
+// dc's state around it. Playing handle 0 does nothing and returns false.
+bool play_metafile(Handle dc, Handle metafile);
+bool delete_metafile(Handle metafile);
+// Bounding box of what a closed recording draws (pen widths included); false
+// when it draws nothing.
+bool metafile_bounds(Handle metafile, Rect* bounds);
+// Number of commands recorded at the top level (tests, benchmarks).
+int32_t metafile_command_count(Handle metafile);
+
+// ---- surfaces --------------------------------------------------------------
+// Size of the surface under a memory DC (its selected bitmap) or a window DC.
+bool surface_size(Handle dc, Size* size);
+Size bitmap_size(Handle bitmap);
+
+}  // namespace platform::gdi
