@@ -37,7 +37,17 @@ enum class CommandKind : int32_t {
     TextOut,     // points: the anchor; text
     SetPixel,    // points: the pixel; colour
     Blit,        // points: dest top-left, dest size, source top-left, source size
-    Play,        // a nested closed recording
+    Play,        // points: the place it is played at; nested: the recording
+};
+
+// Modes of a command that its recording never set: playing takes them from the
+// DC it plays on (a recording played into another passes its own on).
+enum RecordedInherit : int32_t {
+    InheritsMixMode = 1,
+    InheritsBackgroundMode = 2,
+    InheritsBackgroundColour = 4,
+    InheritsTextColour = 8,
+    InheritsFillMode = 16,
 };
 
 // One drawing command with the state it was drawn with.
@@ -50,6 +60,10 @@ struct RecordedCommand {
     int32_t background_mode = BkOpaque;
     Colour background_colour = 0xFFFFFF;
     Colour text_colour = 0;
+    int32_t fill_mode = FillAlternate;
+    // RecordedInherit bits of the modes above that are only defaults here, to be
+    // taken from the DC the recording is played on.
+    int32_t inherits = 0;
     Colour colour = 0;  // SetPixel
     std::string text;   // TextOut (UTF-8)
     FontSpec font;      // TextOut

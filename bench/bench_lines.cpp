@@ -1,0 +1,57 @@
+// Every line style on a 2,000-pixel polyline into a memory DC. The time per
+// style is the figure to compare against style 1 (a plain polyline).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <vector>
+
+#include "geometry/Terravoss_Line.h"
+#include "platform/gdi.h"
+
+namespace {
+
+using geometry::PtInfo;
+namespace gdi = platform::gdi;
+
+// A zig-zag across a 1280 x 320 picture: 20 segments of 100 px (60 across,
+// 80 down or up), 2,000 px in all.
+std::vector<PtInfo> polyline_2000() {
+    std::vector<PtInfo> points;
+    int32_t x = 10, y = 120;
+    points.push_back({x, y});
+    for (int i = 0; i < 20; ++i) {
+        x += 60;
+        y += (i % 2 == 0) ? 80 : -80;
+        points.push_back({x, y});
+    }
+    return points;
+}
+
+void BM_LineStyle(benchmark::State& state) {
+    const int32_t style = static_cast<int32_t>(state.range(0));
+    const platform::Handle dc = gdi::create_memory_dc();
+    const platform::Handle bitmap = gdi::create_bitmap(1280, 320);
+    const platform::Handle old = gdi::select_object(dc, bitmap);
+    const std::vector<PtInfo> points = polyline_2000();
+    geometry::Terravoss_Line line;
+    for (auto _ : state) {
+        line.DRedge(dc, points, static_cast<int32_t>(points.size()), style, 0x2050A0);
+        benchmark::ClobberMemory();
+    }
+    gdi::select_object(dc, old);
+    gdi::delete_object(bitmap);
+    gdi::delete_dc(dc);
+}
+
+BENCHMARK(BM_LineStyle)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// One layer of a map document: the objects of the six kinds in 1-based lists
+// (one per kind, position 0 never holding a real object), the groups, the
+// layer header, the selection record and the layer's own recording, made by
+// playing the recordings of its objects.
+//
+// Lists only grow: adding appends, deleting marks the record, and an object
+// keeps its index for the life of the layer. Whoever changes the layer
+// re-records it before returning; the document then re-records itself.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "document/Map_Circle.h"
+#include "document/Map_Line.h"
+#include "document/Map_Tangle.h"
+#include "document/Map_Word.h"
+#include "document/Map_angle.h"
+#include "document/Map_bezier.h"
+#include "platform/error.h"
+#include "platform/handles.h"
+#include "records/records.h"
+
+namespace document {
+
+class Map_Layer {
+public:
+    Map_Layer();
+    ~Map_Layer();
+    Map_Layer(const Map_Layer&) = delete;
+    Map_Layer& operator=(const Map_Layer&) = delete;
+
+    // ---- header -------------------------------------------------------------
+    // A copy of the header, counts included.
+    records::LayerInfo layerM() const;
+    // Takes deleted, visible, name and name2; the counts and spares stay.
+    void layerM(const records::LayerInfo& vNewValue);
+
+    // ---- selection and object list -------------------------------------
+    // Every object and group in one list: rectangles, polygons, circles,
+    // polylines, curves, texts (each by index, deleted ones included), groups.
+    records::LayerObjList layerObjM() const;
+    // The selection record as stored.
+    records::ObjInfo objM() const;
+    // Stores a selection, fills its texts from the selected object and loads
+    // its points; kind 0 or index 0 clears it.
+    void objM(const records::ObjInfo& vNewValue);
+    // The selected object's record when the selection is of that kind and its
+    // index is not 0; no value otherwise.
+    std::optional<records::AngleInfo> angleM() const;
+    std::optional<records::TangleInfo> tangleM() const;
+    std::optional<records::CircleInfo> circleM() const;
+    std::optional<records::LineInfo> lineM() const;
+    std::optional<records::BezierInfo> bezierM() const;
+    std::optional<records::WordInfo> wordM() const;
+    std::optional<records::ComposeInfo> composeM() const;
+
+    // ---- adding, deleting and replacing objects ------------------------
+    // Add_ appends an object (from the second object of a kind on under an id
+    // and name made unique against the kind's ids; both written back into the
+    // caller's record), records it and re-records the layer. Del_ marks the
+    // object deleted; Mody_ replaces its whole record and re-records it. Both
+    // re-record the layer. Ifrecord is not read. An index below 0 or beyond
+    // the kind's count throws platform::Error before anything changes.
+    void Add_Angle(records::AngleInfo& ma);
+    void Del_Angle(int32_t IndexA, int32_t Ifrecord);
+    void Mody_Angle(int32_t IndexA, const records::AngleInfo& ma, int32_t Ifrecord);
+    void Add_Tangle(records::TangleInfo& mt);
+    void Del_Tangle(int32_t IndexT, int32_t Ifrecord);
+    void Mody_Tangle(int32_t IndexT, const records::TangleInfo& mt, int32_t Ifrecord);
+    void Add_Circle(records::CircleInfo& mc);
+    void Del_Circle(int32_t IndexC, int32_t Ifrecord);
+    void Mody_Circle(int32_t IndexC, const records::CircleInfo& mc, int32_t Ifrecord);
+    void Add_Line(records::LineInfo& mL);
+    void Del_Line(int32_t IndexL, int32_t Ifrecord);
+    void Mody_Line(int32_t IndexL, const records::LineInfo& mL, int32_t Ifrecord);
+    void Add_Bezier(records::BezierInfo& mb);
+    void Del_Bezier(int32_t IndexB, int32_t Ifrecord);
+    void Mody_Bezier(int32_t IndexB, const records::BezierInfo& mb, int32_t Ifrecord);
+    void Add_Word(records::WordInfo& mw);
+    void Del_Word(int32_t IndexW, int32_t Ifrecord);
+    void Mody_Word(int32_t IndexW, const records::WordInfo& mw, int32_t Ifrecord);
+
+    // ---- drawing ------------------------------------------------------------
+    // Re-records the layer: first the members of the shown groups, group by
+    // group, then the live ungrouped objects; within each, the kinds in the
+    // order rectangle, polygon, circle, polyline, curve, text, by index.
+    void DrawerLayer();
+    // Plays the layer's recording into mHdc when the layer is visible and not
+    // deleted. 1, or 0 when playing failed.
+    int32_t paintLayer(platform::Handle mHdc) const;
+
+protected:
+    template <class Shape>
+    using ShapeList = std::vector<std::unique_ptr<Shape>>;
+
+    // Appends an object holding `record` (through its record property) and
+    // records it, without making its name unique and without re-recording the
+    // layer. Returns its index. Readers of stored layers build their lists so.
+    template <class Shape>
+    int32_t append_object(const typename Shape::RecordType& record);
+
+    // The list of a kind and the header count that mirrors its length.
+    template <class Shape>
+    ShapeList<Shape>& list_of() {
+        return const_cast<ShapeList<Shape>&>(std::as_const(*this).template list_of<Shape>());
+    }
+    template <class Shape>
+    const ShapeList<Shape>& list_of() const {
+        if constexpr (std::is_same_v<Shape, Map_angle>) return mAngle;
+        else if constexpr (std::is_same_v<Shape, Map_Tangle>) return mTangle;
+        else if constexpr (std::is_same_v<Shape, Map_Circle>) return mCircle;
+        else if constexpr (std::is_same_v<Shape, Map_Line>) return mLine;
+        else if constexpr (std::is_same_v<Shape, Map_bezier>) return mBezier;
+        else return mWord;
+    }
+    template <class Shape>
+    int32_t& count_of() {
+        if constexpr (std::is_same_v<Shape, Map_angle>) return mLayer.angleCount;
+        else if constexpr (std::is_same_v<Shape, Map_Tangle>) return mLayer.tangleCount;
+        else if constexpr (std::is_same_v<Shape, Map_Circle>) return mLayer.circleCount;
+        else if constexpr (std::is_same_v<Shape, Map_Line>) return mLayer.lineCount;
+        else if constexpr (std::is_same_v<Shape, Map_bezier>) return mLayer.bezierCount;
+        else return mLayer.wordCount;
+    }
+
+    // The object at a 1-based index of its list (0 reaches the unused slot);
+    // throws platform::Error outside 0 .. count.
+    template <class Shape>
+    Shape& object_at(int32_t index) {
+        return const_cast<Shape&>(std::as_const(*this).template object_at<Shape>(index));
+    }
+    template <class Shape>
+    const Shape& object_at(int32_t index) const {
+        const ShapeList<Shape>& list = list_of<Shape>();
+        if (index < 0 || static_cast<size_t>(index) >= list.size())
+            throw platform::Error("subscript out of range: no object " + std::to_string(index));
+        return *list[static_cast<size_t>(index)];
+    }
+
+    // The group at a 1-based index (0 reaches the unused slot); throws
+    // platform::Error outside 0 .. composeCount.
+    records::ComposeInfo& group_at(int32_t index);
+    const records::ComposeInfo& group_at(int32_t index) const;
+
+    // id and name unique among the ids of a kind: the proposal itself when no
+    // id equals it, else the proposal followed by 1, 2, 3 ..., the first free.
+    template <class Shape>
+    std::string unique_id(const std::string& proposal) const;
+
+    records::LayerInfo mLayer;
+    ShapeList<Map_angle> mAngle;
+    ShapeList<Map_Tangle> mTangle;
+    ShapeList<Map_Circle> mCircle;
+    ShapeList<Map_Line> mLine;
+    ShapeList<Map_bezier> mBezier;
+    ShapeList<Map_Word> mWord;
+    std::vector<records::ComposeInfo> mCompose;  // position 0 holds no group
+    records::ObjInfo mObj;
+
+    // The layer's recording.
+    platform::Handle mLayerDC = platform::kNoHandle;    // open recording context
+    platform::Handle mLayerMeta = platform::kNoHandle;  // last closed recording
+    bool mLayerRecorded = false;
+
+private:
+    // A part of the layer's drawing recorded once and played by every layer
+    // recording while the object recordings it plays stay the same. Closed
+    // recordings never change and their handles are never reused, so the
+    // handles played identify what a part draws.
+    struct DrawPart {
+        std::vector<platform::Handle> played;
+        platform::Handle recording = platform::kNoHandle;
+    };
+    // Ungrouped objects are recorded in parts of this many consecutive
+    // indexes of one kind, so a change re-records one part, not the layer.
+    static constexpr size_t kPartSize = 256;
+
+    // Re-records `part` when it would now play other recordings than `played`,
+    // then plays it into the layer's recording context.
+    template <class Shape>
+    void play_part(DrawPart& part, std::vector<platform::Handle>& played,
+                   const std::vector<const Shape*>& shapes);
+    void release_parts();
+
+    DrawPart mGroupPart;                     // members of the shown groups
+    std::vector<DrawPart> mKindParts[6];     // ungrouped objects, per kind in drawing order
+
+    template <class Shape>
+    void add_object(typename Shape::RecordType& record);
+    template <class Shape>
+    void del_object(int32_t index);
+    template <class Shape>
+    void mody_object(int32_t index, const typename Shape::RecordType& record);
+
+    // Loads count and points of the selection record from the selected object.
+    void LoadSelObj();
+    // LoadSelObj on a given selection record.
+    void load_selection(records::ObjInfo& selection) const;
+};
+
+}  // namespace document

@@ -1,0 +1,65 @@
+#pragma once
+// The map's text object: a string drawn one character at a time, each at its
+// own stored point (the top-left corner of its character cell), in one font,
+// size and colour, on an opaque or a transparent background.
+//
+// The object never lays a text out: whoever creates or restyles a text sets
+// the points. It depends on nothing of the layer, so the text entry control
+// draws with it too.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "document/ShapeObject.h"
+#include "platform/handles.h"
+#include "records/records.h"
+
+namespace document {
+
+// The font description filled before each recording; fields never set stay 0.
+struct LogFont {
+    int32_t lfHeight = 0;
+    int32_t lfWidth = 0;
+    int32_t lfEscapement = 0;
+    int32_t lfOrientation = 0;
+    int32_t lfWeight = 0;
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    uint8_t lfOutPrecision = 0;
+    uint8_t lfClipPrecision = 0;
+    uint8_t lfQuality = 0;
+    uint8_t lfPitchAndFamily = 0;
+    std::array<char, 32> lfFaceName{};  // ANSI bytes, NUL-terminated
+};
+
+class Map_Word : public ShapeObject<records::WordInfo> {
+public:
+    Map_Word();
+
+    // A copy of the record.
+    records::WordInfo wordM() const { return mRecord; }
+    // Replaces the whole record and keeps its size within 5..72; does not
+    // re-record.
+    void wordM(const records::WordInfo& vNewValue);
+
+    // Records the text: 1 recorded (an empty text records an empty drawing),
+    // 0 after a failure while drawing.
+    int32_t DRmpWORD();
+    // Plays the recorded drawing into mHdc; nothing for a deleted record.
+    // 1, or 0 when playing failed.
+    int32_t PAINTword(platform::Handle mHdc) const { return paint_recording(mHdc); }
+    // -1 when (X, Y) lies in the box of one of the characters, else 0.
+    records::Flag InWord(int32_t X, int32_t Y) const;
+
+private:
+    void DRwordText(platform::Handle hdc, const std::string& text,
+                    const records::VbArray<records::PtInfo>& points, int32_t count,
+                    records::Colour color, float angle, int32_t size,
+                    const std::string& fontName, records::Flag opaque);
+
+    LogFont mLogFont;
+};
+
+}  // namespace document

@@ -1,0 +1,70 @@
+// Directions, polar points and distances shared by the measures, line styles
+// and fills.
+#include "geometry/Direction.h"
+
+#include <cmath>
+
+#include "platform/numeric.h"
+#include "platform/screen.h"
+
+namespace geometry {
+
+namespace {
+// The approximation of pi that directions are computed with.
+constexpr double kEctPi = 3.1415925;
+}  // namespace
+
+int32_t GetSureLng(float Lsng) {
+    if (!std::isfinite(Lsng)) throw platform::Error("overflow: GetSureLng of a non-finite value");
+    const float f = std::floor(Lsng);
+    const float r = Lsng - f;  // exact: the fraction of a float is a float
+    return platform::checked_int32(static_cast<double>(r > 0.5f ? f + 1.0 : f));
+}
+
+float getECT(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    const float dx = std::fabs(static_cast<float>(platform::checked_sub(X2, X1)));
+    const float dy = std::fabs(static_cast<float>(platform::checked_sub(Y2, Y1)));
+    float angle;
+    if (dx == 0.0f) {
+        angle = (Y2 > Y1) ? 90.0001f : 270.0001f;
+    } else {
+        const float q = dy / dx;
+        const float a = static_cast<float>(std::fabs(std::atan(static_cast<double>(q)) * 180.0 / kEctPi));
+        if (X2 > X1 && Y2 >= Y1)
+            angle = a;
+        else if (X2 > X1)
+            angle = 360.0f - a;
+        else if (Y2 > Y1)
+            angle = 180.0f - a;
+        else
+            angle = 180.0f + a;
+    }
+    if (angle == 0.0f || angle == 180.0f)
+        angle += 0.0001f;
+    else if (angle == 360.0f)
+        angle -= 0.0001f;
+    return static_cast<float>(static_cast<double>(angle) * kEctPi / 180.0);
+}
+
+PtInfo GETpoint(float Gect, int32_t X1, int32_t Y1, float Gsize) {
+    const double size = Gsize;
+    const float x = static_cast<float>(size * std::cos(static_cast<double>(Gect)) + X1);
+    const float y = static_cast<float>(size * std::sin(static_cast<double>(Gect)) + Y1);
+    return PtInfo{GetSureLng(x), GetSureLng(y)};
+}
+
+float GETsize(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    // The square is formed in 64 bits, so points far apart still measure
+    // soundly instead of overflowing.
+    const int64_t dx = int64_t{X1} - X2;
+    const int64_t dy = int64_t{Y1} - Y2;
+    const int64_t s = dx * dx + dy * dy;
+    const float root = static_cast<float>(std::fabs(std::sqrt(static_cast<double>(s))));
+    return static_cast<float>(GetSureLng(root));
+}
+
+float pxPerCm() {
+    return static_cast<float>(567.0 / platform::screen::twips_per_pixel_x());
+}
+
+}  // namespace geometry

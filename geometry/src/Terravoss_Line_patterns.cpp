@@ -1,0 +1,325 @@
+// Line styles made of repeated figures (12, 13 and 15 to 52). Each procedure
+// walks the resampled polyline u[0 .. m-1] at a fixed spacing, so its figures
+// run on evenly across the vertices, and draws each figure relative to the
+// backward direction of the line at its anchor.
+#include <array>
+
+#include "Terravoss_Line_draw.h"
+#include "geometry/Terravoss_Line.h"
+#include "platform/gdi.h"
+#include "platform/numeric.h"
+
+namespace geometry {
+
+namespace gdi = platform::gdi;
+using namespace line_draw;
+
+namespace {
+
+// Direction from u[i] back to u[i - s].
+float backward(const std::vector<PtInfo>& u, int32_t i, int32_t s) {
+    return getECT(u[i].x, u[i].y, u[i - s].x, u[i - s].y);
+}
+
+}  // namespace
+
+// ---- square waves (12, 13) -------------------------------------------------
+
+void Terravoss_Line::GetWallPt(const std::vector<PtInfo>& points, int32_t count) {
+    GetWall(points, count, 10, 5);
+}
+
+void Terravoss_Line::GetWallPtS(const std::vector<PtInfo>& points, int32_t count) {
+    GetWall(points, count, 6, 3);
+}
+
+// One tooth per period: along the line for half a period, up h px to the left,
+// along, and down again at the next period's start.
+void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, int32_t period,
+                             int32_t height) {
+    GetUnitPt(points, count);
+    workPts.clear();
+    workCount = 0;
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    const float h = static_cast<float>(height);
+    int32_t lastTooth = 0;
+    for (int32_t i = period; i <= m - 1; i += period) {
+        const float tb = backward(u, i, period);
+        const PtInfo b = polar(tb, kDeg180, u[i], -h);
+        workPts.push_back(u[i - period]);
+        workPts.push_back(b);
+        workPts.push_back(polar(tb, kDeg90, b, h));
+        workPts.push_back(polar(tb, kDeg90, u[i], h));
+        lastTooth = i;
+    }
+    const int32_t rest = m - lastTooth;
+    if (rest > height && rest < period) {
+        workPts.push_back(u[lastTooth]);
+        workPts.push_back(u[lastTooth + height]);
+    }
+    workCount = static_cast<int32_t>(workPts.size());
+}
+
+// ---- railway blocks (15 to 18) ---------------------------------------------
+
+void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& points,
+                               int32_t count, int32_t colour, float width) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, 0);
+    PtInfo outer{};
+    bool white = true;
+    for (int32_t i = 10; i <= m - 1; i += 10) {
+        const float tb = backward(u, i, 9);
+        const PtInfo q = polar(tb, kDeg90, u[i], width);
+        if (i == 10) outer = polar(tb, kDeg90, u[1], width);
+        const std::array<PtInfo, 5> block{u[i - 9], u[i], q, outer, u[i - 9]};
+        fill_polygon(dc, block, white ? 0xFFFFFF : colour);
+        draw_polyline(dc, block);
+        outer = q;
+        white = !white;
+    }
+}
+
+// ---- figures every 20 px (19 to 32) ----------------------------------------
+
+void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& points, int32_t count,
+                            int32_t colour, float length) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    draw_polyline(dc, points, count);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        for (int32_t k = 1; k <= 3; ++k)
+            draw_polyline(dc, std::array<PtInfo, 2>{u[i], polar(tb, degrees(30 * k), u[i], length)});
+    }
+}
+
+void Terravoss_Line::DRrayTick(platform::Handle dc, const std::vector<PtInfo>& points,
+                               int32_t count, int32_t colour) {
+    DRrays(dc, points, count, colour, 8.0f);
+}
+
+void Terravoss_Line::DRrayTickS(platform::Handle dc, const std::vector<PtInfo>& points,
+                                int32_t count, int32_t colour) {
+    DRrays(dc, points, count, colour, 6.0f);
+}
+
+void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& points,
+                              int32_t count, int32_t colour, float length) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    draw_polyline(dc, points, count);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        draw_polyline(dc, std::array<PtInfo, 4>{u[i], polar(tb, degrees(30), u[i], length),
+                                                polar(tb, degrees(60), u[i], length), u[i]});
+    }
+}
+
+void Terravoss_Line::DRwedge(platform::Handle dc, const std::vector<PtInfo>& points,
+                             int32_t count, int32_t colour) {
+    DRwedges(dc, points, count, colour, 8.0f);
+}
+
+void Terravoss_Line::DRwedgeS(platform::Handle dc, const std::vector<PtInfo>& points,
+                              int32_t count, int32_t colour) {
+    DRwedges(dc, points, count, colour, 6.0f);
+}
+
+void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& points,
+                               int32_t count, int32_t colour, float length) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    draw_polyline(dc, points, count);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        draw_polyline(dc, std::array<PtInfo, 2>{polar(tb, kDeg30, u[i], length),
+                                                polar(tb, kDeg210, u[i], length)});
+        draw_polyline(dc, std::array<PtInfo, 2>{polar(tb, kDeg60, u[i], length),
+                                                polar(tb, kDeg240, u[i], length)});
+    }
+}
+
+void Terravoss_Line::DRcrossTick(platform::Handle dc, const std::vector<PtInfo>& points,
+                                 int32_t count, int32_t colour) {
+    DRcrosses(dc, points, count, colour, 8.0f);
+}
+
+void Terravoss_Line::DRcrossTickS(platform::Handle dc, const std::vector<PtInfo>& points,
+                                  int32_t count, int32_t colour) {
+    DRcrosses(dc, points, count, colour, 6.0f);
+}
+
+void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& points,
+                             int32_t count, int32_t colour, float side, float reach) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    draw_polyline(dc, points, count);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        draw_polyline(dc, std::array<PtInfo, 5>{u[i], polar(tb, kDeg30, u[i], side),
+                                                polar(tb, kDeg90, u[i], reach),
+                                                polar(tb, kDeg120, u[i], side), u[i]});
+    }
+}
+
+void Terravoss_Line::DRkite(platform::Handle dc, const std::vector<PtInfo>& points,
+                            int32_t count, int32_t colour) {
+    DRkites(dc, points, count, colour, 8.0f, 14.0f);
+}
+
+void Terravoss_Line::DRkiteS(platform::Handle dc, const std::vector<PtInfo>& points,
+                             int32_t count, int32_t colour) {
+    DRkites(dc, points, count, colour, 4.0f, 6.0f);
+}
+
+void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& points,
+                                int32_t count, int32_t colour) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    draw_polyline(dc, points, count);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        const PtInfo first = polar(tb, kDeg90, u[i - 10], 2.0f);
+        draw_polyline(dc, std::array<PtInfo, 5>{first, polar(tb, kDeg90, u[i], 2.0f),
+                                                polar(tb, -kDeg90, u[i], 2.0f),
+                                                polar(tb, -kDeg90, u[i - 10], 2.0f), first});
+    }
+}
+
+void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& points,
+                              int32_t count, int32_t colour, float size) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        for (int32_t k = 0; k <= 2; ++k)
+            draw_polyline(dc, std::array<PtInfo, 4>{u[i],
+                                                    polar(tb, degrees(120 * k + 30), u[i], size),
+                                                    polar(tb, degrees(120 * k + 60), u[i], size),
+                                                    u[i]});
+    }
+}
+
+void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>& points,
+                                  int32_t count, int32_t colour, int32_t penWidth) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, penWidth, colour);
+    for (int32_t i = 20; i <= m - 1; i += 20) {
+        const float tb = backward(u, i, 19);
+        const PtInfo first = polar(tb, kDeg90, u[i - 14], 2.0f);
+        draw_polyline(dc, std::array<PtInfo, 5>{first, polar(tb, kDeg90, u[i], 2.0f),
+                                                polar(tb, -kDeg90, u[i], 2.0f),
+                                                polar(tb, -kDeg90, u[i - 14], 2.0f), first});
+    }
+}
+
+// ---- arrows (33 to 38) -----------------------------------------------------
+
+void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>& points,
+                                  int32_t count, int32_t colour, int32_t penWidth) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, penWidth, colour);
+    for (int32_t i = 50; i <= m - 1; i += 50) {
+        const float tb = backward(u, i, 40);
+        draw_polyline(dc, std::array<PtInfo, 2>{u[i - 40], u[i]});
+        draw_polyline(dc, std::array<PtInfo, 3>{polar(tb, kDeg20, u[i], 15.0f), u[i],
+                                                polar(tb, -kDeg20, u[i], 15.0f)});
+    }
+}
+
+// A line with a filled arrowhead 3w px beyond its last point, straight on from
+// the last segment. Works on the caller's points, not resampled.
+void Terravoss_Line::DRarrowEnd(platform::Handle dc, const std::vector<PtInfo>& points,
+                                int32_t count, int32_t colour, int32_t width) {
+    PenScope pen(dc, gdi::PenSolid, width, colour);
+    draw_polyline(dc, points, count);
+    const PtInfo last = points[count - 1];
+    const PtInfo before = points[count - 2];
+    const float tb = getECT(last.x, last.y, before.x, before.y);
+    const PtInfo tip = GETpoint(tb, last.x, last.y, static_cast<float>(-3 * width));
+    const float side = static_cast<float>(15 * width);
+    fill_polygon(dc,
+                 std::array<PtInfo, 3>{polar(tb, kDeg20Head, tip, side), tip,
+                                       polar(tb, -kDeg20Head, tip, side)},
+                 colour);
+}
+
+// ---- stroke-and-fork figures (39 to 42) ------------------------------------
+
+void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& points,
+                                int32_t count, int32_t colour, int32_t penWidth, float unit) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, penWidth, colour);
+    const float fiveU = 5.0f * unit;
+    const float reach = fiveU - 1.0f;
+    const int32_t step = platform::round_half_even(fiveU);
+    const double back = fiveU - 2.0f;
+    if (step < 1) return;
+    for (int32_t d = step; d <= m - 1; d += step) {
+        const int32_t k = platform::round_half_even(d - back);
+        if (k < 0 || k > d) continue;
+        const PtInfo anchor = u[k];
+        const float tf = getECT(anchor.x, anchor.y, u[d].x, u[d].y);
+        const auto f = [&](double a, float r) { return polar(tf, a, anchor, r); };
+        draw_polyline(dc, std::array<PtInfo, 2>{f(0.0, unit), f(-kDeg20, reach)});
+        draw_polyline(dc, std::array<PtInfo, 4>{f(kDeg50, reach), f(kDeg90, unit),
+                                                f(-kDeg90, unit), f(-kDeg50, reach)});
+    }
+}
+
+// ---- combs and ticks (43 to 52) --------------------------------------------
+
+void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& points,
+                             int32_t count, int32_t colour, int32_t length, int32_t spacing,
+                             double angle, bool baseLine) {
+    GetUnitPt(points, count);
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    PenScope pen(dc, gdi::PenSolid, 1, colour);
+    if (baseLine) draw_polyline(dc, points, count);
+    const float len = static_cast<float>(length);
+    for (int32_t c = spacing; c <= m - 1; c += spacing) {
+        const float tb = backward(u, c, spacing - 1);
+        draw_polyline(dc, std::array<PtInfo, 2>{u[c], polar(tb, angle, u[c], len)});
+    }
+}
+
+void Terravoss_Line::DRcomb(platform::Handle dc, const std::vector<PtInfo>& points,
+                            int32_t count, int32_t colour, int32_t length, int32_t spacing) {
+    DRticks(dc, points, count, colour, length, spacing, kDeg90, false);
+}
+
+void Terravoss_Line::DRtickLine(platform::Handle dc, const std::vector<PtInfo>& points,
+                                int32_t count, int32_t colour, int32_t length, int32_t spacing) {
+    DRticks(dc, points, count, colour, length, spacing, kDeg90, true);
+}
+
+void Terravoss_Line::DRslantComb(platform::Handle dc, const std::vector<PtInfo>& points,
+                                 int32_t count, int32_t colour, int32_t length, int32_t spacing,
+                                 float angle) {
+    DRticks(dc, points, count, colour, length, spacing, angle * 3.14 / 180, false);
+}
+
+}  // namespace geometry

@@ -1,0 +1,85 @@
+#pragma once
+// Files and folders: the platform root, the system and program folders, the
+// first-match search with wildcards, file attributes, deletion, free disk space,
+// whole-file replacement and unique temporary files.
+//
+// Paths use "/" and keep their case. A path holding a NUL character is refused
+// with platform::Error, never cut short.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::files {
+
+// The platform root: $TERRAVOSS_ROOT, else $XDG_DATA_HOME/terravoss, else
+// ~/.local/share/terravoss; absolute, without a trailing "/". Not created here.
+std::string platform_root();
+
+// <root>/system, created (with the root) when missing. Error when it cannot be.
+std::string system_folder();
+
+// The folder of the running executable, without a trailing "/" (but "/" itself).
+std::string program_folder();
+// Tests may fix the program folder; the empty text goes back to the real one.
+void set_program_folder_for_tests(std::string folder);
+
+struct FoundEntry {
+    std::string name;  // the entry's own name, as stored
+    bool is_folder = false;
+};
+
+// First-match search. The last part of `pattern` may hold the wildcards "*" and
+// "?", matched without regard to case ("*.*" matches every name, a pattern
+// ending in ".*" also matches names without a dot, one ending in "." matches
+// names without a dot); a last part without wildcards must name the entry
+// exactly. A pattern ending in "/" finds nothing. Entries "." and ".." are
+// never found. The first entry is the least by case-folded name.
+// nullopt when nothing matches or the folder is missing; Error when the search
+// itself fails (no permission, a name too long, a NUL in the pattern).
+std::optional<FoundEntry> find_first(std::string_view pattern);
+// Every match, in the same order.
+std::vector<FoundEntry> find_all(std::string_view pattern);
+// The wildcard rule above, on one name.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// Deletes one file (not a folder); false when it could not be deleted.
+bool delete_file(std::string_view path);
+
+struct Attributes {
+    bool read_only = false;  // no write permission bit at all
+    bool hidden = false;     // name starting with "."
+    bool system = false;     // neither a regular file nor a folder (device, socket, pipe)
+    bool archive = false;    // a regular file
+    bool folder = false;
+};
+// Error when the path cannot be examined (missing included).
+Attributes attributes(std::string_view path);
+
+// Bytes free for this user on the file system holding `path`; Error on a failure.
+uint64_t free_disk_space(std::string_view path);
+
+// Replaces the whole content of `path`: a temporary file in the same folder,
+// flushed, then renamed over the target, so the old file survives any failure.
+// A new file gets the usual permissions, an existing one keeps its own.
+void write_file_replacing(std::string_view path, std::string_view bytes);
+
+// A unique, empty file in the system's temporary folder, removed when the
+// object goes. `suffix` ends the name (".bmp", for instance).
+class TempFile {
+public:
+    explicit TempFile(std::string_view suffix = {});
+    ~TempFile();
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&& other) noexcept;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace platform::files

@@ -1,0 +1,707 @@
+// Device contexts: creation, selection, state, and the drawing calls, which
+// either paint on the DC's canvas or append a command to its recording.
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "gdi_dc.h"
+#include "handle_table.h"
+
+namespace platform::gdi {
+
+using namespace detail;
+using platform::detail::find_as;
+using platform::detail::find_raw_as;
+
+namespace detail {
+
+DcObject* find_dc(Handle dc) { return find_raw_as<DcObject>(dc, HandleKind::DC); }
+
+void Metafile::add_bounds(int64_t l, int64_t t, int64_t r, int64_t b) {
+    if (r <= l || b <= t) return;
+    if (!has_bounds) {
+        left = l, top = t, right = r, bottom = b;
+        has_bounds = true;
+        return;
+    }
+    left = std::min(left, l), top = std::min(top, t);
+    right = std::max(right, r), bottom = std::max(bottom, b);
+}
+
+}  // namespace detail
+
+namespace {
+
+// A default surface for memory DCs without a bitmap of their own.
+Handle default_bitmap() {
+    static const Handle h = [] {
+        auto obj = std::make_shared<BitmapObject>();
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(0xFF000000u);
+        obj->canvas.reset(std::move(one));
+        obj->stock = true;
+        return platform::detail::add_handle(HandleKind::Bitmap, std::move(obj));
+    }();
+    return h;
+}
+
+void select_into(Selection& s, HandleKind kind, Handle h, std::shared_ptr<GdiObject> obj) {
+    switch (kind) {
+    case HandleKind::Pen:
+        if (s.pen) --s.pen->selected;
+        s.pen = std::static_pointer_cast<PenObject>(obj);
+        s.pen_h = h;
+        if (s.pen) ++s.pen->selected;
+        break;
+    case HandleKind::Brush:
+        if (s.brush) --s.brush->selected;
+        s.brush = std::static_pointer_cast<BrushObject>(obj);
+        s.brush_h = h;
+        if (s.brush) ++s.brush->selected;
+        break;
+    case HandleKind::Font:
+        if (s.font) --s.font->selected;
+        s.font = std::static_pointer_cast<FontObject>(obj);
+        s.font_h = h;
+        if (s.font) ++s.font->selected;
+        break;
+    default: break;
+    }
+}
+
+void select_defaults(Selection& s) {
+    for (int32_t which : {int32_t(StockBlackPen), int32_t(StockWhiteBrush), int32_t(StockSystemFont)}) {
+        const Handle h = stock_object(which);
+        const HandleKind kind = handle_kind(h);
+        select_into(s, kind, h, std::static_pointer_cast<GdiObject>(platform::detail::find_handle(h, kind)));
+    }
+}
+
+void release_selection(Selection& s) {
+    select_into(s, HandleKind::Pen, kNoHandle, nullptr);
+    select_into(s, HandleKind::Brush, kNoHandle, nullptr);
+    select_into(s, HandleKind::Font, kNoHandle, nullptr);
+}
+
+Handle register_dc(std::shared_ptr<DcObject> dc) {
+    DcObject* raw = dc.get();
+    const Handle h = platform::detail::add_handle(HandleKind::DC, std::move(dc));
+    if (h != kNoHandle) raw->self = h;
+    return h;
+}
+
+std::shared_ptr<DcObject> new_dc(DcType type) {
+    auto dc = std::make_shared<DcObject>();
+    dc->type = type;
+    select_defaults(dc->cur);
+    return dc;
+}
+
+void set_memory_bitmap(DcObject& dc, Handle h, std::shared_ptr<BitmapObject> bmp) {
+    if (dc.bitmap && !dc.bitmap->stock) dc.bitmap->selected_in = kNoHandle;
+    dc.bitmap = std::move(bmp);
+    dc.bitmap_h = h;
+    if (dc.bitmap && !dc.bitmap->stock) dc.bitmap->selected_in = dc.self;
+}
+
+bool valid_points(const Point* p, int32_t n) { return n >= 0 && n <= kMaxPoints && (n == 0 || p); }
+
+// After a draw on a canvas: windows repaint.
+void drew(DcObject& d) {
+    if (d.type == DcType::Window && d.window) d.window->drew();
+}
+
+Offset origin_of(const DcObject& d) { return Offset{d.cur.origin.x, d.cur.origin.y}; }
+
+// ---- recording ---------------------------------------------------------------------
+int64_t pen_reach(const PenData* pen) {
+    if (!pen || pen->style == PenNull) return -1;  // draws nothing
+    return pen->width <= 1 ? 1 : pen->width / 2 + 2;
+}
+
+// The index of the recording's state for the DC's current state (a new entry
+// only when something changed since the last command).
+uint32_t record_state(DcObject& d, const std::shared_ptr<const BrushData>* brush_override = nullptr) {
+    Metafile& m = *d.recording;
+    const Selection& c = d.cur;
+    const PenData* pen = c.pen ? c.pen->data.get() : nullptr;
+    const std::shared_ptr<const BrushData>& brush =
+        brush_override ? *brush_override : (c.brush ? c.brush->data : std::shared_ptr<const BrushData>());
+    const FontData* font = c.font ? c.font->data.get() : nullptr;
+    const uint32_t inherit = InheritAll & ~c.set;
+    if (!m.states.empty()) {
+        const MetaState& last = m.states.back();
+        if (last.pen.get() == pen && last.brush == brush && last.font.get() == font && last.mix == c.mix &&
+            last.bk_mode == c.bk_mode && last.bk_colour == c.bk_colour && last.text_colour == c.text_colour &&
+            last.fill_mode == c.fill_mode && last.inherit == inherit && last.origin == c.origin)
+            return static_cast<uint32_t>(m.states.size() - 1);
+    }
+    MetaState s;
+    if (c.pen) s.pen = c.pen->data;
+    s.brush = brush;
+    if (c.font) s.font = c.font->data;
+    s.mix = c.mix;
+    s.bk_mode = c.bk_mode;
+    s.bk_colour = c.bk_colour;
+    s.text_colour = c.text_colour;
+    s.fill_mode = c.fill_mode;
+    s.inherit = inherit;
+    s.origin = c.origin;
+    m.states.push_back(std::move(s));
+    return static_cast<uint32_t>(m.states.size() - 1);
+}
+
+void record(DcObject& d, CommandKind kind, const Point* p, int32_t n, uint32_t extra = 0,
+            const std::shared_ptr<const BrushData>* brush = nullptr) {
+    Metafile& m = *d.recording;
+    const uint32_t state = record_state(d, brush);
+    const uint32_t first = static_cast<uint32_t>(m.points.size());
+    m.points.insert(m.points.end(), p, p + n);
+    m.commands.push_back(MetaCommand{kind, state, first, static_cast<uint32_t>(n), extra});
+}
+
+// Bounds of points (logical) moved by the origin and grown by `reach`.
+void bound_points(DcObject& d, const Point* p, int32_t n, int64_t reach) {
+    if (n <= 0 || reach < 0) return;
+    int64_t l = p[0].x, r = l, t = p[0].y, b = t;
+    for (int32_t i = 1; i < n; ++i) {
+        l = std::min<int64_t>(l, p[i].x), r = std::max<int64_t>(r, p[i].x);
+        t = std::min<int64_t>(t, p[i].y), b = std::max<int64_t>(b, p[i].y);
+    }
+    const int64_t ox = d.cur.origin.x, oy = d.cur.origin.y;
+    d.recording->add_bounds(l + ox - reach, t + oy - reach, r + ox + reach + 1, b + oy + reach + 1);
+}
+
+}  // namespace
+
+// ---- creation ------------------------------------------------------------------------
+Handle create_memory_dc(Handle compatible) {
+    if (compatible != kNoHandle && handle_kind(compatible) != HandleKind::DC) return kNoHandle;
+    auto dc = new_dc(DcType::Memory);
+    DcObject* raw = dc.get();
+    const Handle h = register_dc(std::move(dc));
+    if (h == kNoHandle) return kNoHandle;
+    const Handle def = default_bitmap();
+    set_memory_bitmap(*raw, def, find_as<BitmapObject>(def, HandleKind::Bitmap));
+    return h;
+}
+
+Handle create_recording_dc() {
+    auto dc = new_dc(DcType::Recording);
+    dc->recording = std::make_shared<Metafile>();
+    return register_dc(std::move(dc));
+}
+
+Handle screen_dc() {
+    static const Handle h = [] {
+        auto dc = new_dc(DcType::Screen);
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(0xFF000000u);
+        dc->own = std::make_unique<Canvas>(std::move(one));
+        return register_dc(std::move(dc));
+    }();
+    return h;
+}
+
+namespace detail {
+
+Handle create_window_dc(std::shared_ptr<WindowSurface> surface) {
+    auto dc = new_dc(DcType::Window);
+    dc->window = std::move(surface);
+    return register_dc(std::move(dc));
+}
+
+void delete_window_dc(Handle dc) {
+    DcObject* d = find_dc(dc);
+    if (!d || d->type != DcType::Window) return;
+    release_selection(d->cur);
+    d->saved.clear();
+    d->window.reset();
+    platform::detail::remove_handle(dc, HandleKind::DC);
+}
+
+}  // namespace detail
+
+namespace {
+
+bool destroy_dc(Handle dc, DcObject& d) {
+    release_selection(d.cur);
+    d.saved.clear();
+    if (d.type == DcType::Memory) set_memory_bitmap(d, kNoHandle, nullptr);
+    return platform::detail::remove_handle(dc, HandleKind::DC);
+}
+
+}  // namespace
+
+bool delete_dc(Handle dc) {
+    DcObject* d = find_dc(dc);
+    if (!d || d->type == DcType::Screen || d->type == DcType::Window) return false;
+    return destroy_dc(dc, *d);
+}
+
+Handle close_recording(Handle recording_dc) {
+    DcObject* d = find_dc(recording_dc);
+    if (!d || d->type != DcType::Recording || !d->recording) return kNoHandle;
+    auto mf = std::make_shared<MetafileObject>();
+    mf->meta = std::shared_ptr<const Metafile>(std::move(d->recording));
+    const Handle h = platform::detail::add_handle(HandleKind::Metafile, std::move(mf));
+    destroy_dc(recording_dc, *d);
+    return h;
+}
+
+int save_dc(Handle dc) {
+    DcObject* d = find_dc(dc);
+    if (!d) return 0;
+    d->saved.push_back(d->cur);
+    Selection& s = d->saved.back();
+    (void)s;  // saved selections hold their objects but do not count as selected
+    return static_cast<int>(d->saved.size());
+}
+
+bool restore_dc(Handle dc, int saved) {
+    DcObject* d = find_dc(dc);
+    if (!d || saved == 0) return false;
+    const int n = static_cast<int>(d->saved.size());
+    const int level = saved < 0 ? n + 1 + saved : saved;
+    if (level < 1 || level > n) return false;
+    Selection next = d->saved[level - 1];
+    d->saved.resize(level - 1);
+    Selection& c = d->cur;
+    select_into(c, HandleKind::Pen, next.pen_h, next.pen);
+    select_into(c, HandleKind::Brush, next.brush_h, next.brush);
+    select_into(c, HandleKind::Font, next.font_h, next.font);
+    c.mix = next.mix;
+    c.bk_mode = next.bk_mode;
+    c.bk_colour = next.bk_colour;
+    c.text_colour = next.text_colour;
+    c.fill_mode = next.fill_mode;
+    c.origin = next.origin;
+    c.pos = next.pos;
+    c.set = next.set;
+    return true;
+}
+
+Handle select_object(Handle dc, Handle object) {
+    DcObject* d = find_dc(dc);
+    if (!d) return kNoHandle;
+    const HandleKind kind = handle_kind(object);
+    switch (kind) {
+    case HandleKind::Pen:
+    case HandleKind::Brush:
+    case HandleKind::Font: {
+        auto obj = std::static_pointer_cast<GdiObject>(platform::detail::find_handle(object, kind));
+        if (!obj) return kNoHandle;
+        Selection& c = d->cur;
+        const Handle previous = kind == HandleKind::Pen ? c.pen_h : kind == HandleKind::Brush ? c.brush_h : c.font_h;
+        select_into(c, kind, object, std::move(obj));
+        return previous;
+    }
+    case HandleKind::Bitmap: {
+        if (d->type != DcType::Memory) return kNoHandle;
+        auto bmp = find_as<BitmapObject>(object, HandleKind::Bitmap);
+        if (!bmp) return kNoHandle;
+        if (!bmp->stock && bmp->selected_in != kNoHandle && bmp->selected_in != dc) return kNoHandle;
+        const Handle previous = d->bitmap_h;
+        set_memory_bitmap(*d, object, std::move(bmp));
+        return previous;
+    }
+    default: return kNoHandle;
+    }
+}
+
+Handle current_object(Handle dc, HandleKind kind) {
+    DcObject* d = find_dc(dc);
+    if (!d) return kNoHandle;
+    switch (kind) {
+    case HandleKind::Pen: return d->cur.pen_h;
+    case HandleKind::Brush: return d->cur.brush_h;
+    case HandleKind::Font: return d->cur.font_h;
+    case HandleKind::Bitmap: return d->type == DcType::Memory ? d->bitmap_h : kNoHandle;
+    default: return kNoHandle;
+    }
+}
+
+// ---- state ---------------------------------------------------------------------------
+int32_t set_mix_mode(Handle dc, int32_t mode) {
+    DcObject* d = find_dc(dc);
+    if (!d || mode < MixBlack || mode > MixWhite) return 0;
+    const int32_t previous = d->cur.mix;
+    d->cur.mix = mode;
+    d->cur.set |= InheritMix;
+    return previous;
+}
+
+int32_t get_mix_mode(Handle dc) {
+    DcObject* d = find_dc(dc);
+    return d ? d->cur.mix : 0;
+}
+
+int32_t set_background_mode(Handle dc, int32_t mode) {
+    DcObject* d = find_dc(dc);
+    if (!d || (mode != BkTransparent && mode != BkOpaque)) return 0;
+    const int32_t previous = d->cur.bk_mode;
+    d->cur.bk_mode = mode;
+    d->cur.set |= InheritBkMode;
+    return previous;
+}
+
+int32_t get_background_mode(Handle dc) {
+    DcObject* d = find_dc(dc);
+    return d ? d->cur.bk_mode : 0;
+}
+
+Colour set_background_colour(Handle dc, Colour colour) {
+    DcObject* d = find_dc(dc);
+    if (!d || colour == kInvalidColour) return kInvalidColour;
+    const Colour previous = d->cur.bk_colour;
+    d->cur.bk_colour = colour & 0xFFFFFF;
+    d->cur.set |= InheritBkColour;
+    return previous;
+}
+
+Colour set_text_colour(Handle dc, Colour colour) {
+    DcObject* d = find_dc(dc);
+    if (!d || colour == kInvalidColour) return kInvalidColour;
+    const Colour previous = d->cur.text_colour;
+    d->cur.text_colour = colour & 0xFFFFFF;
+    d->cur.set |= InheritTextColour;
+    return previous;
+}
+
+int32_t set_poly_fill_mode(Handle dc, int32_t mode) {
+    DcObject* d = find_dc(dc);
+    if (!d || (mode != FillAlternate && mode != FillWinding)) return 0;
+    const int32_t previous = d->cur.fill_mode;
+    d->cur.fill_mode = mode;
+    d->cur.set |= InheritFillMode;
+    return previous;
+}
+
+bool set_viewport_origin(Handle dc, int32_t x, int32_t y, Point* previous) {
+    DcObject* d = find_dc(dc);
+    if (!d) return false;
+    if (previous) *previous = d->cur.origin;
+    d->cur.origin = Point{x, y};
+    return true;
+}
+
+bool get_viewport_origin(Handle dc, Point* origin) {
+    DcObject* d = find_dc(dc);
+    if (!d || !origin) return false;
+    *origin = d->cur.origin;
+    return true;
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+bool move_to(Handle dc, int32_t x, int32_t y, Point* previous) {
+    DcObject* d = find_dc(dc);
+    if (!d) return false;
+    if (previous) *previous = d->cur.pos;
+    d->cur.pos = Point{x, y};
+    if (d->type == DcType::Recording) {
+        const Point p{x, y};
+        record(*d, CommandKind::MoveTo, &p, 1);
+    }
+    return true;
+}
+
+bool line_to(Handle dc, int32_t x, int32_t y) {
+    DcObject* d = find_dc(dc);
+    if (!d) return false;
+    const Point seg[2] = {d->cur.pos, Point{x, y}};
+    d->cur.pos = seg[1];
+    if (d->type == DcType::Recording) {
+        record(*d, CommandKind::LineTo, &seg[1], 1);
+        bound_points(*d, seg, 2, pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr));
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    render_polyline(*c, d->style(), seg, 2, origin_of(*d), false);
+    drew(*d);
+    return true;
+}
+
+bool polyline(Handle dc, const Point* points, int32_t count) {
+    DcObject* d = find_dc(dc);
+    if (!d || !valid_points(points, count) || count < 2) return false;
+    if (d->type == DcType::Recording) {
+        record(*d, CommandKind::Polyline, points, count);
+        bound_points(*d, points, count, pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr));
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    render_polyline(*c, d->style(), points, count, origin_of(*d), false);
+    drew(*d);
+    return true;
+}
+
+bool polygon(Handle dc, const Point* points, int32_t count) {
+    DcObject* d = find_dc(dc);
+    if (!d || !valid_points(points, count) || count < 2) return false;
+    if (d->type == DcType::Recording) {
+        record(*d, CommandKind::Polygon, points, count);
+        bound_points(*d, points, count, std::max<int64_t>(pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr), 1));
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    render_polygon(*c, d->style(), points, count, origin_of(*d));
+    drew(*d);
+    return true;
+}
+
+namespace {
+
+bool box_shape(Handle dc, CommandKind kind, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    DcObject* d = find_dc(dc);
+    if (!d) return false;
+    if (d->type == DcType::Recording) {
+        const Point p[2] = {{left, top}, {right, bottom}};
+        record(*d, kind, p, 2);
+        bound_points(*d, p, 2, std::max<int64_t>(pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr), 1));
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    const Offset o = origin_of(*d);
+    if (kind == CommandKind::Rectangle)
+        render_rectangle(*c, d->style(), left + o.x, top + o.y, right + o.x, bottom + o.y);
+    else
+        render_ellipse(*c, d->style(), left + o.x, top + o.y, right + o.x, bottom + o.y);
+    drew(*d);
+    return true;
+}
+
+}  // namespace
+
+bool rectangle(Handle dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return box_shape(dc, CommandKind::Rectangle, left, top, right, bottom);
+}
+
+bool ellipse(Handle dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return box_shape(dc, CommandKind::Ellipse, left, top, right, bottom);
+}
+
+bool text_out(Handle dc, int32_t x, int32_t y, std::string_view text) {
+    DcObject* d = find_dc(dc);
+    if (!d || text.size() > static_cast<size_t>(kMaxTextBytes)) return false;
+    if (!d->cur.font) return false;
+    const std::string s(text);
+    if (d->type == DcType::Recording) {
+        Metafile& m = *d->recording;
+        const Point p{x, y};
+        record(*d, CommandKind::TextOut, &p, 1, static_cast<uint32_t>(m.texts.size()));
+        m.texts.push_back(s);
+        const Size size = measure_text(*d->cur.font->data, s);
+        const int64_t reach = d->cur.font->data->spec.escapement % 3600 != 0 ? int64_t{size.cx} + size.cy : 0;
+        const int64_t ox = d->cur.origin.x + int64_t{x}, oy = d->cur.origin.y + int64_t{y};
+        m.add_bounds(ox - reach, oy - reach, ox + std::max<int64_t>(size.cx, 1) + reach + 1,
+                     oy + std::max<int64_t>(size.cy, 1) + reach + 1);
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    render_text(*c, d->style(), int64_t{x} + d->cur.origin.x, int64_t{y} + d->cur.origin.y, s);
+    drew(*d);
+    return true;
+}
+
+bool text_extent(Handle dc, std::string_view text, Size* size) {
+    DcObject* d = find_dc(dc);
+    if (!d || !d->cur.font || !size || text.size() > static_cast<size_t>(kMaxTextBytes)) return false;
+    *size = measure_text(*d->cur.font->data, std::string(text));
+    return true;
+}
+
+Colour set_pixel(Handle dc, int32_t x, int32_t y, Colour colour) {
+    DcObject* d = find_dc(dc);
+    if (!d || colour == kInvalidColour) return kInvalidColour;
+    colour &= 0xFFFFFF;
+    if (d->type == DcType::Recording) {
+        const Point p{x, y};
+        record(*d, CommandKind::SetPixel, &p, 1, static_cast<uint32_t>(colour));
+        bound_points(*d, &p, 1, 0);
+        return colour;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return kInvalidColour;
+    const int64_t px = int64_t{x} + d->cur.origin.x, py = int64_t{y} + d->cur.origin.y;
+    if (px < 0 || py < 0 || px >= c->width() || py >= c->height()) return kInvalidColour;
+    render_set_pixel(*c, px, py, colour);
+    drew(*d);
+    return colour;
+}
+
+Colour get_pixel(Handle dc, int32_t x, int32_t y) {
+    DcObject* d = find_dc(dc);
+    if (!d) return kInvalidColour;
+    const QImage* img = d->shown();
+    if (!img) return kInvalidColour;
+    const int64_t px = int64_t{x} + d->cur.origin.x, py = int64_t{y} + d->cur.origin.y;
+    if (px < 0 || py < 0 || px >= img->width() || py >= img->height()) return kInvalidColour;
+    const auto* line = reinterpret_cast<const uint32_t*>(img->constScanLine(static_cast<int>(py)));
+    return to_colour(line[px]);
+}
+
+bool stretch_blt(Handle dest, int32_t x, int32_t y, int32_t width, int32_t height, Handle source, int32_t source_x,
+                 int32_t source_y, int32_t source_width, int32_t source_height, uint32_t rop) {
+    DcObject* d = find_dc(dest);
+    if (!d || width <= 0 || height <= 0) return false;
+    const uint32_t code = (rop >> 16) & 0xFFu;
+    const bool uses_source = ((code >> 2) & 0x33u) != (code & 0x33u);
+    const QImage* src = nullptr;
+    int64_t sx = source_x, sy = source_y;
+    if (uses_source) {
+        DcObject* s = find_dc(source);
+        if (!s || source_width <= 0 || source_height <= 0) return false;
+        src = s->shown();
+        if (!src) return false;
+        sx += s->cur.origin.x;
+        sy += s->cur.origin.y;
+    }
+    const std::shared_ptr<const BrushData> brush = d->cur.brush ? d->cur.brush->data : nullptr;
+    if (d->type == DcType::Recording) {
+        // Keep a copy of the source pixels the blit reads.
+        Metafile& m = *d->recording;
+        BlitData blit;
+        blit.rop = rop;
+        if (src) {
+            const QRect want(QPoint(static_cast<int>(std::clamp<int64_t>(sx, INT32_MIN / 2, INT32_MAX / 2)),
+                                    static_cast<int>(std::clamp<int64_t>(sy, INT32_MIN / 2, INT32_MAX / 2))),
+                             QSize(source_width, source_height));
+            const QRect have = want.intersected(src->rect());
+            blit.source = have.isEmpty() ? QImage() : src->copy(have);
+            blit.copy_origin = have.isEmpty() ? QPoint() : have.topLeft() - want.topLeft();
+            if (blit.source.isNull()) blit.copy_origin = QPoint(-1, -1);
+        }
+        const Point p[4] = {{x, y}, {width, height}, {source_x, source_y}, {source_width, source_height}};
+        record(*d, CommandKind::Blit, p, 4, static_cast<uint32_t>(m.blits.size()));
+        m.blits.push_back(std::move(blit));
+        const int64_t ox = d->cur.origin.x + int64_t{x}, oy = d->cur.origin.y + int64_t{y};
+        m.add_bounds(ox, oy, ox + width, oy + height);
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    QImage same;
+    if (src && src == &c->image()) {  // a blit within one surface reads the pixels as they were
+        same = src->copy();
+        src = &same;
+    }
+    render_blit(*c, int64_t{x} + d->cur.origin.x, int64_t{y} + d->cur.origin.y, width, height, src, sx, sy,
+                source_width, source_height, rop, brush.get());
+    drew(*d);
+    return true;
+}
+
+bool bit_blt(Handle dest, int32_t x, int32_t y, int32_t width, int32_t height, Handle source, int32_t source_x,
+             int32_t source_y, uint32_t rop) {
+    return stretch_blt(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
+}
+
+bool fill_rect(Handle dc, const Rect& rect, Handle brush) {
+    DcObject* d = find_dc(dc);
+    auto* b = find_raw_as<BrushObject>(brush, HandleKind::Brush);
+    if (!d || !b) return false;
+    if (d->type == DcType::Recording) {
+        const Point p[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        record(*d, CommandKind::FillRect, p, 2, 0, &b->data);
+        bound_points(*d, p, 2, 0);
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    const Offset o = origin_of(*d);
+    int64_t l = rect.left, t = rect.top, r = rect.right, bt = rect.bottom;
+    if (r < l) std::swap(l, r);
+    if (bt < t) std::swap(t, bt);
+    render_fill_rect(*c, *b->data, d->style(), l + o.x, t + o.y, r + o.x, bt + o.y);
+    drew(*d);
+    return true;
+}
+
+bool fill_region(Handle dc, Handle region, Handle brush) {
+    DcObject* d = find_dc(dc);
+    auto* r = find_raw_as<RegionObject>(region, HandleKind::Region);
+    auto* b = find_raw_as<BrushObject>(brush, HandleKind::Brush);
+    if (!d || !r || !b) return false;
+    if (d->type == DcType::Recording) {
+        Metafile& m = *d->recording;
+        record(*d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &b->data);
+        m.regions.push_back(r->region);
+        if (!r->region.isEmpty()) {
+            const QRect box = r->region.boundingRect();
+            const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
+            m.add_bounds(box.left() + ox, box.top() + oy, box.right() + 1 + ox, box.bottom() + 1 + oy);
+        }
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    Style s = d->style();
+    s.brush = b->data.get();
+    render_fill_region(*c, s, r->region, origin_of(*d));
+    drew(*d);
+    return true;
+}
+
+// ---- metafiles -------------------------------------------------------------------------
+bool play_metafile(Handle dc, Handle metafile) {
+    if (metafile == kNoHandle) return false;
+    DcObject* d = find_dc(dc);
+    auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
+    if (!d || !mf || !mf->meta) return false;
+    if (d->type == DcType::Recording) {
+        Metafile& m = *d->recording;
+        const uint32_t state = record_state(*d);
+        m.commands.push_back(MetaCommand{CommandKind::Play, state, static_cast<uint32_t>(m.points.size()), 0,
+                                         static_cast<uint32_t>(m.nested.size())});
+        m.nested.push_back(NestedPlay{mf->meta, metafile});
+        const Metafile& n = *mf->meta;
+        if (n.has_bounds) {
+            const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
+            m.add_bounds(n.left + ox, n.top + oy, n.right + ox, n.bottom + oy);
+        }
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    Offset pos{int64_t{d->cur.pos.x} + d->cur.origin.x, int64_t{d->cur.pos.y} + d->cur.origin.y};
+    play_onto(*c, *mf->meta, origin_of(*d), d->style(), pos);  // the DC's own state is left as it was
+    drew(*d);
+    return true;
+}
+
+bool delete_metafile(Handle metafile) {
+    if (!find_raw_as<MetafileObject>(metafile, HandleKind::Metafile)) return false;
+    return platform::detail::remove_handle(metafile, HandleKind::Metafile);
+}
+
+bool metafile_bounds(Handle metafile, Rect* bounds) {
+    auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
+    if (!mf || !mf->meta || !mf->meta->has_bounds) return false;
+    const Metafile& m = *mf->meta;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    if (bounds) *bounds = Rect{clamp(m.left), clamp(m.top), clamp(m.right), clamp(m.bottom)};
+    return true;
+}
+
+int32_t metafile_command_count(Handle metafile) {
+    auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
+    if (!mf || !mf->meta) return 0;
+    return static_cast<int32_t>(mf->meta->commands.size());
+}
+
+// ---- surfaces --------------------------------------------------------------------------
+bool surface_size(Handle dc, Size* size) {
+    DcObject* d = find_dc(dc);
+    if (!d || !size) return false;
+    const QImage* img = d->shown();
+    if (!img) return false;
+    *size = Size{img->width(), img->height()};
+    return true;
+}
+
+}  // namespace platform::gdi

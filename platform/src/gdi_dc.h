@@ -1,0 +1,77 @@
+#pragma once
+// Device contexts inside the layer.
+#include <memory>
+#include <vector>
+
+#include "gdi_internal.h"
+
+namespace platform::gdi::detail {
+
+enum class DcType { Memory, Window, Recording, Screen };
+
+// Mode flags explicitly set on a DC (a recording keeps the others open, to be
+// taken from the DC it is played on).
+struct Selection {
+    std::shared_ptr<PenObject> pen;
+    Handle pen_h = kNoHandle;
+    std::shared_ptr<BrushObject> brush;
+    Handle brush_h = kNoHandle;
+    std::shared_ptr<FontObject> font;
+    Handle font_h = kNoHandle;
+    int32_t mix = MixCopyPen;
+    int32_t bk_mode = BkOpaque;
+    Colour bk_colour = 0xFFFFFF;
+    Colour text_colour = 0;
+    int32_t fill_mode = FillAlternate;
+    Point origin;
+    Point pos;
+    uint32_t set = 0;  // Inherit bits of the modes set on this DC
+};
+
+struct DcObject {
+    DcType type = DcType::Memory;
+    Selection cur;
+    std::vector<Selection> saved;
+    std::shared_ptr<BitmapObject> bitmap;  // memory DCs: the selected bitmap
+    Handle bitmap_h = kNoHandle;
+    std::shared_ptr<WindowSurface> window;  // window DCs
+    std::unique_ptr<Canvas> own;            // the screen DC's surface
+    std::shared_ptr<Metafile> recording;    // recording DCs, until closed
+    Handle self = kNoHandle;
+
+    Canvas* canvas() {
+        switch (type) {
+        case DcType::Memory: return bitmap ? &bitmap->canvas : nullptr;
+        case DcType::Window: return window ? window->drawing_canvas() : nullptr;
+        case DcType::Screen: return own.get();
+        default: return nullptr;
+        }
+    }
+    // The canvas to read pixels from (a window shows its transient layer).
+    const QImage* shown() {
+        switch (type) {
+        case DcType::Memory: return bitmap ? &bitmap->canvas.image() : nullptr;
+        case DcType::Window:
+            if (!window) return nullptr;
+            return window->transient ? &window->transient->image() : &window->persistent.image();
+        case DcType::Screen: return &own->image();
+        default: return nullptr;
+        }
+    }
+    Style style() const {
+        Style s;
+        s.pen = cur.pen ? cur.pen->data.get() : nullptr;
+        s.brush = cur.brush ? cur.brush->data.get() : nullptr;
+        s.font = cur.font ? cur.font->data.get() : nullptr;
+        s.mix = cur.mix;
+        s.bk_mode = cur.bk_mode;
+        s.bk_colour = cur.bk_colour;
+        s.text_colour = cur.text_colour;
+        s.fill_mode = cur.fill_mode;
+        return s;
+    }
+};
+
+DcObject* find_dc(Handle dc);
+
+}  // namespace platform::gdi::detail

@@ -1,0 +1,263 @@
+#pragma once
+// Inside the drawing layer: the objects behind the handles, the canvases the
+// raster back end paints on, recorded drawings and the renderer that both
+// direct drawing and playback go through.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/recording.h"
+
+class QWidget;
+
+namespace platform::gdi::detail {
+
+// ---- limits ----------------------------------------------------------------
+constexpr int32_t kMaxPoints = 1 << 24;          // points in one call
+constexpr int32_t kMaxBitmapSide = 32767;        // pixels along one side
+constexpr int64_t kMaxBitmapPixels = 1LL << 28;  // pixels of one bitmap
+constexpr int32_t kMaxTextBytes = 1 << 20;       // bytes of one text output
+
+// ---- colours ---------------------------------------------------------------
+// 0x00BBGGRR <-> the 0xFFRRGGBB pixels of an RGB32 image.
+inline uint32_t to_pixel(Colour c) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    return 0xFF000000u | ((u & 0xFFu) << 16) | (u & 0xFF00u) | ((u >> 16) & 0xFFu);
+}
+inline Colour to_colour(uint32_t px) {
+    return static_cast<Colour>(((px >> 16) & 0xFFu) | (px & 0xFF00u) | ((px & 0xFFu) << 16));
+}
+
+// A binary raster operation on the 24 colour bits; the result keeps the alpha
+// byte of an RGB32 pixel set.
+uint32_t apply_mix(int32_t mix, uint32_t pen, uint32_t dest);
+
+// ---- immutable object data (shared by value with recordings) ----------------
+struct PenData {
+    int32_t style = PenSolid;
+    int32_t width = 1;
+    Colour colour = 0;
+};
+
+struct BrushData {
+    BrushKind kind = BrushKind::Solid;
+    int32_t hatch = 0;
+    Colour colour = 0;
+    QImage pattern;  // pattern brushes: RGB32, repeated from the device's (0, 0)
+};
+
+struct FontData {
+    FontSpec spec;
+    QFont font;
+    int ascent = 0;
+    int descent = 0;
+};
+
+// 8 rows of 8 bits (bit 7 = column 0): the hatch's line pixels.
+const uint8_t* hatch_rows(int32_t hatch);
+
+// ---- objects in the handle table ---------------------------------------------
+struct GdiObject {
+    explicit GdiObject(HandleKind k) : kind(k) {}
+    virtual ~GdiObject() = default;
+    HandleKind kind;
+    bool stock = false;
+    int selected = 0;  // number of DCs that have it selected now
+};
+
+struct PenObject final : GdiObject {
+    PenObject() : GdiObject(HandleKind::Pen) {}
+    std::shared_ptr<const PenData> data;
+};
+
+struct BrushObject final : GdiObject {
+    BrushObject() : GdiObject(HandleKind::Brush) {}
+    std::shared_ptr<const BrushData> data;
+};
+
+struct FontObject final : GdiObject {
+    FontObject() : GdiObject(HandleKind::Font) {}
+    std::shared_ptr<const FontData> data;
+};
+
+struct RegionObject final : GdiObject {
+    RegionObject() : GdiObject(HandleKind::Region) {}
+    QRegion region;
+};
+
+// An image the layer paints on, with the painter kept open between calls.
+class Canvas {
+public:
+    Canvas() = default;
+    explicit Canvas(QImage img) : image_(std::move(img)) {}
+    ~Canvas() { end(); }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    QRect rect() const { return image_.rect(); }
+    void reset(QImage img) {  // a new image (the painter on the old one closes)
+        end();
+        image_ = std::move(img);
+    }
+
+    QPainter& painter();  // opened on first use, antialiasing off
+    void end();           // closes the painter (before the image is replaced)
+
+    // Direct pixel access; the painter may stay open (raster painting is immediate).
+    uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(y) * stride_); }
+    void prepare_direct();  // call before row() in each operation
+    const QImage& image() const { return image_; }
+    QImage& image_for_change() {  // the image itself, painter closed
+        end();
+        return image_;
+    }
+
+    // Painter state last applied, so repeated draws with the same state skip it.
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+
+private:
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+};
+
+struct BitmapObject final : GdiObject {
+    BitmapObject() : GdiObject(HandleKind::Bitmap) {}
+    Canvas canvas;
+    Handle selected_in = kNoHandle;  // the memory DC it is selected into
+};
+
+// ---- recorded drawings -------------------------------------------------------
+enum Inherit : uint32_t {
+    InheritMix = 1,
+    InheritBkMode = 2,
+    InheritBkColour = 4,
+    InheritTextColour = 8,
+    InheritFillMode = 16,
+    InheritAll = 31,
+};
+
+// Everything a command is drawn with.
+struct Style {
+    const PenData* pen = nullptr;
+    const BrushData* brush = nullptr;
+    const FontData* font = nullptr;
+    int32_t mix = MixCopyPen;
+    int32_t bk_mode = BkOpaque;
+    Colour bk_colour = 0xFFFFFF;
+    Colour text_colour = 0;
+    int32_t fill_mode = FillAlternate;
+};
+
+// The state of a recorded command; modes never set in the recording are taken
+// from whatever the recording is played on.
+struct MetaState {
+    std::shared_ptr<const PenData> pen;
+    std::shared_ptr<const BrushData> brush;
+    std::shared_ptr<const FontData> font;
+    int32_t mix = MixCopyPen;
+    int32_t bk_mode = BkOpaque;
+    Colour bk_colour = 0xFFFFFF;
+    Colour text_colour = 0;
+    int32_t fill_mode = FillAlternate;
+    uint32_t inherit = InheritAll;
+    Point origin;  // the recording DC's viewport origin, added to the points
+};
+
+struct MetaCommand {
+    CommandKind kind;
+    uint32_t state;  // index into states
+    uint32_t first;  // first point
+    uint32_t count;  // number of points
+    uint32_t extra;  // text / region / blit / nested index, or the colour of a pixel
+};
+
+struct Metafile;
+
+struct NestedPlay {
+    std::shared_ptr<const Metafile> meta;
+    Handle handle;
+};
+
+struct BlitData {
+    QImage source;  // the source pixels, copied (null for raster operations without a source)
+    uint32_t rop;
+    QPoint copy_origin;  // where the copy starts within the rectangle the blit reads
+};
+
+struct Metafile {
+    std::vector<MetaCommand> commands;
+    std::vector<Point> points;
+    std::vector<MetaState> states;
+    std::vector<std::string> texts;
+    std::vector<QRegion> regions;
+    std::vector<BlitData> blits;
+    std::vector<NestedPlay> nested;
+    // Bounding box in the recording's device pixels, right and bottom excluded.
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool has_bounds = false;
+    void add_bounds(int64_t l, int64_t t, int64_t r, int64_t b);
+};
+
+struct MetafileObject {
+    std::shared_ptr<const Metafile> meta;
+};
+
+// ---- picture surfaces of windows --------------------------------------------
+// The images of a picture box; its DC draws into the persistent image or into
+// the transient layer over it.
+struct WindowSurface {
+    Canvas persistent;
+    std::unique_ptr<Canvas> transient;
+    bool persistent_on = false;
+    QWidget* widget = nullptr;
+    bool update_pending = false;
+
+    Canvas* drawing_canvas();
+    void drew();  // schedules one repaint
+    void discard_transient();
+    QImage shown() const;
+};
+
+// A DC over a window surface; it dies with delete_window_dc.
+Handle create_window_dc(std::shared_ptr<WindowSurface> surface);
+void delete_window_dc(Handle dc);
+
+// ---- the renderer (device pixels; `off` is added to every coordinate) --------
+struct Offset {
+    int64_t x = 0, y = 0;
+};
+
+void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
+void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off);
+void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
+void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
+void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset off);
+void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t,
+                      int64_t r, int64_t b);
+void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text);
+void render_set_pixel(Canvas& c, int64_t x, int64_t y, Colour colour);
+// Copies source pixels (sx, sy, sw, sh) onto (x, y, w, h), nearest neighbour,
+// combining them with the raster operation; `brush` serves pattern operations.
+void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QImage* source,
+                 int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t rop,
+                 const BrushData* brush);
+
+// Measures text in a font (width of the cell run, cell height).
+Size measure_text(const FontData& font, const std::string& text);
+std::shared_ptr<const FontData> make_font_data(const FontSpec& spec);
+
+// Plays a closed recording onto a canvas at an offset with the inherited modes.
+// `pos` is the current position in device pixels.
+void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos);
+
+}  // namespace platform::gdi::detail

@@ -1,0 +1,667 @@
+// The raster back end. Thin pens are rasterised here pixel by pixel (so the
+// last pixel, the dash lengths and every mix mode are exact); fills go through
+// QPainter with antialiasing off, straight onto the image in copy mode and
+// through a coverage mask in the other mix modes.
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "gdi_internal.h"
+
+namespace platform::gdi::detail {
+
+// ---- canvas ------------------------------------------------------------------
+QPainter& Canvas::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        mode = QPainter::CompositionMode_SourceOver;
+    }
+    return *painter_;
+}
+
+void Canvas::end() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+    bits_ = nullptr;
+}
+
+void Canvas::prepare_direct() {
+    bits_ = image_.bits();  // never shared while painted on, so this does not copy
+    stride_ = image_.bytesPerLine();
+}
+
+// ---- mixes -------------------------------------------------------------------
+uint32_t apply_mix(int32_t mix, uint32_t p, uint32_t d) {
+    uint32_t r;
+    switch (mix) {
+    case MixBlack: r = 0; break;
+    case MixNotMergePen: r = ~(p | d); break;
+    case MixMaskNotPen: r = ~p & d; break;
+    case MixNotCopyPen: r = ~p; break;
+    case MixMaskPenNot: r = p & ~d; break;
+    case MixNot: r = ~d; break;
+    case MixXorPen: r = p ^ d; break;
+    case MixNotMaskPen: r = ~(p & d); break;
+    case MixMaskPen: r = p & d; break;
+    case MixNotXorPen: r = ~(p ^ d); break;
+    case MixNop: r = d; break;
+    case MixMergeNotPen: r = ~p | d; break;
+    case MixMergePen: r = p | d; break;
+    case MixMergePenNot: r = p | ~d; break;
+    case MixWhite: r = 0xFFFFFFFFu; break;
+    default: r = p; break;  // MixCopyPen
+    }
+    return r | 0xFF000000u;
+}
+
+// ---- hatches -----------------------------------------------------------------
+const uint8_t* hatch_rows(int32_t hatch) {
+    static const uint8_t rows[6][8] = {
+        {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // horizontal
+        {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+        {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // falling
+        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // rising
+        {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
+        {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+    };
+    return rows[(hatch >= 0 && hatch < 6) ? hatch : 0];
+}
+
+namespace {
+
+constexpr double kCoordLimit = 4194304.0;  // beyond this Qt's rasteriser is not trusted
+
+// Where a brush puts its colour at device pixel (x, y); false = leave the pixel.
+struct BrushSampler {
+    BrushKind kind = BrushKind::Null;
+    uint32_t colour = 0;
+    uint32_t ground = 0;
+    bool opaque = false;
+    const uint8_t* hatch = nullptr;
+    const QImage* pattern = nullptr;
+
+    BrushSampler(const BrushData* b, const Style& s) {
+        if (!b) return;
+        kind = b->kind;
+        colour = to_pixel(b->colour);
+        ground = to_pixel(s.bk_colour);
+        opaque = s.bk_mode != BkTransparent;
+        if (kind == BrushKind::Hatch) hatch = hatch_rows(b->hatch);
+        if (kind == BrushKind::Pattern) {
+            pattern = &b->pattern;
+            if (pattern->isNull()) kind = BrushKind::Null;
+        }
+    }
+
+    bool sample(int x, int y, uint32_t& out) const {
+        switch (kind) {
+        case BrushKind::Solid: out = colour; return true;
+        case BrushKind::Hatch:
+            if (hatch[y & 7] & (0x80 >> (x & 7))) {
+                out = colour;
+                return true;
+            }
+            out = ground;
+            return opaque;
+        case BrushKind::Pattern: {
+            const int w = pattern->width(), h = pattern->height();
+            const auto* line = reinterpret_cast<const uint32_t*>(pattern->constScanLine(y % h));
+            out = line[x % w] | 0xFF000000u;
+            return true;
+        }
+        default: return false;
+        }
+    }
+};
+
+// The brush for QPainter in copy mode: solid colour or a texture whose pixels
+// line up with the device's (0, 0) (the painter is never translated).
+QBrush qt_brush(const BrushData& b, const Style& s) {
+    switch (b.kind) {
+    case BrushKind::Solid: return QBrush(QColor::fromRgb(to_pixel(b.colour)));
+    case BrushKind::Hatch: {
+        const bool opaque = s.bk_mode != BkTransparent;
+        QImage tile(8, 8, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        const uint8_t* rows = hatch_rows(b.hatch);
+        const uint32_t on = to_pixel(b.colour);
+        const uint32_t off = opaque ? to_pixel(s.bk_colour) : 0u;
+        for (int y = 0; y < 8; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(tile.scanLine(y));
+            for (int x = 0; x < 8; ++x) line[x] = (rows[y] & (0x80 >> x)) ? on : off;
+        }
+        return QBrush(tile);
+    }
+    case BrushKind::Pattern: return QBrush(b.pattern);
+    default: return QBrush();
+    }
+}
+
+bool brush_paints(const BrushData* b) { return b && b->kind != BrushKind::Null; }
+
+// Fills the pixels of `r` (device, right and bottom excluded) with the brush.
+void fill_rect_pixels(Canvas& c, const BrushSampler& b, int32_t mix, QRect r) {
+    r = r.intersected(c.rect());
+    if (r.isEmpty() || b.kind == BrushKind::Null || mix == MixNop) return;
+    c.prepare_direct();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uint32_t* line = c.row(y);
+        if (b.kind == BrushKind::Solid && mix == MixCopyPen) {
+            std::fill(line + r.left(), line + r.right() + 1, b.colour);
+            continue;
+        }
+        for (int x = r.left(); x <= r.right(); ++x) {
+            uint32_t src;
+            if (b.sample(x, y, src)) line[x] = mix == MixCopyPen ? src : apply_mix(mix, src, line[x]);
+        }
+    }
+}
+
+// Paints a shape through a coverage mask: `draw` paints the shape (white, no
+// antialiasing) on a painter whose origin is the device's pixel `box.topLeft()`.
+template <class Draw>
+void fill_through_mask(Canvas& c, const BrushSampler& b, int32_t mix, QRect box, Draw draw) {
+    box = box.intersected(c.rect());
+    if (box.isEmpty() || b.kind == BrushKind::Null || mix == MixNop) return;
+    QImage mask(box.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) return;
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-box.left(), -box.top());
+        draw(p);
+    }
+    c.prepare_direct();
+    for (int my = 0; my < box.height(); ++my) {
+        const uchar* m = mask.constScanLine(my);
+        const int y = box.top() + my;
+        uint32_t* line = c.row(y);
+        for (int mx = 0; mx < box.width(); ++mx) {
+            if (m[mx] < 128) continue;
+            const int x = box.left() + mx;
+            uint32_t src;
+            if (b.sample(x, y, src)) line[x] = apply_mix(mix, src, line[x]);
+        }
+    }
+}
+
+// The polygon in device coordinates, cut down to a rectangle well around the
+// canvas when its points lie too far out for the rasteriser. Cutting a
+// polygon against a convex window keeps every winding number inside it.
+QPolygonF device_polygon(const Point* p, int32_t n, Offset off, const QRect& canvas, bool* far) {
+    QPolygonF poly;
+    poly.reserve(n);
+    *far = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(p[i].x + off.x);
+        const double y = static_cast<double>(p[i].y + off.y);
+        if (std::fabs(x) > kCoordLimit || std::fabs(y) > kCoordLimit) *far = true;
+        poly.append(QPointF(x, y));
+    }
+    if (!*far) return poly;
+    const double lo_x = canvas.left() - 1024.0, hi_x = canvas.right() + 1025.0;
+    const double lo_y = canvas.top() - 1024.0, hi_y = canvas.bottom() + 1025.0;
+    auto clip = [](const QPolygonF& in, auto inside, auto cross) {
+        QPolygonF out;
+        const int m = in.size();
+        for (int i = 0; i < m; ++i) {
+            const QPointF& a = in[i];
+            const QPointF& b = in[(i + 1) % m];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out.append(a);
+            if (ia != ib) out.append(cross(a, b));
+        }
+        return out;
+    };
+    auto cut_x = [&](QPolygonF in, double edge, bool keep_above) {
+        return clip(
+            in, [=](const QPointF& q) { return keep_above ? q.x() >= edge : q.x() <= edge; },
+            [=](const QPointF& a, const QPointF& b) {
+                const double t = (edge - a.x()) / (b.x() - a.x());
+                return QPointF(edge, a.y() + t * (b.y() - a.y()));
+            });
+    };
+    auto cut_y = [&](QPolygonF in, double edge, bool keep_above) {
+        return clip(
+            in, [=](const QPointF& q) { return keep_above ? q.y() >= edge : q.y() <= edge; },
+            [=](const QPointF& a, const QPointF& b) {
+                const double t = (edge - a.y()) / (b.y() - a.y());
+                return QPointF(a.x() + t * (b.x() - a.x()), edge);
+            });
+    };
+    poly = cut_x(poly, lo_x, true);
+    poly = cut_x(poly, hi_x, false);
+    poly = cut_y(poly, lo_y, true);
+    poly = cut_y(poly, hi_y, false);
+    return poly;
+}
+
+QRect bounding_box(const QPolygonF& poly, int grow) {
+    if (poly.isEmpty()) return {};
+    double l = poly[0].x(), r = l, t = poly[0].y(), b = t;
+    for (const QPointF& q : poly) {
+        l = std::min(l, q.x()), r = std::max(r, q.x());
+        t = std::min(t, q.y()), b = std::max(b, q.y());
+    }
+    l = std::clamp(std::floor(l) - grow, -1e9, 1e9);
+    t = std::clamp(std::floor(t) - grow, -1e9, 1e9);
+    r = std::clamp(std::ceil(r) + grow, -1e9, 1e9);
+    b = std::clamp(std::ceil(b) + grow, -1e9, 1e9);
+    return QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
+                 QPoint(static_cast<int>(r), static_cast<int>(b)));
+}
+
+// Fills a polygon (device coordinates) with the style's brush and fill mode.
+void fill_polygon(Canvas& c, const Style& s, const QPolygonF& poly, Qt::FillRule rule) {
+    if (!brush_paints(s.brush) || s.mix == MixNop || poly.size() < 3) return;
+    const QRect box = bounding_box(poly, 1).intersected(c.rect());
+    if (box.isEmpty()) return;
+    if (s.mix == MixCopyPen) {
+        QPainter& p = c.painter();
+        p.setPen(Qt::NoPen);
+        p.setBrush(qt_brush(*s.brush, s));
+        p.drawPolygon(poly, rule);
+        return;
+    }
+    fill_through_mask(c, BrushSampler(s.brush, s), s.mix, box, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(poly, rule);
+    });
+}
+
+// ---- thin pens -----------------------------------------------------------------
+struct Dash {
+    std::array<bool, 24> on{};
+    int length = 0;  // 0 = solid
+};
+
+const Dash& dash_of(int32_t style) {
+    static const std::array<Dash, 5> dashes = [] {
+        std::array<Dash, 5> d{};
+        auto make = [](std::initializer_list<int> runs) {
+            Dash x;
+            bool on = true;
+            for (int run : runs) {
+                for (int i = 0; i < run; ++i) x.on[x.length++] = on;
+                on = !on;
+            }
+            return x;
+        };
+        d[PenDash] = make({18, 6});
+        d[PenDot] = make({3, 3});
+        d[PenDashDot] = make({9, 6, 3, 6});
+        d[PenDashDotDot] = make({9, 3, 3, 3, 3, 3});
+        return d;
+    }();
+    return dashes[(style >= PenDash && style <= PenDashDotDot) ? style : 0];
+}
+
+int64_t floor_div(__int128 a, int64_t b) {  // b > 0
+    __int128 q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return static_cast<int64_t>(q);
+}
+
+struct ThinPen {
+    Canvas* canvas;
+    int w, h;
+    int32_t mix;
+    uint32_t colour, ground;
+    bool gaps;  // opaque background: gaps in the ground colour
+    const Dash* dash;
+    int64_t phase = 0;  // pixels of the pattern used so far
+
+    void plot(int x, int y, bool on) {
+        uint32_t& d = canvas->row(y)[x];
+        const uint32_t src = on ? colour : ground;
+        d = mix == MixCopyPen ? src : apply_mix(mix, src, d);
+    }
+
+    // One segment without its last pixel; the pattern runs on into the next.
+    void segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        const int64_t dx = x1 - x0, dy = y1 - y0;
+        const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const int64_t steps = std::max(adx, ady);
+        if (steps == 0) return;
+        const bool xmajor = adx >= ady;
+        const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const int64_t major0 = xmajor ? x0 : y0;
+        const int64_t smaj = xmajor ? sx : sy;
+        const int64_t limit = xmajor ? w : h;
+        // Pixels i in [first, last] have their major coordinate on the canvas.
+        int64_t first, last;
+        if (smaj > 0) {
+            first = std::max<int64_t>(0, -major0);
+            last = std::min<int64_t>(steps - 1, limit - 1 - major0);
+        } else {
+            first = std::max<int64_t>(0, major0 - (limit - 1));
+            last = std::min<int64_t>(steps - 1, major0);
+        }
+        if (first <= last) {
+            const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
+            const int64_t minor0 = xmajor ? y0 : x0;
+            const int64_t smin = xmajor ? sy : sx;
+            const int64_t minor_limit = xmajor ? h : w;
+            // Minor offset of pixel i: round(i * amin / amaj), an exact half towards the start.
+            const int64_t den = 2 * amaj;
+            const __int128 num0 = static_cast<__int128>(2) * first * amin + amaj - 1;
+            int64_t q = floor_div(num0, den);
+            int64_t r = static_cast<int64_t>(num0 - static_cast<__int128>(q) * den);
+            const int64_t inc = 2 * amin;
+            int64_t major = major0 + first * smaj;
+            const int dl = dash->length;
+            int pos = dl ? static_cast<int>((phase + first) % dl) : 0;
+            for (int64_t i = first; i <= last; ++i) {
+                const int64_t minor = minor0 + smin * q;
+                const bool on = dl == 0 || dash->on[pos];
+                if (minor >= 0 && minor < minor_limit && (on || gaps)) {
+                    if (xmajor) plot(static_cast<int>(major), static_cast<int>(minor), on);
+                    else plot(static_cast<int>(minor), static_cast<int>(major), on);
+                }
+                major += smaj;
+                r += inc;
+                while (r >= den) r -= den, ++q;
+                if (dl && ++pos == dl) pos = 0;
+            }
+        }
+        phase += steps;
+        if (dash->length) phase %= dash->length;
+    }
+};
+
+void thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    const PenData& pen = *s.pen;
+    static const Dash solid{};
+    const Dash& dash = (pen.style >= PenDash && pen.style <= PenDashDotDot) ? dash_of(pen.style) : solid;
+    ThinPen t{&c, c.width(), c.height(), s.mix, to_pixel(pen.colour), to_pixel(s.bk_colour),
+              dash.length != 0 && s.bk_mode != BkTransparent, &dash};
+    c.prepare_direct();
+    for (int32_t i = 0; i + 1 < n; ++i)
+        t.segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
+    if (closed && n > 2) t.segment(p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y);
+}
+
+// ---- wide pens ---------------------------------------------------------------------
+// The stroke outline of a wide pen (round caps and joins), in device coordinates,
+// with the points that repeat their predecessor left out.
+QPainterPath wide_stroke(const Point* p, int32_t n, Offset off, bool closed, int width,
+                         const QRect& canvas, QRect* box) {
+    QPolygonF line;
+    line.reserve(n + 1);
+    for (int32_t i = 0; i < n; ++i) {
+        const QPointF q(static_cast<double>(p[i].x + off.x), static_cast<double>(p[i].y + off.y));
+        if (line.isEmpty() || line.back() != q) line.append(q);
+    }
+    if (closed && line.size() > 2 && line.front() != line.back()) line.append(line.front());
+    QPainterPath path;
+    if (line.size() < 2) return path;
+    *box = bounding_box(line, width / 2 + 2);
+    if (!box->intersects(canvas)) return path;
+    // Far points: cut each segment to a window around the canvas; the cut ends lie
+    // further out than the pen reaches, so the visible pixels do not change.
+    bool far = false;
+    for (const QPointF& q : line)
+        if (std::fabs(q.x()) > kCoordLimit || std::fabs(q.y()) > kCoordLimit) far = true;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath centre;
+    if (!far) {
+        centre.addPolygon(line);
+    } else {
+        const QRectF window = QRectF(canvas).adjusted(-width - 64, -width - 64, width + 64, width + 64);
+        for (int i = 0; i + 1 < line.size(); ++i) {
+            QPointF a = line[i], b = line[i + 1];
+            double t0 = 0, t1 = 1;
+            const double ddx = b.x() - a.x(), ddy = b.y() - a.y();
+            const double pp[4] = {-ddx, ddx, -ddy, ddy};
+            const double qq[4] = {a.x() - window.left(), window.right() - a.x(), a.y() - window.top(),
+                                  window.bottom() - a.y()};
+            bool keep = true;
+            for (int k = 0; k < 4 && keep; ++k) {
+                if (pp[k] == 0) {
+                    if (qq[k] < 0) keep = false;
+                } else {
+                    const double tt = qq[k] / pp[k];
+                    if (pp[k] < 0) t0 = std::max(t0, tt);
+                    else t1 = std::min(t1, tt);
+                    if (t0 > t1) keep = false;
+                }
+            }
+            if (!keep) continue;
+            centre.moveTo(a.x() + t0 * ddx, a.y() + t0 * ddy);
+            centre.lineTo(a.x() + t1 * ddx, a.y() + t1 * ddy);
+        }
+        *box = box->intersected(canvas.adjusted(-1, -1, 1, 1));
+    }
+    return stroker.createStroke(centre);
+}
+
+void wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    QRect box;
+    const QPainterPath stroke = wide_stroke(p, n, off, closed, s.pen->width, c.rect(), &box);
+    if (stroke.isEmpty()) return;
+    const QColor colour = QColor::fromRgb(to_pixel(s.pen->colour));
+    if (s.mix == MixCopyPen) {
+        QPainter& q = c.painter();
+        q.setPen(Qt::NoPen);
+        q.setBrush(colour);
+        q.drawPath(stroke);
+        return;
+    }
+    BrushData solid;
+    solid.colour = s.pen->colour;
+    fill_through_mask(c, BrushSampler(&solid, s), s.mix, box, [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(Qt::white);
+        q.drawPath(stroke);
+    });
+}
+
+bool pen_draws(const Style& s) {
+    return s.pen && s.pen->style != PenNull && s.mix != MixNop;
+}
+
+}  // namespace
+
+// ---- entry points ------------------------------------------------------------------
+void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    if (!pen_draws(s) || n < 2 || c.width() <= 0) return;
+    if (s.pen->width <= 1) thin_polyline(c, s, p, n, off, closed);
+    else wide_polyline(c, s, p, n, off, closed);
+}
+
+void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off) {
+    if (n < 2) return;
+    bool far = false;
+    const QPolygonF poly = device_polygon(p, n, off, c.rect(), &far);
+    fill_polygon(c, s, poly, s.fill_mode == FillWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    render_polyline(c, s, p, n, off, true);
+}
+
+void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b) {
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    const bool outline = pen_draws(s);
+    const bool thin = outline && s.pen->width <= 1;
+    if (brush_paints(s.brush) && s.mix != MixNop) {
+        // Inside the 1-pixel frame, or one pixel short of the right and bottom edges.
+        int64_t fl = l, ft = t, fr = r - 1, fb = b - 1;
+        if (thin) ++fl, ++ft;
+        const QRect canvas = c.rect();
+        fl = std::clamp<int64_t>(fl, -1, canvas.width() + 1);
+        fr = std::clamp<int64_t>(fr, -1, canvas.width() + 1);
+        ft = std::clamp<int64_t>(ft, -1, canvas.height() + 1);
+        fb = std::clamp<int64_t>(fb, -1, canvas.height() + 1);
+        if (fr > fl && fb > ft)
+            fill_rect_pixels(c, BrushSampler(s.brush, s), s.mix,
+                             QRect(QPoint(static_cast<int>(fl), static_cast<int>(ft)),
+                                   QPoint(static_cast<int>(fr - 1), static_cast<int>(fb - 1))));
+    }
+    if (outline) {
+        // Corner points in 64 bits; the renderer takes 32-bit points plus an offset.
+        const Point corners[4] = {{0, 0}, {static_cast<int32_t>(std::clamp<int64_t>(r - 1 - l, INT32_MIN, INT32_MAX)), 0},
+                                  {static_cast<int32_t>(std::clamp<int64_t>(r - 1 - l, INT32_MIN, INT32_MAX)),
+                                   static_cast<int32_t>(std::clamp<int64_t>(b - 1 - t, INT32_MIN, INT32_MAX))},
+                                  {0, static_cast<int32_t>(std::clamp<int64_t>(b - 1 - t, INT32_MIN, INT32_MAX))}};
+        render_polyline(c, s, corners, 4, Offset{l, t}, true);
+    }
+}
+
+void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b) {
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    const double rx = (static_cast<double>(r - l) - 1.0) / 2.0;
+    const double ry = (static_cast<double>(b - t) - 1.0) / 2.0;
+    if (rx < 0 || ry < 0) return;
+    if (rx > 1e7 || ry > 1e7) return;  // larger than anything a canvas can show of it
+    const double cx = static_cast<double>(r - l - 1) / 2.0, cy = static_cast<double>(b - t - 1) / 2.0;
+    // The outline through whole pixels, about one pixel apart.
+    const int steps = std::max(8, static_cast<int>(std::ceil(2.0 * M_PI * std::max(rx, ry) * 1.5)));
+    std::vector<Point> pts;
+    pts.reserve(steps);
+    for (int i = 0; i < steps; ++i) {
+        const double a = 2.0 * M_PI * i / steps;
+        const Point q{static_cast<int32_t>(std::nearbyint(cx + rx * std::cos(a))),
+                      static_cast<int32_t>(std::nearbyint(cy + ry * std::sin(a)))};
+        if (pts.empty() || !(pts.back() == q)) pts.push_back(q);
+    }
+    while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
+    const Offset off{l, t};
+    if (brush_paints(s.brush) && pts.size() >= 3) {
+        bool far = false;
+        const QPolygonF poly = device_polygon(pts.data(), static_cast<int32_t>(pts.size()), off, c.rect(), &far);
+        fill_polygon(c, s, poly, Qt::OddEvenFill);
+    }
+    if (pts.size() == 1) {
+        if (pen_draws(s)) {
+            Style dot = s;
+            PenData pen = *s.pen;
+            dot.pen = &pen;
+            const Point two[2] = {pts[0], {pts[0].x + 1, pts[0].y}};
+            render_polyline(c, dot, two, 2, off, false);
+        }
+        return;
+    }
+    render_polyline(c, s, pts.data(), static_cast<int32_t>(pts.size()), off, true);
+}
+
+void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset off) {
+    if (!brush_paints(s.brush) || s.mix == MixNop || region.isEmpty()) return;
+    const QRect canvas = c.rect();
+    const QRect bound = region.boundingRect();
+    // Offsets that move the region wholly off the canvas draw nothing.
+    if (bound.right() + off.x < 0 || bound.left() + off.x > canvas.right() || bound.bottom() + off.y < 0 ||
+        bound.top() + off.y > canvas.bottom())
+        return;
+    const BrushSampler b(s.brush, s);
+    for (const QRect& r : region) {
+        const QRect d(static_cast<int>(r.left() + off.x), static_cast<int>(r.top() + off.y), r.width(), r.height());
+        fill_rect_pixels(c, b, s.mix, d);
+    }
+}
+
+void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t, int64_t r,
+                      int64_t b) {
+    const QRect canvas = c.rect();
+    l = std::clamp<int64_t>(l, -1, canvas.width() + 1);
+    r = std::clamp<int64_t>(r, -1, canvas.width() + 1);
+    t = std::clamp<int64_t>(t, -1, canvas.height() + 1);
+    b = std::clamp<int64_t>(b, -1, canvas.height() + 1);
+    if (r <= l || b <= t) return;
+    fill_rect_pixels(c, BrushSampler(&brush, s), MixCopyPen,
+                     QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
+                           QPoint(static_cast<int>(r - 1), static_cast<int>(b - 1))));
+}
+
+void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text) {
+    if (!s.font || text.empty()) return;
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const Size size = measure_text(*s.font, text);
+    // Anything that could reach the canvas lies within the text's diagonal of the anchor.
+    const int64_t reach = static_cast<int64_t>(size.cx) + size.cy + 2;
+    if (x - reach > c.width() || y - reach > c.height() || x + reach < 0 || y + reach < 0) return;
+    QPainter& p = c.painter();
+    const int angle = s.font->spec.escapement;
+    p.save();
+    p.translate(static_cast<double>(x), static_cast<double>(y));
+    if (angle % 3600 != 0) p.rotate(-angle / 10.0);
+    if (s.bk_mode != BkTransparent) p.fillRect(QRect(0, 0, size.cx, size.cy), QColor::fromRgb(to_pixel(s.bk_colour)));
+    p.setFont(s.font->font);
+    p.setPen(QColor::fromRgb(to_pixel(s.text_colour)));
+    p.drawText(QPointF(0, s.font->ascent), q);
+    p.restore();
+}
+
+void render_set_pixel(Canvas& c, int64_t x, int64_t y, Colour colour) {
+    if (x < 0 || y < 0 || x >= c.width() || y >= c.height()) return;
+    c.prepare_direct();
+    c.row(static_cast<int>(y))[x] = to_pixel(colour);
+}
+
+namespace {
+
+// Ternary raster operation over pattern, source and destination bits.
+inline uint32_t rop3(uint32_t code, uint32_t pat, uint32_t src, uint32_t dst) {
+    uint32_t r = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (!(code >> k & 1u)) continue;
+        r |= ((k & 4) ? pat : ~pat) & ((k & 2) ? src : ~src) & ((k & 1) ? dst : ~dst);
+    }
+    return r | 0xFF000000u;
+}
+
+}  // namespace
+
+void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QImage* source, int64_t sx,
+                 int64_t sy, int64_t sw, int64_t sh, uint32_t rop, const BrushData* brush) {
+    if (w <= 0 || h <= 0) return;
+    const uint32_t code = (rop >> 16) & 0xFFu;
+    const bool uses_source = ((code >> 2) & 0x33u) != (code & 0x33u);
+    const bool uses_pattern = ((code >> 4) & 0x0Fu) != (code & 0x0Fu);
+    if (uses_source && (!source || source->isNull() || sw <= 0 || sh <= 0)) return;
+    // Destination pixels on the canvas.
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + w, c.width()), y1 = std::min<int64_t>(y + h, c.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    Style ground;
+    const BrushSampler pat(uses_pattern ? brush : nullptr, ground);
+    c.prepare_direct();
+    const bool same_size = sw == w && sh == h;
+    for (int64_t dy = y0; dy < y1; ++dy) {
+        uint32_t* line = c.row(static_cast<int>(dy));
+        const uint32_t* src_line = nullptr;
+        if (uses_source) {
+            const int64_t row = sy + (same_size ? dy - y : ((dy - y) * sh) / h);
+            if (row < 0 || row >= source->height()) continue;
+            src_line = reinterpret_cast<const uint32_t*>(source->constScanLine(static_cast<int>(row)));
+        }
+        if (code == 0xCC && same_size) {  // plain copy: the row as it is
+            int64_t from = std::max<int64_t>(x0, x - sx), to = std::min<int64_t>(x1, x - sx + source->width());
+            for (int64_t dx = from; dx < to; ++dx) line[dx] = src_line[sx + dx - x] | 0xFF000000u;
+            continue;
+        }
+        for (int64_t dx = x0; dx < x1; ++dx) {
+            uint32_t s = 0;
+            if (uses_source) {
+                const int64_t col = sx + (same_size ? dx - x : ((dx - x) * sw) / w);
+                if (col < 0 || col >= source->width()) continue;
+                s = src_line[col];
+            }
+            uint32_t p = 0;
+            if (uses_pattern && !pat.sample(static_cast<int>(dx), static_cast<int>(dy), p)) p = 0;
+            line[dx] = rop3(code, p, s, line[dx]);
+        }
+    }
+}
+
+}  // namespace platform::gdi::detail

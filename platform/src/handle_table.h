@@ -1,0 +1,34 @@
+#pragma once
+// The process-wide handle table. Every object the layer hands out as a handle
+// (device contexts, pens, brushes, fonts, regions, bitmaps, metafiles, windows,
+// component objects) is registered here under its kind. Handles are never
+// reused, so a stale handle stays unknown for the life of the process.
+//
+// Registration and removal take a mutex (any thread). find_raw reads without
+// locking and is meant for the UI thread, which is also the one that deletes
+// drawing objects; find_handle hands out shared ownership under the mutex.
+#include <memory>
+
+#include "platform/handles.h"
+
+namespace platform::detail {
+
+// Registers an object and returns its new handle (0 when the table is full).
+Handle add_handle(HandleKind kind, std::shared_ptr<void> object);
+// The object behind a live handle of that kind, or null.
+std::shared_ptr<void> find_handle(Handle h, HandleKind kind);
+void* find_raw(Handle h, HandleKind kind);
+// Removes a live handle of that kind; false when there is none.
+bool remove_handle(Handle h, HandleKind kind);
+
+template <class T>
+std::shared_ptr<T> find_as(Handle h, HandleKind kind) {
+    return std::static_pointer_cast<T>(find_handle(h, kind));
+}
+
+template <class T>
+T* find_raw_as(Handle h, HandleKind kind) {
+    return static_cast<T*>(find_raw(h, kind));
+}
+
+}  // namespace platform::detail

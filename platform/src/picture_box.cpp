@@ -1,0 +1,122 @@
+// The picture box: a widget that shows the layer's images of it.
+#include "platform/picture_box.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "gdi_internal.h"
+#include "window_internal.h"
+
+namespace platform {
+
+namespace gdi::detail {
+
+Canvas* WindowSurface::drawing_canvas() {
+    if (persistent_on) {
+        transient.reset();  // the picture shows the persistent image again
+        return &persistent;
+    }
+    if (!transient) transient = std::make_unique<Canvas>(persistent.image().copy());
+    return transient.get();
+}
+
+void WindowSurface::drew() {
+    if (update_pending || !widget) return;
+    update_pending = true;
+    widget->update();
+}
+
+void WindowSurface::discard_transient() { transient.reset(); }
+
+QImage WindowSurface::shown() const { return transient ? transient->image().copy() : persistent.image().copy(); }
+
+}  // namespace gdi::detail
+
+struct PictureBox::State {
+    std::shared_ptr<gdi::detail::WindowSurface> surface;
+    Handle dc = kNoHandle;
+    Handle window = kNoHandle;
+    QColor back = Qt::white;
+};
+
+namespace {
+
+QImage blank(QSize size, const QColor& colour) {
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    img.fill(colour.rgb() | 0xFF000000u);
+    return img;
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), state_(new State) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    state_->surface = std::make_shared<gdi::detail::WindowSurface>();
+    state_->surface->widget = this;
+    state_->surface->persistent.reset(blank(size(), state_->back));
+    state_->dc = gdi::detail::create_window_dc(state_->surface);
+    std::weak_ptr<gdi::detail::WindowSurface> weak = state_->surface;
+    state_->window = window::detail::register_widget_with_hook(this, [weak] {
+        if (auto s = weak.lock()) s->discard_transient();
+    });
+}
+
+PictureBox::~PictureBox() {
+    gdi::detail::delete_window_dc(state_->dc);
+    state_->surface->widget = nullptr;
+    state_->surface->transient.reset();
+    state_->surface->persistent.end();
+    delete state_;
+}
+
+Handle PictureBox::hdc() const { return state_->dc; }
+Handle PictureBox::hwnd() const { return state_->window; }
+
+void PictureBox::set_persistent(bool on) { state_->surface->persistent_on = on; }
+bool PictureBox::persistent() const { return state_->surface->persistent_on; }
+
+void PictureBox::clear() {
+    auto& s = *state_->surface;
+    s.transient.reset();
+    s.persistent.reset(blank(size(), state_->back));
+    update();
+}
+
+void PictureBox::set_back_colour(QColor colour) {
+    state_->back = colour;
+    clear();  // setting the colour clears the picture to it
+}
+
+QColor PictureBox::back_colour() const { return state_->back; }
+
+QImage PictureBox::shown_image() const { return state_->surface->shown(); }
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    auto& s = *state_->surface;
+    s.update_pending = false;
+    QPainter p(this);
+    const QImage& img = s.transient ? s.transient->image() : s.persistent.image();
+    p.drawImage(event->rect().topLeft(), img, event->rect());
+    if (!img.rect().contains(event->rect())) {
+        p.setClipRegion(QRegion(event->rect()).subtracted(img.rect()));
+        p.fillRect(event->rect(), state_->back);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    auto& s = *state_->surface;
+    const QSize want = event->size().expandedTo(QSize(1, 1));
+    if (s.persistent.image().size() != want) {
+        QImage grown = blank(want, state_->back);
+        {
+            QPainter p(&grown);
+            p.drawImage(0, 0, s.persistent.image());
+        }
+        s.persistent.reset(std::move(grown));
+        s.transient.reset();
+    }
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,278 @@
+// Terravoss_Line: every style against its recorded commands, the figures of
+// the pattern styles point by point, and the fills they make.
+#include <gtest/gtest.h>
+
+#include "platform/gdi.h"
+#include "test_line_support.h"
+
+namespace {
+
+using namespace line_test;
+using geometry::Terravoss_Line;
+using gdi::CommandKind;
+using gdi::PenInfo;
+
+constexpr int32_t C = 0x204080;       // red 0x80, green 0x40, blue 0x20
+constexpr int32_t kDarker = 0x000008;  // each channel - 120, floored at 0
+constexpr int32_t kLighter = 0x98B8F8;  // each channel + 120
+constexpr int32_t kShade1 = 0x5C7CBC, kShade2 = 0x98B8F8, kShade3 = 0xD4F4FE, kShade4 = 0xFEFEFE;
+
+// ---- every style on one line -----------------------------------------------
+
+struct StyleRow {
+    int32_t style;
+    std::size_t polylines;
+    std::size_t fills;
+    std::vector<PenInfo> pens;           // pens of the polylines, repeats merged
+    std::vector<int32_t> fill_colours;   // the first fills' brush colours
+};
+
+std::vector<PenInfo> merged_pens(const std::vector<gdi::RecordedCommand>& lines) {
+    std::vector<PenInfo> pens;
+    for (const auto& l : lines)
+        if (pens.empty() || !(pens.back() == l.pen)) pens.push_back(l.pen);
+    return pens;
+}
+
+std::string pens_text(const std::vector<PenInfo>& pens) {
+    std::ostringstream out;
+    for (const auto& p : pens) out << p.style << "/" << p.width << "/" << std::hex << p.colour << std::dec << " ";
+    return out.str();
+}
+
+class LineStyleTable : public testing::TestWithParam<StyleRow> {};
+
+// On (0,0)-(100,0): 100 resampled points.
+TEST_P(LineStyleTable, DrawsItsCommandsWithItsPens) {
+    const StyleRow& row = GetParam();
+    const auto commands = record(row.style, {{0, 0}, {100, 0}}, C);
+    const auto lines = polylines(commands);
+    const auto filled = fills(commands);
+    EXPECT_EQ(commands.size(), lines.size() + filled.size()) << "only polylines and fills";
+    EXPECT_EQ(lines.size(), row.polylines);
+    EXPECT_EQ(filled.size(), row.fills);
+    EXPECT_EQ(pens_text(merged_pens(lines)), pens_text(row.pens));
+    ASSERT_GE(filled.size(), row.fill_colours.size());
+    for (std::size_t i = 0; i < row.fill_colours.size(); ++i) {
+        EXPECT_EQ(filled[i].brush.kind, gdi::BrushKind::Solid);
+        EXPECT_EQ(filled[i].brush.colour, row.fill_colours[i]) << "fill " << i;
+    }
+    for (const auto& l : lines) EXPECT_GE(l.points.size(), 2u);
+}
+
+PenInfo solid(int32_t width, int32_t colour = C) { return {gdi::PenSolid, width, colour}; }
+PenInfo pen(int32_t style) { return {style, 1, C}; }
+
+const StyleRow kStyleRows[] = {
+    {0, 0, 0, {}, {}},
+    {67, 0, 0, {}, {}},
+    {-1, 0, 0, {}, {}},
+    {1, 1, 0, {solid(1)}, {}},
+    {2, 1, 0, {pen(gdi::PenDash)}, {}},
+    {3, 1, 0, {pen(gdi::PenDot)}, {}},
+    {4, 1, 0, {pen(gdi::PenDashDot)}, {}},
+    {5, 1, 0, {pen(gdi::PenDashDotDot)}, {}},
+    {6, 1, 0, {solid(2)}, {}},
+    {7, 1, 0, {solid(3)}, {}},
+    {8, 1, 0, {solid(4)}, {}},
+    {9, 1, 0, {solid(5)}, {}},
+    {10, 1, 0, {solid(8)}, {}},
+    {11, 2, 0, {solid(4), {gdi::PenDot, 1, kDarker}}, {}},
+    {12, 1, 0, {solid(1)}, {}},
+    {13, 1, 0, {solid(1)}, {}},
+    {14, 2, 0, {pen(gdi::PenDot), {gdi::PenDot, 1, 0}}, {}},
+    {15, 9, 9, {solid(1, 0)}, {0xFFFFFF, C, 0xFFFFFF, C}},
+    {16, 9, 9, {solid(1, 0)}, {0xFFFFFF, C}},
+    {17, 9, 9, {solid(1, 0)}, {0xFFFFFF, C}},
+    {18, 9, 9, {solid(1, 0)}, {0xFFFFFF, C}},
+    {19, 1 + 4 * 3, 0, {solid(1)}, {}},
+    {20, 1 + 4 * 3, 0, {solid(1)}, {}},
+    {21, 1 + 4, 0, {solid(1)}, {}},
+    {22, 1 + 4, 0, {solid(1)}, {}},
+    {23, 1 + 4 * 2, 0, {solid(1)}, {}},
+    {24, 1 + 4 * 2, 0, {solid(1)}, {}},
+    {25, 1 + 4, 0, {solid(1)}, {}},
+    {26, 1 + 4, 0, {solid(1)}, {}},
+    {27, 1 + 4, 0, {solid(1)}, {}},
+    {28, 4 * 3, 0, {solid(1)}, {}},
+    {29, 4 * 3, 0, {solid(1)}, {}},
+    {30, 4 * 3, 0, {solid(1)}, {}},
+    {31, 4, 0, {solid(1)}, {}},
+    {32, 4, 0, {solid(2)}, {}},
+    {33, 2, 0, {solid(1)}, {}},
+    {34, 2, 0, {solid(2)}, {}},
+    {35, 2, 0, {solid(3)}, {}},
+    {36, 1, 1, {solid(1)}, {C}},
+    {37, 1, 1, {solid(2)}, {C}},
+    {38, 1, 1, {solid(3)}, {C}},
+    {39, 19 * 2, 0, {solid(1)}, {}},
+    {40, 9 * 2, 0, {solid(1)}, {}},
+    {41, 9 * 2, 0, {solid(2)}, {}},
+    {42, 6 * 2, 0, {solid(2)}, {}},
+    {43, 24, 0, {solid(1)}, {}},
+    {44, 12, 0, {solid(1)}, {}},
+    {45, 1 + 12, 0, {solid(1)}, {}},
+    {46, 1 + 24, 0, {solid(1)}, {}},
+    {47, 1 + 12, 0, {solid(1)}, {}},
+    {48, 1 + 2, 0, {solid(1)}, {}},
+    {49, 12, 0, {solid(1)}, {}},
+    {50, 12, 0, {solid(1)}, {}},
+    {51, 12, 0, {solid(1)}, {}},
+    {52, 12, 0, {solid(1)}, {}},
+    {53, 2, 0, {solid(1)}, {}},
+    {54, 2, 0, {solid(1)}, {}},
+    {55, 2, 0, {solid(1)}, {}},
+    {56, 2, 0, {solid(1)}, {}},
+    {57, 2, 0, {pen(gdi::PenDash)}, {}},
+    {58, 2, 0, {pen(gdi::PenDash)}, {}},
+    {59, 2, 0, {pen(gdi::PenDot)}, {}},
+    {60, 2, 0, {pen(gdi::PenDot)}, {}},
+    {61, 2, 0, {pen(gdi::PenDashDot)}, {}},
+    {62, 2, 0, {pen(gdi::PenDashDot)}, {}},
+    {63, 3, 0, {solid(4), solid(4, kLighter)}, {}},
+    {64, 4, 0, {solid(4, kShade3), solid(4, kShade2), solid(4, kShade1), solid(4)}, {}},
+    {65, 5, 0, {solid(5, kShade4), solid(5, kShade3), solid(5, kShade2), solid(5, kShade1), solid(5)}, {}},
+    {66, 4, 0, {solid(2, kShade3), solid(2, kShade2), solid(2, kShade1), solid(2)}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(AllStyles, LineStyleTable, testing::ValuesIn(kStyleRows),
+                         [](const testing::TestParamInfo<StyleRow>& info) {
+                             const int32_t s = info.param.style;
+                             return s < 0 ? std::string("minus") + std::to_string(-s)
+                                          : "style" + std::to_string(s);
+                         });
+
+// ---- the figures point by point --------------------------------------------
+
+struct FigureCase {
+    const char* name;
+    int32_t style;
+    std::vector<PtInfo> points;
+    std::vector<std::string> expected;  // the first polylines, in drawing order
+    std::size_t total = 0;              // all polylines; 0 = not checked
+};
+
+class LineFigures : public testing::TestWithParam<FigureCase> {};
+
+TEST_P(LineFigures, PlaceTheirPointsOnTheLeftOfTheLine) {
+    const FigureCase& c = GetParam();
+    const auto lines = polylines(record(c.style, c.points, C));
+    ASSERT_GE(lines.size(), c.expected.size());
+    if (c.total) {
+        EXPECT_EQ(lines.size(), c.total);
+    }
+    for (std::size_t i = 0; i < c.expected.size(); ++i)
+        EXPECT_EQ(text(lines[i].points), c.expected[i]) << "polyline " << i;
+}
+
+const std::vector<PtInfo> k20 = {{0, 0}, {20, 0}};
+const std::vector<PtInfo> k40 = {{0, 0}, {40, 0}};
+const char* const kBase40 = "(0,0) (40,0)";
+
+const FigureCase kFigures[] = {
+    {"wall_one_tooth", 12, k20, {"(1,0) (6,0) (6,-5) (11,-5)"}, 1},
+    {"wall_tail", 12, {{0, 0}, {26, 0}},
+     {"(1,0) (6,0) (6,-5) (11,-5) (11,0) (16,0) (16,-5) (21,-5) (21,0) (26,0)"}, 1},
+    {"wall_no_tail", 12, {{0, 0}, {25, 0}},
+     {"(1,0) (6,0) (6,-5) (11,-5) (11,0) (16,0) (16,-5) (21,-5)"}, 1},
+    {"wall_small", 13, {{0, 0}, {16, 0}}, {"(1,0) (4,0) (4,-3) (7,-3) (7,0) (10,0) (10,-3) (13,-3) (13,0) (16,0)"}, 1},
+    {"railway", 15, k20, {"(2,0) (11,0) (11,-2) (2,-2) (2,0)"}, 1},
+    // Consecutive blocks share their outer corner.
+    {"railway_chain", 18, {{0, 0}, {30, 0}},
+     {"(2,0) (11,0) (11,-5) (2,-5) (2,0)", "(12,0) (21,0) (21,-5) (11,-5) (12,0)"}, 2},
+    {"rays", 19, k40, {kBase40, "(21,0) (14,-4)", "(21,0) (17,-7)", "(21,0) (21,-8)"}, 4},
+    {"wedge", 21, k40, {kBase40, "(21,0) (14,-4) (17,-7) (21,0)"}, 2},
+    {"cross", 23, k40, {kBase40, "(14,-4) (28,4)", "(17,-7) (25,7)"}, 3},
+    {"kite", 25, k40, {kBase40, "(21,0) (14,-4) (21,-14) (25,-7) (21,0)"}, 2},
+    {"box", 27, k40, {kBase40, "(11,-2) (21,-2) (21,2) (11,2) (11,-2)"}, 2},
+    {"fan", 28, k40, {"(21,0) (16,-3) (18,-5) (21,0)"}, 3},
+    {"hollow_dash", 31, k40, {"(7,-2) (21,-2) (21,2) (7,2) (7,-2)"}, 1},
+    {"arrow_chain", 33, {{0, 0}, {100, 0}}, {"(11,0) (51,0)", "(37,-5) (51,0) (37,5)"}, 2},
+    {"arrow_end", 36, k20, {"(0,0) (20,0)"}, 1},
+    {"hook", 39, k40, {"(4,0) (7,-1)", "(6,3) (3,1) (3,-1) (6,-3)"}, 14},
+    {"hook_unit2", 40, k40, {"(5,0) (11,-3)", "(9,7) (3,2) (3,-2) (9,-7)"}, 6},
+    {"comb", 43, k40, {"(5,0) (5,-10)", "(9,0) (9,-10)"}, 9},
+    {"tick_line", 45, k40, {kBase40, "(9,0) (9,-3)"}, 5},
+    {"slant_60", 49, k40, {"(9,0) (3,-10)"}, 4},
+    {"slant_minus60", 50, k40, {"(9,0) (3,10)"}, 4},
+    {"slant_120", 51, k40, {"(9,0) (15,-10)"}, 4},
+    {"slant_minus120", 52, k40, {"(9,0) (15,10)"}, 4},
+    // Going down the screen the left is +x.
+    {"comb_down", 44, {{0, 0}, {0, 20}}, {"(0,9) (10,9)", "(0,17) (10,17)"}, 2},
+    // Lines shorter than one spacing: the base line alone, or nothing.
+    {"rays_short", 19, k20, {"(0,0) (20,0)"}, 1},
+    {"railway_short", 15, {{0, 0}, {10, 0}}, {}, 0},
+    {"arrow_chain_short", 33, {{0, 0}, {50, 0}}, {}, 0},
+    {"tick_short", 48, k40, {kBase40}, 1},
+    {"comb_short", 44, {{0, 0}, {8, 0}}, {}, 0},
+    // The spacing runs on across a vertex: ticks at indexes 8, 16 and 24; the
+    // middle one leans, its direction spanning the corner.
+    {"comb_corner", 44, {{0, 0}, {12, 0}, {12, 13}}, {"(9,0) (9,-10)", "(12,5) (21,1)", "(12,13) (22,13)"}, 3},
+    // The arrowhead needs only the last two points.
+    {"arrow_end_short", 38, {{0, 0}, {1, 0}}, {"(0,0) (1,0)"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, LineFigures, testing::ValuesIn(kFigures),
+                         [](const testing::TestParamInfo<FigureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(LineFiguresTooShort, StylesWithoutABaseLineDrawNothing) {
+    // 4 resampled points: one short of the closest spacing (4 px).
+    for (int32_t style = 15; style <= 52; ++style) {
+        const auto commands = record(style, {{0, 0}, {4, 0}}, C);
+        const bool base = (style >= 19 && style <= 27) || (style >= 36 && style <= 38) ||
+                          (style >= 45 && style <= 48);
+        EXPECT_EQ(commands.size(), base ? ((style >= 36 && style <= 38) ? 2u : 1u) : 0u) << style;
+    }
+}
+
+// ---- fills, by their pixels ------------------------------------------------
+
+class LineFills : public testing::Test {
+protected:
+    void SetUp() override {
+        dc_ = gdi::create_memory_dc();
+        bitmap_ = gdi::create_bitmap(60, 40);
+        old_ = gdi::select_object(dc_, bitmap_);
+        const Handle grey = gdi::create_solid_brush(0x808080);
+        gdi::fill_rect(dc_, {0, 0, 60, 40}, grey);
+        gdi::delete_object(grey);
+    }
+    void TearDown() override {
+        gdi::select_object(dc_, old_);
+        gdi::delete_object(bitmap_);
+        gdi::delete_dc(dc_);
+    }
+    Handle dc_ = 0, bitmap_ = 0, old_ = 0;
+};
+
+TEST_F(LineFills, ArrowheadIsAFilledTriangleBeyondTheEnd) {
+    Terravoss_Line line;
+    line.DRedge(dc_, {{10, 20}, {30, 20}}, 2, 36, 0x0000FF);
+    // Triangle (19,15), (33,20), (19,25).
+    EXPECT_EQ(gdi::get_pixel(dc_, 22, 20), 0x0000FF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 20, 17), 0x0000FF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 20, 23), 0x0000FF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 35, 20), 0x808080);
+    EXPECT_EQ(gdi::get_pixel(dc_, 25, 14), 0x808080);
+}
+
+TEST_F(LineFills, RailwayBlocksAlternateWhiteAndColourInBlackOutlines) {
+    Terravoss_Line line;
+    line.DRedge(dc_, {{10, 20}, {40, 20}}, 2, 18, 0x0000FF);
+    // Blocks 5 px wide on the left (above): x 12..21 white, 22..31 colour.
+    EXPECT_EQ(gdi::get_pixel(dc_, 16, 18), 0xFFFFFF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 27, 18), 0x0000FF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 16, 20), 0x000000);  // the outline on the line
+    EXPECT_EQ(gdi::get_pixel(dc_, 16, 22), 0x808080);  // nothing on the right
+    EXPECT_EQ(gdi::get_pixel(dc_, 5, 18), 0x808080);   // nor before the first block
+}
+
+TEST_F(LineFills, WhiteIsDrawnAsNearWhite) {
+    Terravoss_Line line;
+    line.DRedge(dc_, {{5, 10}, {50, 10}}, 2, 8, 0xFFFFFF);
+    EXPECT_EQ(gdi::get_pixel(dc_, 20, 10), 0xFFFFF5);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Pens: which pixels a line sets (last pixel, dashes, gaps, wide pens, mixes).
+#include <algorithm>
+
+#include "test_gdi_support.h"
+
+namespace {
+
+using namespace gdi_test;
+
+std::vector<Point> sorted(std::vector<Point> v) {
+    std::sort(v.begin(), v.end(), [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return v;
+}
+
+struct LastPixelCase {
+    const char* name;
+    std::vector<Point> line;
+    std::vector<Point> pixels;
+};
+
+class LastPixel : public ::testing::TestWithParam<LastPixelCase> {};
+
+TEST_P(LastPixel, ThinPenLeavesOutTheEndPoint) {
+    const LastPixelCase& c = GetParam();
+    Surface s(12, 12);
+    ScopedPen pen(s.dc, PenSolid, 1, kBlack);
+    ASSERT_TRUE(polyline(s.dc, c.line.data(), static_cast<int32_t>(c.line.size())));
+    EXPECT_EQ(s.marked(), sorted(c.pixels));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LastPixel,
+    ::testing::Values(
+        LastPixelCase{"right", {{1, 1}, {5, 1}}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        LastPixelCase{"left", {{5, 1}, {1, 1}}, {{2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+        LastPixelCase{"down", {{2, 1}, {2, 4}}, {{2, 1}, {2, 2}, {2, 3}}},
+        LastPixelCase{"diagonal", {{1, 1}, {4, 4}}, {{1, 1}, {2, 2}, {3, 3}}},
+        LastPixelCase{"one pixel long", {{3, 3}, {4, 3}}, {{3, 3}}},
+        LastPixelCase{"zero length", {{3, 3}, {3, 3}}, {}},
+        // Every vertex is drawn once, by the segment that starts there.
+        LastPixelCase{"corner", {{1, 1}, {4, 1}, {4, 4}}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}}},
+        LastPixelCase{"repeated vertex", {{1, 1}, {3, 1}, {3, 1}, {3, 3}}, {{1, 1}, {2, 1}, {3, 1}, {3, 2}}},
+        LastPixelCase{"off the surface", {{-5, 2}, {3, 2}}, {{0, 2}, {1, 2}, {2, 2}}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST(Lines, ThinLineCrossesXorOnceAtEachVertex) {
+    // A closed outline under XOR leaves each pixel inverted exactly once.
+    Surface s(12, 12);
+    ScopedPen pen(s.dc, PenSolid, 1, kWhite);
+    set_mix_mode(s.dc, MixXorPen);
+    const Point box[5] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
+    ASSERT_TRUE(polyline(s.dc, box, 5));
+    EXPECT_EQ(s.count(kBlack), 24);  // 6 per side, corners once
+}
+
+// Expected run of a horizontal dashed line drawn from x = 0: '#' on, '.' off.
+std::string runs(std::initializer_list<int> pattern, int length) {
+    std::string s;
+    bool on = true;
+    while (static_cast<int>(s.size()) < length) {
+        for (int run : pattern) {
+            s += std::string(run, on ? '#' : '.');
+            on = !on;
+        }
+    }
+    return s.substr(0, length);
+}
+
+struct DashCase {
+    int32_t style;
+    std::string expected;
+};
+
+class Dashes : public ::testing::TestWithParam<DashCase> {};
+
+TEST_P(Dashes, CosmeticLengths) {
+    Surface s(64, 4);
+    set_background_mode(s.dc, BkTransparent);
+    ScopedPen pen(s.dc, GetParam().style, 1, kBlack);
+    const Point line[2] = {{0, 1}, {60, 1}};
+    ASSERT_TRUE(polyline(s.dc, line, 2));
+    EXPECT_EQ(s.row(1, kBlack, 0, 60), GetParam().expected);
+}
+
+TEST_P(Dashes, PatternRunsOnAcrossVertices) {
+    // A line broken at x = 7 and x = 31 draws the same as one straight line.
+    Surface whole(64, 4), broken(64, 4);
+    for (Surface* s : {&whole, &broken}) set_background_mode(s->dc, BkTransparent);
+    ScopedPen p1(whole.dc, GetParam().style, 1, kBlack);
+    ScopedPen p2(broken.dc, GetParam().style, 1, kBlack);
+    const Point one[2] = {{0, 1}, {60, 1}};
+    const Point three[4] = {{0, 1}, {7, 1}, {31, 1}, {60, 1}};
+    polyline(whole.dc, one, 2);
+    polyline(broken.dc, three, 4);
+    EXPECT_EQ(whole.row(1, kBlack), broken.row(1, kBlack));
+}
+
+TEST_P(Dashes, PatternCountsPixelsOnDiagonals) {
+    Surface s(64, 64);
+    set_background_mode(s.dc, BkTransparent);
+    ScopedPen pen(s.dc, GetParam().style, 1, kBlack);
+    const Point line[2] = {{0, 0}, {60, 60}};
+    polyline(s.dc, line, 2);
+    std::string diagonal;
+    for (int i = 0; i < 60; ++i) diagonal += s.at(i, i) == kBlack ? '#' : '.';
+    EXPECT_EQ(diagonal, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, Dashes,
+                         ::testing::Values(DashCase{PenSolid, std::string(60, '#')},
+                                           DashCase{PenDash, runs({18, 6}, 60)},
+                                           DashCase{PenDot, runs({3, 3}, 60)},
+                                           DashCase{PenDashDot, runs({9, 6, 3, 6}, 60)},
+                                           DashCase{PenDashDotDot, runs({9, 3, 3, 3, 3, 3}, 60)}));
+
+TEST(Lines, OpaqueBackgroundFillsDashGaps) {
+    struct Case {
+        int32_t mode;
+        Colour gap;
+    };
+    for (const Case& c : {Case{BkOpaque, kRed}, Case{BkTransparent, kWhite}}) {
+        Surface s(30, 3);
+        set_background_mode(s.dc, c.mode);
+        set_background_colour(s.dc, kRed);
+        ScopedPen pen(s.dc, PenDash, 1, kBlack);
+        const Point line[2] = {{0, 1}, {24, 1}};
+        polyline(s.dc, line, 2);
+        EXPECT_EQ(s.at(0, 1), kBlack);
+        EXPECT_EQ(s.at(17, 1), kBlack);
+        for (int x = 18; x < 24; ++x) EXPECT_EQ(s.at(x, 1), c.gap) << "x " << x;
+        EXPECT_EQ(s.at(24, 1), kWhite);  // the last pixel stays out, gap or not
+    }
+}
+
+TEST(Lines, StyledWidePenDrawsSolid) {
+    Surface s(40, 10);
+    ScopedPen pen(s.dc, PenDash, 3, kBlack);
+    const Point line[2] = {{5, 5}, {35, 5}};
+    polyline(s.dc, line, 2);
+    EXPECT_EQ(s.row(5, kBlack, 5, 36), std::string(31, '#'));
+}
+
+TEST(Lines, WidePenHasRoundCapsAndKeepsItsEnd) {
+    Surface s(40, 20);
+    ScopedPen pen(s.dc, PenSolid, 5, kBlack);
+    const Point line[2] = {{10, 10}, {30, 10}};
+    polyline(s.dc, line, 2);
+    // The width across, the caps beyond both ends (the end point included).
+    EXPECT_EQ(s.column(20, kBlack, 6, 15), ".."
+                                           "#####"
+                                           "..");
+    EXPECT_EQ(s.at(30, 10), kBlack);
+    EXPECT_EQ(s.at(8, 10), kBlack);
+    EXPECT_EQ(s.at(31, 10), kBlack);
+    EXPECT_EQ(s.at(33, 10), kWhite);
+    // Round, not square: the corners of the cap's square stay clear.
+    EXPECT_EQ(s.at(32, 8), kWhite);
+    EXPECT_EQ(s.at(8, 12), kWhite);
+}
+
+TEST(Lines, WidePenZeroLengthDrawsNothing) {
+    Surface s(20, 20);
+    ScopedPen pen(s.dc, PenSolid, 6, kBlack);
+    const Point dot[3] = {{10, 10}, {10, 10}, {10, 10}};
+    EXPECT_TRUE(polyline(s.dc, dot, 3));
+    EXPECT_TRUE(s.marked().empty());
+}
+
+TEST(Lines, NullPenDrawsNothing) {
+    Surface s(20, 20);
+    ScopedPen pen(s.dc, PenNull, 1, kBlack);
+    const Point line[2] = {{1, 1}, {15, 15}};
+    EXPECT_TRUE(polyline(s.dc, line, 2));
+    EXPECT_TRUE(s.marked().empty());
+}
+
+struct MixCase {
+    int32_t mix;
+    Colour pen, ground, expected;
+};
+
+class LineMix : public ::testing::TestWithParam<MixCase> {};
+
+TEST_P(LineMix, CombinesPenWithPixels) {
+    const MixCase& c = GetParam();
+    for (int width : {1, 4}) {
+        Surface s(20, 20, c.ground);
+        ScopedPen pen(s.dc, PenSolid, width, c.pen);
+        EXPECT_EQ(set_mix_mode(s.dc, c.mix), MixCopyPen);
+        const Point line[2] = {{2, 10}, {17, 10}};
+        polyline(s.dc, line, 2);
+        EXPECT_EQ(s.at(8, 10), c.expected) << "mix " << c.mix << " width " << width;
+        EXPECT_EQ(s.at(8, 2), c.ground);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LineMix,
+    ::testing::Values(MixCase{MixCopyPen, kRed, kBlue, kRed}, MixCase{MixMaskPen, kRed, kWhite, kRed},
+                      MixCase{MixMaskPen, kRed, kBlue, kBlack},
+                      MixCase{MixMaskPen, rgb(180, 180, 250), kRed, rgb(180, 0, 0)},
+                      MixCase{MixXorPen, kRed, kWhite, rgb(0, 255, 255)},
+                      MixCase{MixXorPen, kRed, kRed, kBlack}, MixCase{MixNot, kRed, kWhite, kBlack},
+                      MixCase{MixNot, kRed, kBlue, rgb(255, 255, 0)},
+                      MixCase{MixMergePen, kRed, kBlue, rgb(255, 0, 255)},
+                      MixCase{MixNotCopyPen, kRed, kWhite, rgb(0, 255, 255)},
+                      MixCase{MixNop, kRed, kBlue, kBlue}, MixCase{MixBlack, kRed, kBlue, kBlack},
+                      MixCase{MixWhite, kRed, kBlue, kWhite},
+                      MixCase{MixNotXorPen, kRed, kWhite, kRed}));
+
+TEST(Lines, XorTwiceRestoresThePicture) {
+    Surface s(30, 30, rgb(10, 200, 30));
+    const QImage before = s.image();
+    ScopedPen pen(s.dc, PenDashDot, 1, rgb(255, 128, 0));
+    set_mix_mode(s.dc, MixXorPen);
+    const Point line[4] = {{1, 1}, {28, 5}, {3, 27}, {20, 20}};
+    polyline(s.dc, line, 4);
+    EXPECT_NE(s.image(), before);
+    polyline(s.dc, line, 4);
+    EXPECT_EQ(s.image(), before);
+}
+
+TEST(Lines, MoveToLineToUsesTheCurrentPosition) {
+    Surface s(12, 12);
+    ScopedPen pen(s.dc, PenSolid, 1, kBlack);
+    Point previous{-1, -1};
+    ASSERT_TRUE(move_to(s.dc, 1, 2, &previous));
+    EXPECT_EQ(previous, (Point{0, 0}));
+    ASSERT_TRUE(line_to(s.dc, 4, 2));
+    ASSERT_TRUE(line_to(s.dc, 4, 5));
+    EXPECT_EQ(s.marked(), sorted({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {4, 3}, {4, 4}}));
+    move_to(s.dc, 0, 0, &previous);
+    EXPECT_EQ(previous, (Point{4, 5}));
+}
+
+TEST(Lines, ViewportOriginMovesTheDrawing) {
+    Surface s(12, 12);
+    ScopedPen pen(s.dc, PenSolid, 1, kBlack);
+    set_viewport_origin(s.dc, 3, 4);
+    const Point line[2] = {{0, 0}, {2, 0}};
+    polyline(s.dc, line, 2);
+    EXPECT_EQ(s.marked(), sorted({{3, 4}, {4, 4}}));
+}
+
+TEST(Lines, FarCoordinatesAreClippedNotWrapped) {
+    // A line from far outside crosses the surface on the same pixels as a short one.
+    Surface far(20, 20), near(20, 20);
+    ScopedPen p1(far.dc, PenSolid, 1, kBlack);
+    ScopedPen p2(near.dc, PenSolid, 1, kBlack);
+    const Point big[2] = {{-2000000000, 10}, {2000000000, 10}};
+    const Point small[2] = {{-5, 10}, {25, 10}};
+    polyline(far.dc, big, 2);
+    polyline(near.dc, small, 2);
+    EXPECT_EQ(far.image(), near.image());
+    set_viewport_origin(far.dc, 2000000000, 2000000000);  // sums beyond 32 bits draw nothing
+    const Point edge[2] = {{2000000000, 0}, {2100000000, 5}};
+    EXPECT_TRUE(polyline(far.dc, edge, 2));
+    EXPECT_EQ(far.image(), near.image());
+}
+
+}  // namespace
