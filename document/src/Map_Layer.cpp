@@ -2,6 +2,8 @@
 // replace objects.
 #include "document/Map_Layer.h"
 
+#include <algorithm>
+
 #include "Map_Layer_kinds.h"
 #include "platform/gdi.h"
 
@@ -23,6 +25,11 @@ int64_t suffix_number(const std::string& id, const std::string& proposal) {
         k = k * 10 + (id[i] - '0');
     }
     return k;
+}
+
+std::string TakenNumbers::first_free(const std::string& proposal) const {
+    const size_t k = static_cast<size_t>(std::find(taken_.begin(), taken_.end(), false) - taken_.begin());
+    return k == 0 ? proposal : proposal + std::to_string(k);
 }
 
 }  // namespace layer
@@ -66,6 +73,7 @@ Map_Layer::Map_Layer() : mLayer(records::new_layer_info()), mCompose(1) {
 }
 
 Map_Layer::~Map_Layer() {
+    release_parts();
     if (mLayerMeta != platform::kNoHandle) gdi::delete_metafile(mLayerMeta);
     if (mLayerDC != platform::kNoHandle) {
         const platform::Handle left = gdi::close_recording(mLayerDC);

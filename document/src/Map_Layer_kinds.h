@@ -5,13 +5,14 @@
 // every source file of the layer instantiates.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "document/Map_Layer.h"
 #include "platform/numeric.h"
-#include "utilities/MAP_filecon.h"
 
 namespace document::layer {
 
@@ -94,6 +95,22 @@ void for_each_kind(F&& f) {
 // is the proposal itself, -1 for any other id.
 int64_t suffix_number(const std::string& id, const std::string& proposal);
 
+// Marks the numbers that ids take for a proposal (see suffix_number).
+class TakenNumbers {
+public:
+    explicit TakenNumbers(size_t ids) : taken_(ids + 1, false) {}
+    void add(const std::string& id, const std::string& proposal) {
+        const int64_t k = suffix_number(id, proposal);
+        if (k >= 0 && static_cast<uint64_t>(k) < taken_.size()) taken_[static_cast<size_t>(k)] = true;
+    }
+    // The proposal when no id is it, else the proposal followed by the first
+    // number 1, 2, 3 ... that no id takes: n ids leave one of 0 .. n free.
+    std::string first_free(const std::string& proposal) const;
+
+private:
+    std::vector<bool> taken_;
+};
+
 }  // namespace document::layer
 
 namespace document {
@@ -114,17 +131,18 @@ int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {
 
 template <class Shape>
 std::string Map_Layer::unique_id(const std::string& proposal) const {
-    if (proposal.empty()) return {};
-    // Only an id that is the proposal or the proposal followed by a number can
-    // meet a candidate; the others cannot change the name maker's answer, so
-    // only those are handed to it.
-    const ShapeList<Shape>& list = list_of<Shape>();
-    std::vector<std::string> clashing;
-    for (size_t j = 1; j < list.size(); ++j) {
-        const std::string& id = list[j]->record().id;
-        if (layer::suffix_number(id, proposal) >= 0) clashing.push_back(id);
+    // The name maker's rule (MAP_filecon.GetNewName) against the ids of the
+    // kind, deleted objects included, worked out in one pass over the ids: a
+    // layer may hold a great many names made from one proposal.
+    try {
+        if (proposal.empty()) return {};
+        const ShapeList<Shape>& list = list_of<Shape>();
+        layer::TakenNumbers taken(list.size() - 1);
+        for (size_t j = 1; j < list.size(); ++j) taken.add(list[j]->record().id, proposal);
+        return taken.first_free(proposal);
+    } catch (const std::exception&) {
+        return {};  // as the name maker answers a failure
     }
-    return utilities::MAP_filecon().GetNewName(proposal, clashing);
 }
 
 }  // namespace document

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
 #include "geometry/MapPUB.h"
 #include "platform/error.h"

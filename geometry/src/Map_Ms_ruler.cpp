@@ -1,8 +1,6 @@
 // The measuring gauges: the ruler (DRruber) and the protractor (DRcircletool).
-#include <array>
-
-#include "geometry/MeasureText.h"
 #include "geometry/Map_Ms.h"
+#include "geometry/MeasureText.h"
 #include "geometry/Terravoss_Line.h"
 #include "platform/error.h"
 

@@ -26,23 +26,6 @@ int32_t usable_count(const std::vector<PtInfo>& points, int32_t count) {
     return static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(points.size())));
 }
 
-// Points whose coordinates stay well inside +-2^22, where every float has an
-// exact fraction and GetSureLng's rule can be worked out without its checks.
-bool near_origin(const PtInfo& p) {
-    constexpr int32_t kNear = (1 << 22) - 8;
-    return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
-}
-
-// GetSureLng for |v| < 2^22: floor, plus one when the fraction exceeds one half.
-inline int32_t sure_lng_near(float v) {
-    int32_t t = static_cast<int32_t>(v);  // towards zero
-    float ft = static_cast<float>(t);
-    const int32_t below = ft > v ? 1 : 0;  // negative fractions: one lower
-    t -= below;
-    ft -= static_cast<float>(below);
-    return t + ((v - ft) > 0.5f ? 1 : 0);
-}
-
 }  // namespace
 
 void Terravoss_Line::clearScratch() {
@@ -235,16 +218,20 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
     unitCount = 0;
     count = usable_count(points, count);
     if (count < 2) return;
-    int64_t total = 0;
+    // The whole length first, so a line too long is refused before anything grows.
+    double total = 0.0;
+    for (int32_t i = 1; i < count; ++i) {
+        total += GETsize(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        if (total > static_cast<double>(kMaxUnitPoints))
+            throw platform::Error("line too long to resample: more than 16777216 pixels");
+    }
+    unitPts.reserve(static_cast<std::size_t>(total));
     for (int32_t i = 1; i < count; ++i) {
         const PtInfo a = points[i - 1];
         const PtInfo b = points[i];
         const float length = GETsize(a.x, a.y, b.x, b.y);
         if (length < 1.0f) continue;
         const int32_t steps = static_cast<int32_t>(length);
-        total += steps;
-        if (total > kMaxUnitPoints)
-            throw platform::Error("line too long to resample: more than 16777216 pixels");
         // GETpoint(theta, a.x, a.y, j) for j = 1 .. steps, with the direction's
         // cosine and sine taken once per segment (the same values each time).
         const double theta = getECT(a.x, a.y, b.x, b.y);
@@ -285,10 +272,11 @@ void Terravoss_Line::GetdbLinePt(std::vector<PtInfo>& DRpoint, int32_t& DRpointi
     if (m >= 8) {
         copy.reserve(static_cast<std::size_t>(m / 4));
         const int32_t last = 4 * (m / 4) - 7;
+        FigureAim<1> aim({-282.6 / 180});  // the left normal of each 4-px chord
         for (int32_t i = 1; i <= last; i += 4) {
-            const float phi = normal(getECT(u[i].x, u[i].y, u[i + 4].x, u[i + 4].y));
-            if (i == 1) copy.push_back(GETpoint(phi, u[1].x, u[1].y, Tsize));
-            copy.push_back(GETpoint(phi, u[i + 4].x, u[i + 4].y, Tsize));
+            aim.aim(u[i], u[i + 4]);
+            if (i == 1) copy.push_back(aim.at(0, u[1], Tsize));
+            copy.push_back(aim.at(0, u[i + 4], Tsize));
         }
     } else if (m >= 1) {
         // Up to 7 px of length: the two ends of the resampled line, moved along

@@ -14,15 +14,6 @@ namespace geometry {
 namespace gdi = platform::gdi;
 using namespace line_draw;
 
-namespace {
-
-// Direction from u[i] back to u[i - s].
-float backward(const std::vector<PtInfo>& u, int32_t i, int32_t s) {
-    return getECT(u[i].x, u[i].y, u[i - s].x, u[i - s].y);
-}
-
-}  // namespace
-
 // ---- square waves (12, 13) -------------------------------------------------
 
 void Terravoss_Line::GetWallPt(const std::vector<PtInfo>& points, int32_t count) {
@@ -43,14 +34,15 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     const float h = static_cast<float>(height);
+    FigureAim<2> aim({kDeg180, kDeg90});
     int32_t lastTooth = 0;
     for (int32_t i = period; i <= m - 1; i += period) {
-        const float tb = backward(u, i, period);
-        const PtInfo b = polar(tb, kDeg180, u[i], -h);
+        aim.aim(u[i], u[i - period]);
+        const PtInfo b = aim.at(0, u[i], -h);
         workPts.push_back(u[i - period]);
         workPts.push_back(b);
-        workPts.push_back(polar(tb, kDeg90, b, h));
-        workPts.push_back(polar(tb, kDeg90, u[i], h));
+        workPts.push_back(aim.at(1, b, h));
+        workPts.push_back(aim.at(1, u[i], h));
         lastTooth = i;
     }
     const int32_t rest = m - lastTooth;
@@ -69,14 +61,17 @@ void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& p
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, 0);
+    FigureAim<1> aim({kDeg90});
+    const BrushScope whiteBrush(0xFFFFFF);
+    const BrushScope colourBrush(colour);
     PtInfo outer{};
     bool white = true;
     for (int32_t i = 10; i <= m - 1; i += 10) {
-        const float tb = backward(u, i, 9);
-        const PtInfo q = polar(tb, kDeg90, u[i], width);
-        if (i == 10) outer = polar(tb, kDeg90, u[1], width);
+        aim.aim(u[i], u[i - 9]);
+        const PtInfo q = aim.at(0, u[i], width);
+        if (i == 10) outer = aim.at(0, u[1], width);
         const std::array<PtInfo, 5> block{u[i - 9], u[i], q, outer, u[i - 9]};
-        fill_polygon(dc, block, white ? 0xFFFFFF : colour);
+        fill_polygon(dc, block, white ? whiteBrush.get() : colourBrush.get());
         draw_polyline(dc, block);
         outer = q;
         white = !white;
@@ -92,10 +87,11 @@ void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& poin
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
+    FigureAim<3> aim({degrees(30), degrees(60), degrees(90)});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        for (int32_t k = 1; k <= 3; ++k)
-            draw_polyline(dc, std::array<PtInfo, 2>{u[i], polar(tb, degrees(30 * k), u[i], length)});
+        aim.aim(u[i], u[i - 19]);
+        for (std::size_t k = 0; k < 3; ++k)
+            draw_polyline(dc, std::array<PtInfo, 2>{u[i], aim.at(k, u[i], length)});
     }
 }
 
@@ -116,10 +112,11 @@ void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& po
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
+    FigureAim<2> aim({degrees(30), degrees(60)});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        draw_polyline(dc, std::array<PtInfo, 4>{u[i], polar(tb, degrees(30), u[i], length),
-                                                polar(tb, degrees(60), u[i], length), u[i]});
+        aim.aim(u[i], u[i - 19]);
+        draw_polyline(dc, std::array<PtInfo, 4>{u[i], aim.at(0, u[i], length),
+                                                aim.at(1, u[i], length), u[i]});
     }
 }
 
@@ -140,12 +137,11 @@ void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& p
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
+    FigureAim<4> aim({kDeg30, kDeg210, kDeg60, kDeg240});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        draw_polyline(dc, std::array<PtInfo, 2>{polar(tb, kDeg30, u[i], length),
-                                                polar(tb, kDeg210, u[i], length)});
-        draw_polyline(dc, std::array<PtInfo, 2>{polar(tb, kDeg60, u[i], length),
-                                                polar(tb, kDeg240, u[i], length)});
+        aim.aim(u[i], u[i - 19]);
+        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(0, u[i], length), aim.at(1, u[i], length)});
+        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(2, u[i], length), aim.at(3, u[i], length)});
     }
 }
 
@@ -166,11 +162,11 @@ void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& poi
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
+    FigureAim<3> aim({kDeg30, kDeg90, kDeg120});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        draw_polyline(dc, std::array<PtInfo, 5>{u[i], polar(tb, kDeg30, u[i], side),
-                                                polar(tb, kDeg90, u[i], reach),
-                                                polar(tb, kDeg120, u[i], side), u[i]});
+        aim.aim(u[i], u[i - 19]);
+        draw_polyline(dc, std::array<PtInfo, 5>{u[i], aim.at(0, u[i], side), aim.at(1, u[i], reach),
+                                                aim.at(2, u[i], side), u[i]});
     }
 }
 
@@ -191,12 +187,12 @@ void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& 
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
+    FigureAim<2> aim({kDeg90, -kDeg90});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        const PtInfo first = polar(tb, kDeg90, u[i - 10], 2.0f);
-        draw_polyline(dc, std::array<PtInfo, 5>{first, polar(tb, kDeg90, u[i], 2.0f),
-                                                polar(tb, -kDeg90, u[i], 2.0f),
-                                                polar(tb, -kDeg90, u[i - 10], 2.0f), first});
+        aim.aim(u[i], u[i - 19]);
+        const PtInfo first = aim.at(0, u[i - 10], 2.0f);
+        draw_polyline(dc, std::array<PtInfo, 5>{first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f),
+                                                aim.at(1, u[i - 10], 2.0f), first});
     }
 }
 
@@ -206,13 +202,13 @@ void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& po
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
+    FigureAim<6> aim({degrees(30), degrees(60), degrees(150), degrees(180), degrees(270),
+                      degrees(300)});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        for (int32_t k = 0; k <= 2; ++k)
-            draw_polyline(dc, std::array<PtInfo, 4>{u[i],
-                                                    polar(tb, degrees(120 * k + 30), u[i], size),
-                                                    polar(tb, degrees(120 * k + 60), u[i], size),
-                                                    u[i]});
+        aim.aim(u[i], u[i - 19]);
+        for (std::size_t k = 0; k < 3; ++k)
+            draw_polyline(dc, std::array<PtInfo, 4>{u[i], aim.at(2 * k, u[i], size),
+                                                    aim.at(2 * k + 1, u[i], size), u[i]});
     }
 }
 
@@ -222,12 +218,12 @@ void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
+    FigureAim<2> aim({kDeg90, -kDeg90});
     for (int32_t i = 20; i <= m - 1; i += 20) {
-        const float tb = backward(u, i, 19);
-        const PtInfo first = polar(tb, kDeg90, u[i - 14], 2.0f);
-        draw_polyline(dc, std::array<PtInfo, 5>{first, polar(tb, kDeg90, u[i], 2.0f),
-                                                polar(tb, -kDeg90, u[i], 2.0f),
-                                                polar(tb, -kDeg90, u[i - 14], 2.0f), first});
+        aim.aim(u[i], u[i - 19]);
+        const PtInfo first = aim.at(0, u[i - 14], 2.0f);
+        draw_polyline(dc, std::array<PtInfo, 5>{first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f),
+                                                aim.at(1, u[i - 14], 2.0f), first});
     }
 }
 
@@ -239,11 +235,11 @@ void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
+    FigureAim<2> aim({kDeg20, -kDeg20});
     for (int32_t i = 50; i <= m - 1; i += 50) {
-        const float tb = backward(u, i, 40);
+        aim.aim(u[i], u[i - 40]);
         draw_polyline(dc, std::array<PtInfo, 2>{u[i - 40], u[i]});
-        draw_polyline(dc, std::array<PtInfo, 3>{polar(tb, kDeg20, u[i], 15.0f), u[i],
-                                                polar(tb, -kDeg20, u[i], 15.0f)});
+        draw_polyline(dc, std::array<PtInfo, 3>{aim.at(0, u[i], 15.0f), u[i], aim.at(1, u[i], 15.0f)});
     }
 }
 
@@ -258,10 +254,11 @@ void Terravoss_Line::DRarrowEnd(platform::Handle dc, const std::vector<PtInfo>& 
     const float tb = getECT(last.x, last.y, before.x, before.y);
     const PtInfo tip = GETpoint(tb, last.x, last.y, static_cast<float>(-3 * width));
     const float side = static_cast<float>(15 * width);
+    const BrushScope brush(colour);
     fill_polygon(dc,
                  std::array<PtInfo, 3>{polar(tb, kDeg20Head, tip, side), tip,
                                        polar(tb, -kDeg20Head, tip, side)},
-                 colour);
+                 brush.get());
 }
 
 // ---- stroke-and-fork figures (39 to 42) ------------------------------------
@@ -277,15 +274,16 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
     const int32_t step = platform::round_half_even(fiveU);
     const double back = fiveU - 2.0f;
     if (step < 1) return;
+    // Angles from the forward direction: positive turns to the right.
+    FigureAim<6> aim({0.0, -kDeg20, kDeg50, kDeg90, -kDeg90, -kDeg50});
     for (int32_t d = step; d <= m - 1; d += step) {
         const int32_t k = platform::round_half_even(d - back);
         if (k < 0 || k > d) continue;
         const PtInfo anchor = u[k];
-        const float tf = getECT(anchor.x, anchor.y, u[d].x, u[d].y);
-        const auto f = [&](double a, float r) { return polar(tf, a, anchor, r); };
-        draw_polyline(dc, std::array<PtInfo, 2>{f(0.0, unit), f(-kDeg20, reach)});
-        draw_polyline(dc, std::array<PtInfo, 4>{f(kDeg50, reach), f(kDeg90, unit),
-                                                f(-kDeg90, unit), f(-kDeg50, reach)});
+        aim.aim(anchor, u[d]);
+        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(0, anchor, unit), aim.at(1, anchor, reach)});
+        draw_polyline(dc, std::array<PtInfo, 4>{aim.at(2, anchor, reach), aim.at(3, anchor, unit),
+                                                aim.at(4, anchor, unit), aim.at(5, anchor, reach)});
     }
 }
 
@@ -300,9 +298,10 @@ void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& poi
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     if (baseLine) draw_polyline(dc, points, count);
     const float len = static_cast<float>(length);
+    FigureAim<1> aim({angle});
     for (int32_t c = spacing; c <= m - 1; c += spacing) {
-        const float tb = backward(u, c, spacing - 1);
-        draw_polyline(dc, std::array<PtInfo, 2>{u[c], polar(tb, angle, u[c], len)});
+        aim.aim(u[c], u[c - spacing + 1]);
+        draw_polyline(dc, std::array<PtInfo, 2>{u[c], aim.at(0, u[c], len)});
     }
 }
 

@@ -640,27 +640,58 @@ TEST(Layer, HiddenOrDeletedLayerPaintsNothing) {
     }
 }
 
-// Re-recording the layer costs one entry per drawn object: the objects'
-// recordings are played, not copied.
-TEST(Layer, LayerRecordingPlaysTheObjectRecordings) {
-    Map_Layer layer;
-    for (int i = 0; i < 3; ++i) {
-        auto r = rect("S", kRed);
-        layer.Add_Angle(r);
+// A large layer is recorded in parts; a change anywhere in it must reach the
+// picture, and nothing else may move.
+TEST(Layer, ChangesAnywhereInALargeLayerReachItsPicture) {
+    TestLayer layer;
+    layer.add_group(group_of(0, 1, 0));
+    const int n = 700;
+    std::vector<platform::Colour> expected;
+    for (int i = 1; i <= n; ++i) {
+        auto l = line("L", platform::rgb(i % 256, i / 256, 0));
+        layer.Add_Line(l);
+        expected.push_back(platform::rgb(i % 256, i / 256, 0));
     }
-    const auto top = [&] {
-        const Handle dc = gdi::create_recording_dc();
-        layer.paintLayer(dc);
-        const Handle m = gdi::close_recording(dc);
-        auto nested = gdi::metafile_commands(m, false);
-        gdi::delete_metafile(m);
-        return nested;
-    }();
-    ASSERT_EQ(top.size(), 1u);
-    ASSERT_EQ(top[0].kind, CommandKind::Play);
-    const auto inside = gdi::metafile_commands(top[0].nested, false);
-    ASSERT_EQ(inside.size(), 3u);
-    for (const auto& c : inside) EXPECT_EQ(c.kind, CommandKind::Play);
+    ASSERT_EQ(drawn_colours(layer), expected);
+
+    layer.Del_Line(300, 0);
+    expected.erase(expected.begin() + 299);
+    EXPECT_EQ(drawn_colours(layer), expected);
+
+    // A new picture for object 10; object 600 joins the group and goes under
+    // every ungrouped one.
+    layer.Mody_Line(10, line("L9", kGrey), 0);
+    expected[9] = kGrey;
+    layer.Mody_Line(600, line("L599", kBlue, 1), 0);
+    expected.erase(expected.begin() + 598);
+    expected.insert(expected.begin(), kBlue);
+    auto last = line("L", kGreen);
+    layer.Add_Line(last);
+    expected.push_back(kGreen);
+    EXPECT_EQ(drawn_colours(layer), expected);
+
+    // Hiding the group takes its member out; re-recording with nothing changed
+    // keeps the picture.
+    layer.group(1).visible = 0;
+    layer.DrawerLayer();
+    expected.erase(expected.begin());
+    EXPECT_EQ(drawn_colours(layer), expected);
+    layer.DrawerLayer();
+    EXPECT_EQ(drawn_colours(layer), expected);
+
+    // The layer plays the objects' own recordings, command for command.
+    auto r = rect("S", kRed);
+    layer.Add_Angle(r);
+    document::Map_angle probe;
+    probe.angleM(r);
+    probe.DRmpANGLE();
+    const auto own = painted([&](Handle dc) { probe.paintANGLE(dc); });
+    const auto all = painted([&](Handle dc) { layer.paintLayer(dc); });
+    ASSERT_GE(all.size(), own.size());
+    for (size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(all[i].kind, own[i].kind);
+        EXPECT_EQ(all[i].points, own[i].points);
+    }
 }
 
 TEST(Layer, DestroyedLayerReleasesEveryRecording) {

@@ -398,6 +398,12 @@ TEST(LineDeviceContext, OutOfRangeCoordinatesFailCleanly) {
         EXPECT_TRUE(state_of(dc) == before) << style;
         EXPECT_TRUE(TerravossLineTestAccess::scratch_empty(line)) << style;
     }
+    // Longer than 2^24 resampled pixels in all: refused before anything is drawn.
+    const std::vector<PtInfo> long_way = {{0, 0}, {9000000, 0}, {0, 0}};
+    for (int32_t style : {19, 44, 54}) {
+        EXPECT_THROW(line.DRedge(dc, long_way, 3, style, 0), platform::Error) << style;
+        EXPECT_TRUE(state_of(dc) == before) << style;
+    }
     const std::vector<PtInfo> edge = {{2147483600, 0}, {2147483647, 0}};
     EXPECT_THROW(line.DRedge(dc, edge, 2, 36, 0), platform::Error);  // the tip lies beyond
     EXPECT_TRUE(state_of(dc) == before);

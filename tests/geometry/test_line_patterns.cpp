@@ -2,6 +2,9 @@
 // the pattern styles point by point, and the fills they make.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "geometry/Direction.h"
 #include "platform/gdi.h"
 #include "test_line_support.h"
 
@@ -224,6 +227,67 @@ TEST(LineFiguresTooShort, StylesWithoutABaseLineDrawNothing) {
         const bool base = (style >= 19 && style <= 27) || (style >= 36 && style <= 38) ||
                           (style >= 45 && style <= 48);
         EXPECT_EQ(commands.size(), base ? ((style >= 36 && style <= 38) ? 2u : 1u) : 0u) << style;
+    }
+}
+
+// ---- ticks against the polar point, on many directions -----------------------
+
+// The figure code remembers the directions it has met; on random polylines (near
+// the origin and far from it) every tick must still end where the polar point
+// of its own direction puts it.
+TEST(LineTicksOnRandomLines, EndWhereThePolarPointSays) {
+    struct Comb {
+        int32_t style, length, spacing;
+        double angle;
+    };
+    const Comb combs[] = {{43, 10, 4, 282.6 / 180},  {45, 3, 8, 282.6 / 180},
+                          {49, 12, 8, 60.0 * 3.14 / 180}, {52, 12, 8, -120.0 * 3.14 / 180}};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> step(-90, 90);
+    for (int32_t origin : {0, -3000, 6000000}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<PtInfo> points = {{origin, origin / 2}};
+            for (int i = 0; i < 8; ++i)
+                points.push_back({points.back().x + step(random), points.back().y + step(random)});
+            geometry::Terravoss_Line resampler;
+            const std::vector<PtInfo> u = geometry::TerravossLineTestAccess::unit_points(
+                resampler, points, static_cast<int32_t>(points.size()));
+            for (const Comb& comb : combs) {
+                auto ticks = polylines(record(comb.style, points, C));
+                if (comb.style == 45) ticks.erase(ticks.begin());  // the base line
+                std::size_t n = 0;
+                for (int32_t c = comb.spacing; c <= static_cast<int32_t>(u.size()) - 1;
+                     c += comb.spacing, ++n) {
+                    ASSERT_LT(n, ticks.size());
+                    const PtInfo q = u[c], back = u[c - comb.spacing + 1];
+                    const float theta = geometry::getECT(q.x, q.y, back.x, back.y);
+                    const PtInfo end = geometry::GETpoint(static_cast<float>(theta + comb.angle), q.x,
+                                                          q.y, static_cast<float>(comb.length));
+                    ASSERT_EQ(text(ticks[n].points), text({q, end}))
+                        << "style " << comb.style << " tick " << n << " on " << text(points);
+                }
+                EXPECT_EQ(n, ticks.size());
+            }
+            // The offset copy: each point along the normal of its 4-px chord.
+            for (float size : {12.0f, -12.0f, 2.5f}) {
+                std::vector<PtInfo> copy = points;
+                int32_t count = static_cast<int32_t>(copy.size());
+                geometry::Terravoss_Line line;
+                line.GetdbLinePt(copy, count, size);
+                const int32_t m = static_cast<int32_t>(u.size());
+                if (m < 8) continue;
+                ASSERT_EQ(count, m / 4);
+                for (int32_t i = 1, n = 0; i <= 4 * (m / 4) - 7; i += 4) {
+                    const float phi = static_cast<float>(
+                        geometry::getECT(u[i].x, u[i].y, u[i + 4].x, u[i + 4].y) - 282.6 / 180);
+                    if (i == 1) {
+                        ASSERT_EQ(text({copy[n++]}), text({geometry::GETpoint(phi, u[1].x, u[1].y, size)}));
+                    }
+                    ASSERT_EQ(text({copy[n++]}),
+                              text({geometry::GETpoint(phi, u[i + 4].x, u[i + 4].y, size)}));
+                }
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // Lists only grow: adding appends, deleting marks the record, and an object
 // keeps its index for the life of the layer. Whoever changes the layer
 // re-records it before returning; the document then re-records itself.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -180,15 +181,15 @@ private:
     // indexes of one kind, so a change re-records one part, not the layer.
     static constexpr size_t kPartSize = 256;
 
-    // Re-records `part` when it would now play other recordings than `played`,
-    // then plays it into the layer's recording context.
-    template <class Shape>
-    void play_part(DrawPart& part, std::vector<platform::Handle>& played,
-                   const std::vector<const Shape*>& shapes);
+    // Re-records `part` through paint(dc) when it would now play other object
+    // recordings than before (`played`, in order), then plays it into the
+    // layer's recording context.
+    template <class Paint>
+    void play_part(DrawPart& part, std::vector<platform::Handle>& played, Paint&& paint);
     void release_parts();
 
     DrawPart mGroupPart;                     // members of the shown groups
-    std::vector<DrawPart> mKindParts[6];     // ungrouped objects, per kind in drawing order
+    std::array<std::vector<DrawPart>, 6> mKindParts;  // ungrouped objects, kinds in drawing order
 
     template <class Shape>
     void add_object(typename Shape::RecordType& record);
