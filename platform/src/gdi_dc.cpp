@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
+#include "slab.h"
 
 namespace platform::gdi {
 
@@ -16,6 +18,50 @@ using platform::detail::find_raw_as;
 namespace detail {
 
 DcObject* find_dc(Handle dc) { return find_raw_as<DcObject>(dc, HandleKind::DC); }
+
+namespace {
+
+// Large command lists of recordings that are gone, kept for the next
+// recordings: rebuilding a layer of many objects then writes into memory that
+// is already there.
+template <class T>
+class ListPool {
+public:
+    static ListPool& instance() {
+        static ListPool* p = new ListPool;
+        return *p;
+    }
+    std::vector<T> take() {
+        std::lock_guard lock(mutex_);
+        if (lists_.empty()) return {};
+        std::vector<T> v = std::move(lists_.back());
+        lists_.pop_back();
+        return v;
+    }
+    void give(std::vector<T>& v) {
+        if (v.capacity() < kKeepFrom) return;
+        v.clear();  // outside the lock: clearing may end nested recordings
+        std::lock_guard lock(mutex_);
+        if (lists_.size() < kLists) lists_.push_back(std::move(v));
+    }
+
+private:
+    static constexpr size_t kKeepFrom = 4096, kLists = 4;
+    std::mutex mutex_;
+    std::vector<std::vector<T>> lists_;
+};
+
+}  // namespace
+
+Metafile::Metafile() {
+    commands = ListPool<MetaCommand>::instance().take();
+    nested = ListPool<NestedPlay>::instance().take();
+}
+
+Metafile::~Metafile() {
+    ListPool<MetaCommand>::instance().give(commands);
+    ListPool<NestedPlay>::instance().give(nested);
+}
 
 void Metafile::add_bounds(int64_t l, int64_t t, int64_t r, int64_t b) {
     if (r <= l || b <= t) return;
@@ -242,7 +288,10 @@ bool delete_dc(Handle dc) {
 Handle close_recording(Handle recording_dc) {
     DcObject* d = find_dc(recording_dc);
     if (!d || d->type != DcType::Recording || !d->recording) return kNoHandle;
-    auto mf = std::make_shared<MetafileObject>();
+    auto mf = std::allocate_shared<MetafileObject>(platform::detail::SlabAllocator<MetafileObject>());
+    const Metafile& m = *d->recording;
+    mf->left = m.left, mf->top = m.top, mf->right = m.right, mf->bottom = m.bottom;
+    mf->has_bounds = m.has_bounds;
     mf->meta = std::shared_ptr<const Metafile>(std::move(d->recording));
     const Handle h = platform::detail::add_handle(HandleKind::Metafile, std::move(mf));
     destroy_dc(recording_dc, *d);
@@ -656,13 +705,12 @@ bool play_metafile(Handle dc, Handle metafile) {
     if (d->type == DcType::Recording) {
         Metafile& m = *d->recording;
         const uint32_t state = record_state(*d);
-        m.commands.push_back(MetaCommand{CommandKind::Play, state, static_cast<uint32_t>(m.points.size()), 0,
+        m.commands.push_back(MetaCommand{CommandKind::Play, state, 0, static_cast<uint32_t>(metafile),
                                          static_cast<uint32_t>(m.nested.size())});
-        m.nested.push_back(NestedPlay{mf->meta, metafile});
-        const Metafile& n = *mf->meta;
-        if (n.has_bounds) {
+        m.nested.push_back(NestedPlay{mf->shared_from_this()});
+        if (mf->has_bounds) {
             const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
-            m.add_bounds(n.left + ox, n.top + oy, n.right + ox, n.bottom + oy);
+            m.add_bounds(mf->left + ox, mf->top + oy, mf->right + ox, mf->bottom + oy);
         }
         return true;
     }

@@ -53,6 +53,7 @@ struct DcObject {
         case DcType::Memory: return bitmap ? &bitmap->canvas.image() : nullptr;
         case DcType::Window:
             if (!window) return nullptr;
+            window->fit();
             return window->transient ? &window->transient->image() : &window->persistent.image();
         case DcType::Screen: return &own->image();
         default: return nullptr;

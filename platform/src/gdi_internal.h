@@ -182,10 +182,11 @@ struct MetaCommand {
 };
 
 struct Metafile;
+struct MetafileObject;
 
+// A nested play; its command's `count` holds the handle it was played from.
 struct NestedPlay {
-    std::shared_ptr<const Metafile> meta;
-    Handle handle;
+    std::shared_ptr<const MetafileObject> object;
 };
 
 struct BlitData {
@@ -206,10 +207,20 @@ struct Metafile {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     bool has_bounds = false;
     void add_bounds(int64_t l, int64_t t, int64_t r, int64_t b);
+
+    Metafile();  // takes large command lists left by earlier recordings
+    ~Metafile();  // and leaves its own for the next ones
+    Metafile(const Metafile&) = delete;
+    Metafile& operator=(const Metafile&) = delete;
 };
 
-struct MetafileObject {
+// A closed recording as the handle names it. Nested plays share this object:
+// its bounds sit next to its reference count, so appending a play of it reads
+// one place in memory.
+struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     std::shared_ptr<const Metafile> meta;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool has_bounds = false;
 };
 
 // ---- picture surfaces of windows --------------------------------------------
@@ -221,11 +232,14 @@ struct WindowSurface {
     bool persistent_on = false;
     QWidget* widget = nullptr;
     bool update_pending = false;
+    uint32_t back = 0xFFFFFFFFu;  // RGB32 ground of new picture areas
 
+    // Makes the persistent image the widget's size, keeping what it shows.
+    void fit();
     Canvas* drawing_canvas();
     void drew();  // schedules one repaint
     void discard_transient();
-    QImage shown() const;
+    QImage shown();
 };
 
 // A DC over a window surface; it dies with delete_window_dc.

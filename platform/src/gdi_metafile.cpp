@@ -87,7 +87,7 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
         case CommandKind::Play: {
             const NestedPlay& n = m.nested[cmd.extra];
             Offset inner = pos;  // a nested playing keeps its position to itself
-            play_onto(c, *n.meta, o, st, inner);
+            play_onto(c, *n.object->meta, o, st, inner);
             break;
         }
         }
@@ -124,13 +124,14 @@ void list_commands(const Metafile& m, bool flatten, Offset off, const Style& inh
         const uint32_t open = s.inherit & inherits;
         const Offset o{off.x + s.origin.x, off.y + s.origin.y};
         if (cmd.kind == CommandKind::Play && flatten) {
-            list_commands(*m.nested[cmd.extra].meta, true, o, st, open, out);
+            list_commands(*m.nested[cmd.extra].object->meta, true, o, st, open, out);
             continue;
         }
         RecordedCommand r;
         r.kind = cmd.kind;
         const Point* p = m.points.data() + cmd.first;
-        for (uint32_t i = 0; i < cmd.count; ++i) {
+        const uint32_t points = cmd.kind == CommandKind::Play ? 0 : cmd.count;
+        for (uint32_t i = 0; i < points; ++i) {
             // Blit sizes are sizes, not places.
             const bool size = cmd.kind == CommandKind::Blit && (i == 1 || i == 3);
             r.points.push_back(size ? p[i] : Point{clamp32(p[i].x + o.x), clamp32(p[i].y + o.y)});
@@ -149,7 +150,7 @@ void list_commands(const Metafile& m, bool flatten, Offset off, const Style& inh
             if (s.font) r.font = s.font->spec;
         }
         if (cmd.kind == CommandKind::Play) {
-            r.nested = m.nested[cmd.extra].handle;
+            r.nested = static_cast<Handle>(cmd.count);
             r.points.push_back(Point{clamp32(o.x), clamp32(o.y)});
         }
         out.push_back(std::move(r));

@@ -12,7 +12,22 @@ namespace platform {
 
 namespace gdi::detail {
 
+void WindowSurface::fit() {
+    if (!widget) return;
+    const QSize want = widget->size().expandedTo(QSize(1, 1));
+    if (persistent.image().size() == want) return;
+    QImage grown(want, QImage::Format_RGB32);
+    grown.fill(back);
+    {
+        QPainter p(&grown);
+        p.drawImage(0, 0, persistent.image());
+    }
+    persistent.reset(std::move(grown));
+    transient.reset();
+}
+
 Canvas* WindowSurface::drawing_canvas() {
+    fit();
     if (persistent_on) {
         transient.reset();  // the picture shows the persistent image again
         return &persistent;
@@ -29,7 +44,10 @@ void WindowSurface::drew() {
 
 void WindowSurface::discard_transient() { transient.reset(); }
 
-QImage WindowSurface::shown() const { return transient ? transient->image().copy() : persistent.image().copy(); }
+QImage WindowSurface::shown() {
+    fit();
+    return transient ? transient->image().copy() : persistent.image().copy();
+}
 
 }  // namespace gdi::detail
 
@@ -85,16 +103,18 @@ void PictureBox::clear() {
 
 void PictureBox::set_back_colour(QColor colour) {
     state_->back = colour;
+    state_->surface->back = colour.rgb() | 0xFF000000u;
     clear();  // setting the colour clears the picture to it
 }
 
 QColor PictureBox::back_colour() const { return state_->back; }
 
-QImage PictureBox::shown_image() const { return state_->surface->shown(); }
+QImage PictureBox::shown_image() const { return state_->surface->shown(); }  // fits the image first
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     auto& s = *state_->surface;
     s.update_pending = false;
+    s.fit();
     QPainter p(this);
     const QImage& img = s.transient ? s.transient->image() : s.persistent.image();
     p.drawImage(event->rect().topLeft(), img, event->rect());
@@ -105,17 +125,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
-    auto& s = *state_->surface;
-    const QSize want = event->size().expandedTo(QSize(1, 1));
-    if (s.persistent.image().size() != want) {
-        QImage grown = blank(want, state_->back);
-        {
-            QPainter p(&grown);
-            p.drawImage(0, 0, s.persistent.image());
-        }
-        s.persistent.reset(std::move(grown));
-        s.transient.reset();
-    }
+    state_->surface->fit();
     QWidget::resizeEvent(event);
 }
 

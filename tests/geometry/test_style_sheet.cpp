@@ -1,10 +1,10 @@
 // A sheet of the map symbology to look at: every line style on a sample
-// polyline and a curve, labelled with its number, written as a PNG into the
-// build folder (<build>/style_sheet.png, or the path in TERRAVOSS_STYLE_SHEET).
+// polyline and a curve, and every fill style on a sample polygon, each labelled
+// with its number, written as a PNG into the build folder
+// (<build>/style_sheet.png, or the path in TERRAVOSS_STYLE_SHEET).
 //
 // The sheet is made of sections stacked from the top; each section draws into
-// the rectangle it is given. Further sections (the fill styles) are appended to
-// sheet_sections().
+// the rectangle it is given.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Map_Fill.h"
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
 #include "platform/image.h"
@@ -99,10 +100,46 @@ void draw_line_styles(Handle dc, const gdi::Rect& area) {
     gdi::delete_object(rule);
 }
 
+constexpr int32_t kFillColumns = 11;
+constexpr int32_t kFillCellWidth = kSheetWidth / kFillColumns;
+constexpr int32_t kFillCellHeight = 110;
+constexpr int32_t kFillStyles = 51;  // 0 .. 50
+constexpr int32_t kFillRows = (kFillStyles + kFillColumns - 1) / kFillColumns;
+
+gdi::Rect fill_cell(const gdi::Rect& area, int32_t style) {
+    const int32_t left = area.left + (style % kFillColumns) * kFillCellWidth;
+    const int32_t top = area.top + (style / kFillColumns) * kFillCellHeight;
+    return {left, top, left + kFillCellWidth, top + kFillCellHeight};
+}
+
+// A bent six-sided polygon with a notch, so each fill meets slanted, straight
+// and concave edges.
+std::vector<PtInfo> sample_polygon(int32_t left, int32_t top) {
+    const PtInfo shape[] = {{8, 22}, {70, 18}, {108, 40}, {96, 100}, {52, 70}, {14, 98}};
+    std::vector<PtInfo> points;
+    for (const PtInfo& p : shape) points.push_back({left + p.x, top + p.y});
+    return points;
+}
+
+void draw_fill_styles(Handle dc, const gdi::Rect& area) {
+    geometry::Map_Fill fill;
+    geometry::Terravoss_Line line;
+    for (int32_t style = 0; style < kFillStyles; ++style) {
+        const gdi::Rect cell = fill_cell(area, style);
+        std::vector<PtInfo> points = sample_polygon(cell.left, cell.top);
+        fill.Fill_Poly_Rgn(dc, points, static_cast<int32_t>(points.size()), style, -1, 0xFFFFFF,
+                           kInk);
+        points.push_back(points.front());
+        line.DRedge(dc, points, static_cast<int32_t>(points.size()), 1, 0);
+        draw_text(dc, cell.left + 6, cell.top + 2, std::to_string(style), 13, 700);
+    }
+}
+
 // The sections of the sheet, top to bottom.
 std::vector<SheetSection> sheet_sections() {
     return {
         {"Line styles 1-66", kLineRows * kLineCellHeight, draw_line_styles},
+        {"Fill styles 0-50", kFillRows * kFillCellHeight, draw_fill_styles},
     };
 }
 
@@ -153,6 +190,19 @@ TEST(StyleSheet, DrawsEveryStyleIntoOnePng) {
                 if ((sheet.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
         EXPECT_GT(ink, 100) << "style " << style;
     }
+
+    // Fill style 0 leaves its polygon white; every other style paints inside it.
+    const auto painted_inside = [&](int32_t style) {
+        const gdi::Rect cell = fill_cell(areas[1], style);
+        int painted = 0;
+        for (int32_t y = cell.top + 35; y < cell.top + 60; ++y)
+            for (int32_t x = cell.left + 30; x < cell.left + 80; ++x)
+                painted += (sheet.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return painted;
+    };
+    EXPECT_EQ(painted_inside(0), 0);
+    for (int32_t style = 1; style < kFillStyles; ++style)
+        EXPECT_GT(painted_inside(style), 0) << "fill style " << style;
 }
 
 }  // namespace

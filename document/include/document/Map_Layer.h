@@ -95,6 +95,117 @@ public:
     // deleted. 1, or 0 when playing failed.
     int32_t paintLayer(platform::Handle mHdc) const;
 
+    // ---- document file block (Map_Layer_file.cpp) ----
+    // Fm holds the bytes of the open document file.
+    // Appends this layer's block: the header with the counts of the live
+    // entries, the live groups, then the live objects kind by kind
+    // (rectangles, polygons, circles, polylines, curves, texts). A record
+    // that cannot be packed throws platform::Error and appends nothing.
+    void inFile(std::vector<uint8_t>& Fm) const;
+    // Reads one layer block at Fpos into this layer, replacing its header,
+    // objects and groups, relinks the group members by name, re-records the
+    // layer and moves Fpos past the block. A damaged block throws
+    // platform::Error and leaves the layer and Fpos as they were.
+    void outFile(const std::vector<uint8_t>& Fm, size_t& Fpos);
+    // ---- end of document file block ----
+
+    // ---- hit tests, groups, clipboard, moves and conversions ----
+    // (Map_Layer_hits.cpp, Map_Layer_groups.cpp, Map_Layer_clip.cpp,
+    // Map_Layer_move.cpp, Map_Layer_convert.cpp)
+
+    // Makes the first object under (X, Y) the selection: texts, curves,
+    // polylines, circles, polygons, rectangles (each kind by index, live
+    // ungrouped objects only), then the shown live groups whose box holds the
+    // point strictly inside. A miss clears the selection. mScale (the map
+    // scale 1:N) serves the measurement texts and becomes the selection's.
+    void GetObj(int32_t X, int32_t Y, float mScale);
+    // NowPt := the 1-based number of the selected object's first point that
+    // lies at most 2 pixels off (X, Y) on both axes; 0 when none does, and
+    // when nothing, a group or no existing object is selected.
+    void GetPt(int32_t X, int32_t Y);
+
+    // The candidate group of what the closed outline pt(0 .. PTI-1) encloses:
+    // the live, ungrouped, opaque objects whose points all lie inside, then
+    // the members of the shown live groups whose box lies inside, by name and
+    // kind. With IsDo > 0 those groups are dissolved. Built in the layer's
+    // group work record, of which it returns a copy.
+    records::ComposeInfo Get_compOBJ(const std::vector<records::PtInfo>& pt, int32_t PTI,
+                                     int32_t IsDo);
+    // Appends a group made from a candidate naming at least two members: a
+    // name made unique from "com1", the objects bearing the member names
+    // stamped with its index, its box taken from their points. Nothing is
+    // redrawn. A candidate whose name lists lack a counted name throws
+    // platform::Error before anything changes.
+    void Add_compose(const records::ComposeInfo& mCmp, int32_t Ifrecord);
+    // Deletes the members of group CompI (through the deleting members) and
+    // marks the group deleted.
+    void Del_compose(int32_t CompI, int32_t Ifrecord);
+    // Frees the members of group CompI and marks the group deleted; nothing
+    // is redrawn.
+    void Dis_compose(int32_t CompI, int32_t Ifrecord);
+    // Renames the group, sets its visible flag and maps its members from the
+    // old box onto mpt(0) .. mpt(1). Everything is computed first: a failure
+    // (no such group, no corners, an old box without size, an overflow)
+    // throws platform::Error and changes nothing.
+    void Mody_compose(int32_t IndexComp, const std::string& CompN, records::Flag Dvisible,
+                      const records::VbArray<records::PtInfo>& mpt, int32_t Ifrecord);
+
+    // The clipboard file (Edit_File in the data folder). Copy_Obj writes the
+    // selected object, or the selected group and its members; Paste_Obj adds
+    // what the file holds under fresh names, its top-left moved to
+    // (Off_X, Off_Y) when ifMove is -1, in place (and the offsets set to 0)
+    // when ifMove is 0; a damaged file throws platform::Error and adds
+    // nothing. Del_Obj deletes the selected object or group; Cut_Obj copies,
+    // then deletes. None of them changes the selection.
+    void Copy_Obj();
+    void Paste_Obj(int32_t& Off_X, int32_t& Off_Y, records::Flag ifMove);
+    void Del_Obj();
+    void Cut_Obj();
+
+    // Shift every live ungrouped object and every live group by OffsetI
+    // pixels along x (XorY 1) or y (XorY 2); scale every coordinate by mScale
+    // about (0, 0), text sizes with it. Computed first: an overflow throws
+    // platform::Error and leaves the layer as it was.
+    void MoveLayer(int32_t OffsetI, int32_t XorY, int32_t Ifrecord);
+    void ScaleLayer(float mScale, int32_t Ifrecord);
+
+    // New objects made from existing ones in the default style, added under
+    // names made unique from their source's: a polygon from a polyline of at
+    // least 3 points, a polyline from a polygon, and one polyline from mml's
+    // points followed by mL's.
+    void LineToTangle(const records::LineInfo& mL);
+    void TangleToLine(const records::TangleInfo& mt);
+    void LineToLine(const records::LineInfo& mL, const records::LineInfo& mml);
+
+private:
+    friend class Map_Kivo;
+    // Worked out before anything changes (Map_Layer_groups.h).
+    struct ComposePlan;   // Mody_compose: the group's new fields and member records
+    struct GroupingPlan;  // Add_compose: the new group and the objects it stamps
+    struct LayerPlan;     // MoveLayer, ScaleLayer: the new records and group plans
+    struct RecordSnapshot;  // every record of the layer, to put back after a failure
+
+    ComposePlan plan_compose(int32_t IndexComp, const std::string& CompN,
+                             records::Flag Dvisible,
+                             const records::VbArray<records::PtInfo>& mpt) const;
+    void apply_compose(const ComposePlan& plan);
+    GroupingPlan plan_grouping(const records::ComposeInfo& candidate) const;
+    void apply_grouping(const GroupingPlan& plan);
+    void undo_grouping(const GroupingPlan& plan);
+    LayerPlan plan_move(int32_t OffsetI, int32_t XorY) const;
+    LayerPlan plan_scale(float mScale) const;
+    void apply_layer_plan(const LayerPlan& plan);
+    RecordSnapshot snapshot_records() const;
+    void restore_records(const RecordSnapshot& snapshot);
+    // The clipboard file's path.
+    std::string GetEditFile() const;
+
+    // The group work record: the last candidate, or group made or pasted.
+    records::ComposeInfo composeWork;
+
+public:
+    // ---- end of hit tests, groups, clipboard, moves and conversions ----
+
 protected:
     template <class Shape>
     using ShapeList = std::vector<std::unique_ptr<Shape>>;

@@ -6,8 +6,9 @@
 // the hit bands of polylines and curves are built from.
 //
 // The device context's selected objects are the same after every call as before
-// it, also when a computation fails (a coordinate outside the 32-bit range): the
-// platform::Error then reaches the caller, whose drawing routine traps it.
+// it, also when a computation fails (a computed point outside the 32-bit range,
+// or a line of more than 2^24 pixels to resample): the platform::Error then
+// reaches the caller, whose drawing routine traps it.
 //
 // An instance keeps three scratch point lists between its members; it serves one
 // call at a time, and nothing one call leaves in them is read by the next.

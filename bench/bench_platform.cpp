@@ -1,0 +1,169 @@
+// Drawing costs of the platform layer: polylines drawn directly, recorded and
+// played back, and a layer recording built from many closed object recordings.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <random>
+#include <vector>
+
+#include "platform/gdi.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::gdi;
+
+constexpr int kSide = 2000;
+constexpr int kLines = 100000;
+constexpr int kPoints = 10;
+constexpr int kPens = 8;
+
+// 100,000 map-like polylines: short random walks spread over the surface.
+const std::vector<Point>& lines() {
+    static const std::vector<Point> pts = [] {
+        std::mt19937 rng(12345);
+        std::uniform_int_distribution<int> place(0, kSide - 1), step(-20, 20);
+        std::vector<Point> v;
+        v.reserve(kLines * kPoints);
+        for (int i = 0; i < kLines; ++i) {
+            Point p{place(rng), place(rng)};
+            for (int k = 0; k < kPoints; ++k) {
+                v.push_back(p);
+                p.x += step(rng);
+                p.y += step(rng);
+            }
+        }
+        return v;
+    }();
+    return pts;
+}
+
+const std::vector<Handle>& pens() {
+    static const std::vector<Handle> p = [] {
+        std::vector<Handle> v;
+        for (int i = 0; i < kPens; ++i)
+            v.push_back(create_pen(i % 3 == 2 ? PenDash : PenSolid, i % 4 == 3 ? 2 : 1, rgb(30 * i, 255 - 30 * i, 90)));
+        return v;
+    }();
+    return p;
+}
+
+struct Target {
+    Target() {
+        dc = create_memory_dc();
+        bitmap = create_bitmap(kSide, kSide);
+        old = select_object(dc, bitmap);
+    }
+    ~Target() {
+        select_object(dc, old);
+        delete_object(bitmap);
+        delete_dc(dc);
+    }
+    Handle dc, bitmap, old;
+};
+
+void draw_lines(Handle dc, int first, int count) {
+    const Point* p = lines().data();
+    const Handle keep = select_object(dc, pens()[0]);
+    for (int i = first; i < first + count; ++i) {
+        select_object(dc, pens()[i % kPens]);
+        polyline(dc, p + static_cast<size_t>(i) * kPoints, kPoints);
+    }
+    select_object(dc, keep);
+}
+
+void BM_DrawDirect(benchmark::State& state) {
+    Target t;
+    for (auto _ : state) draw_lines(t.dc, 0, kLines);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_DrawDirect)->Unit(benchmark::kMillisecond);
+
+void BM_Record(benchmark::State& state) {
+    for (auto _ : state) {
+        const Handle rec = create_recording_dc();
+        draw_lines(rec, 0, kLines);
+        delete_metafile(close_recording(rec));
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond);
+
+void BM_PlayBack(benchmark::State& state) {
+    const Handle rec = create_recording_dc();
+    draw_lines(rec, 0, kLines);
+    const Handle mf = close_recording(rec);
+    Target t;
+    for (auto _ : state) play_metafile(t.dc, mf);
+    delete_metafile(mf);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_PlayBack)->Unit(benchmark::kMillisecond);
+
+// One closed recording per object, as the map's objects keep them.
+const std::vector<Handle>& objects() {
+    static const std::vector<Handle> v = [] {
+        std::vector<Handle> out;
+        out.reserve(kLines);
+        for (int i = 0; i < kLines; ++i) {
+            const Handle rec = create_recording_dc();
+            draw_lines(rec, i, 1);
+            out.push_back(close_recording(rec));
+        }
+        return out;
+    }();
+    return v;
+}
+
+void BM_BuildLayerRecording(benchmark::State& state) {
+    const std::vector<Handle>& objs = objects();
+    for (auto _ : state) {
+        const Handle layer = create_recording_dc();
+        for (Handle h : objs) play_metafile(layer, h);
+        const Handle done = close_recording(layer);
+        state.PauseTiming();  // letting the layer go is not part of building it
+        delete_metafile(done);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_BuildLayerRecording)->Unit(benchmark::kMillisecond);
+
+void BM_PlayLayer(benchmark::State& state) {
+    const Handle layer_dc = create_recording_dc();
+    for (Handle h : objects()) play_metafile(layer_dc, h);
+    const Handle layer = close_recording(layer_dc);
+    Target t;
+    for (auto _ : state) play_metafile(t.dc, layer);
+    delete_metafile(layer);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_PlayLayer)->Unit(benchmark::kMillisecond);
+
+// A scrolled view: the same layer played into a 400 x 300 window of it.
+void BM_PlayLayerSmallView(benchmark::State& state) {
+    const Handle layer_dc = create_recording_dc();
+    for (Handle h : objects()) play_metafile(layer_dc, h);
+    const Handle layer = close_recording(layer_dc);
+    const Handle dc = create_memory_dc();
+    const Handle bmp = create_bitmap(400, 300);
+    const Handle old = select_object(dc, bmp);
+    set_viewport_origin(dc, -800, -900);
+    for (auto _ : state) play_metafile(dc, layer);
+    select_object(dc, old);
+    delete_object(bmp);
+    delete_dc(dc);
+    delete_metafile(layer);
+}
+BENCHMARK(BM_PlayLayerSmallView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

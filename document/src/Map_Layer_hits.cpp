@@ -1,0 +1,210 @@
+// Picking objects, groups and control points by a map point.
+//
+// Each shape answers its own hit test, which builds a region of its outline
+// (or of the band around a line). Before asking, the layer looks at the box
+// of the object's stored points widened by what the outline can add to it:
+// an object whose widened box is far from the point cannot be hit, so in a
+// large layer only the few objects near the point build a region. The
+// widening is generous, so the pick is the same as asking every object.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "Map_Layer_kinds.h"
+#include "document/Map_Layer.h"
+#include "platform/screen.h"
+
+namespace document {
+
+namespace {
+
+// The box of a record's points 0 .. count-1.
+struct PointBox {
+    int64_t minX, minY, maxX, maxY;
+};
+
+// Nothing when the record holds no point to look at or fewer points than its
+// count: the shape's own test then decides (and reports a damaged record).
+std::optional<PointBox> box_of(const records::ShapeHead& record) {
+    const std::vector<records::PtInfo>& held = record.points.items();
+    if (record.count <= 0 || static_cast<size_t>(record.count) > held.size()) return std::nullopt;
+    PointBox b{held[0].x, held[0].y, held[0].x, held[0].y};
+    for (int32_t k = 1; k < record.count; ++k) {
+        const records::PtInfo& p = held[static_cast<size_t>(k)];
+        b.minX = std::min<int64_t>(b.minX, p.x);
+        b.maxX = std::max<int64_t>(b.maxX, p.x);
+        b.minY = std::min<int64_t>(b.minY, p.y);
+        b.maxY = std::max<int64_t>(b.maxY, p.y);
+    }
+    return b;
+}
+
+// True when (X, Y) lies within the box widened by mx across and my down, plus
+// a share of the coordinates' size for the rounding of 32-bit floats, which
+// the outlines of circles, curves and line bands go through.
+bool near_box(const PointBox& b, double mx, double my, int64_t X, int64_t Y) {
+    const double slack = (std::fabs(double(b.minX)) + std::fabs(double(b.maxX)) +
+                          std::fabs(double(b.minY)) + std::fabs(double(b.maxY))) /
+                         262144.0;
+    return double(X) >= double(b.minX) - mx - slack && double(X) <= double(b.maxX) + mx + slack &&
+           double(Y) >= double(b.minY) - my - slack && double(Y) <= double(b.maxY) + my + slack;
+}
+
+// Pixels that a closed outline may reach beyond its defining points: the one
+// pixel that a flat rectangle or ellipse is widened by, the region's edge
+// pixels and the probe square's reach one pixel left and up.
+constexpr double kClosedReach = 4.0;
+// A line's band reaches 12 pixels to either side, its points rounded.
+constexpr double kBandReach = 24.0;
+// A character box reaches 18 pixels above its point.
+constexpr double kTextReach = 24.0;
+
+// Whether the object can be hit at (X, Y) at all.
+template <class Shape>
+bool may_hit(const Shape& shape, int64_t X, int64_t Y, double tppMin) {
+    const auto& record = shape.record();
+    const std::optional<PointBox> b = box_of(record);
+    if (!b) return true;
+    if constexpr (std::is_same_v<Shape, Map_Line>) {
+        return near_box(*b, kBandReach, kBandReach, X, Y);
+    } else if constexpr (std::is_same_v<Shape, Map_bezier>) {
+        // The pieces of a curve of three or more control points swing out
+        // beyond them, though by less than the points' spread on each axis.
+        if (record.count < 3) return near_box(*b, kBandReach, kBandReach, X, Y);
+        const double spreadX = double(b->maxX - b->minX);
+        const double spreadY = double(b->maxY - b->minY);
+        return near_box(*b, 2.0 * spreadX + kBandReach, 2.0 * spreadY + kBandReach, X, Y);
+    } else if constexpr (std::is_same_v<Shape, Map_Word>) {
+        const double cell = std::fabs(double(record.size)) * 20.0 / tppMin;
+        return near_box(*b, cell + kTextReach, cell + kTextReach, X, Y);
+    } else {
+        return near_box(*b, kClosedReach, kClosedReach, X, Y);
+    }
+}
+
+records::Flag hit_test(const Map_angle& s, int32_t X, int32_t Y) { return s.InAngle(X, Y); }
+records::Flag hit_test(const Map_Tangle& s, int32_t X, int32_t Y) { return s.InTangle(X, Y); }
+records::Flag hit_test(const Map_Circle& s, int32_t X, int32_t Y) { return s.InCircle(X, Y); }
+records::Flag hit_test(const Map_Line& s, int32_t X, int32_t Y) { return s.InLine(X, Y); }
+records::Flag hit_test(const Map_bezier& s, int32_t X, int32_t Y) { return s.InBezier(X, Y); }
+records::Flag hit_test(const Map_Word& s, int32_t X, int32_t Y) { return s.InWord(X, Y); }
+
+}  // namespace
+
+void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
+    mObj.scale = mScale;
+    const double tppMin = std::min(platform::screen::twips_per_pixel_x(),
+                                   platform::screen::twips_per_pixel_y());
+
+    // The first hit of a kind: its index, or 0.
+    const auto first_hit = [&](auto tag) -> int32_t {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        for (size_t i = 1; i < list.size(); ++i) {
+            const Shape& shape = *list[i];
+            const auto& record = shape.record();
+            if (record.deleted == records::kTrue || record.groupIndex != 0) continue;
+            if (!may_hit(shape, X, Y, tppMin)) continue;
+            if (hit_test(shape, X, Y) == records::kTrue) return static_cast<int32_t>(i);
+        }
+        return 0;
+    };
+    const auto select = [&](int32_t kind, int32_t index) {
+        mObj.kind = kind;
+        mObj.index = index;
+        LoadSelObj();
+    };
+
+    if (const int32_t i = first_hit(layer::KindTag<Map_Word>{})) {
+        const records::WordInfo& word = object_at<Map_Word>(i).record();
+        mObj.text = word.text;
+        mObj.size = word.size;
+        return select(records::ObjWord, i);
+    }
+    if (const int32_t i = first_hit(layer::KindTag<Map_bezier>{})) {
+        mObj.lengthText = object_at<Map_bezier>(i).GetS(mScale);
+        return select(records::ObjBezier, i);
+    }
+    if (const int32_t i = first_hit(layer::KindTag<Map_Line>{})) {
+        mObj.lengthText = object_at<Map_Line>(i).GetS(mScale);
+        return select(records::ObjLine, i);
+    }
+    if (const int32_t i = first_hit(layer::KindTag<Map_Circle>{})) {
+        const Map_Circle& shape = object_at<Map_Circle>(i);
+        mObj.lengthText = shape.GetS(mScale);
+        mObj.areaText = shape.GetQ(mScale);
+        return select(records::ObjCircle, i);
+    }
+    if (const int32_t i = first_hit(layer::KindTag<Map_Tangle>{})) {
+        const Map_Tangle& shape = object_at<Map_Tangle>(i);
+        mObj.lengthText = shape.GetS(mScale);
+        mObj.areaText = shape.GetQ(mScale);
+        return select(records::ObjTangle, i);
+    }
+    if (const int32_t i = first_hit(layer::KindTag<Map_angle>{})) {
+        const Map_angle& shape = object_at<Map_angle>(i);
+        mObj.lengthText = shape.GetS(mScale);
+        mObj.areaText = shape.GetQ(mScale);
+        return select(records::ObjAngle, i);
+    }
+
+    // Groups after all shapes, by their box, the edges excluded. A box that
+    // lacks its corners (only a damaged file holds one) is never hit.
+    for (size_t g = 1; g < mCompose.size(); ++g) {
+        const records::ComposeInfo& group = mCompose[g];
+        if (group.deleted == records::kTrue || group.visible == 0) continue;
+        const records::VbArray<records::PtInfo>& box = group.box;
+        if (!box.dimensioned() || box.lower() > 0 || box.upper() < 1) continue;
+        const records::PtInfo& b0 = box[0];
+        const records::PtInfo& b1 = box[1];
+        if (b0.x < X && X < b1.x && b0.y < Y && Y < b1.y) return select(records::ObjCompose, static_cast<int32_t>(g));
+    }
+
+    // A miss clears the selection; what the caller owns stays.
+    mObj.kind = records::ObjNone;
+    mObj.index = 0;
+    mObj.NowPt = 0;
+    mObj.lengthText = "0";
+    mObj.areaText = "0";
+    mObj.text.clear();
+    mObj.size = 0;
+    mObj.count = 0;
+    mObj.scale = 1.0f;
+    mObj.points = records::VbArray<records::PtInfo>::of(0, {records::PtInfo{0, 0}});
+}
+
+void Map_Layer::GetPt(int32_t X, int32_t Y) {
+    mObj.NowPt = 0;
+    if (mObj.kind == records::ObjNone || mObj.index == 0 || mObj.kind == records::ObjCompose) return;
+
+    // The selected object's points as they are now; a selection that names no
+    // object of its kind finds no point.
+    const records::ShapeHead* record = nullptr;
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        if (mObj.kind != layer::ShapeKind<Shape>::code) return;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        if (mObj.index > 0 && static_cast<size_t>(mObj.index) < list.size())
+            record = &list[static_cast<size_t>(mObj.index)]->record();
+    });
+    if (!record || record->count <= 0) return;
+    const std::vector<records::PtInfo>& held = record->points.items();
+    if (static_cast<size_t>(record->count) > held.size())
+        throw platform::Error("subscript out of range: the record holds " +
+                              std::to_string(held.size()) + " points, its count is " +
+                              std::to_string(record->count));
+    for (int32_t i = 0; i < record->count; ++i) {
+        const records::PtInfo& p = held[static_cast<size_t>(i)];
+        const int64_t dx = int64_t{X} - p.x;
+        const int64_t dy = int64_t{Y} - p.y;
+        if (-3 < dx && dx < 3 && -3 < dy && dy < 3) {
+            mObj.NowPt = i + 1;
+            return;
+        }
+    }
+}
+
+}  // namespace document

@@ -1,0 +1,129 @@
+// Moving and scaling a whole layer, and the record snapshot that puts a layer
+// back after a failed whole-map change.
+//
+// Both members work out every new record first (ungrouped objects, then each
+// live group through the reshaping plan of its members) and only then store
+// them, so an overflow anywhere leaves the layer as it was.
+#include <cstdint>
+#include <vector>
+
+#include "Map_Layer_groups.h"
+#include "geometry/Direction.h"
+#include "platform/numeric.h"
+
+namespace document {
+
+Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
+    LayerPlan plan;
+    const auto change = [&](records::PtInfo p) {
+        if (XorY == 1) p.x = platform::checked_add(p.x, OffsetI);
+        else if (XorY == 2) p.y = platform::checked_add(p.y, OffsetI);
+        return p;
+    };
+    layer::for_each_kind_reshape([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        for (size_t j = 1; j < list.size(); ++j) {
+            const auto& current = list[j]->record();
+            if (current.deleted != 0 || current.groupIndex != 0) continue;
+            auto record = current;
+            const int32_t points = layer::point_count(record);
+            std::vector<records::PtInfo>& held = record.points.items();
+            for (int32_t k = 0; k < points; ++k) held[static_cast<size_t>(k)] = change(held[static_cast<size_t>(k)]);
+            plan.objects.of<Shape>().emplace_back(static_cast<int32_t>(j), std::move(record));
+        }
+    });
+    for (size_t g = 1; g < mCompose.size(); ++g) {
+        const records::ComposeInfo& group = mCompose[g];
+        if (group.deleted != 0) continue;
+        const records::VbArray<records::PtInfo> box =
+            records::VbArray<records::PtInfo>::of(0, {change(group.box.at(0)), change(group.box.at(1))});
+        plan.groups.push_back(plan_compose(static_cast<int32_t>(g), group.name, group.visible, box));
+    }
+    return plan;
+}
+
+Map_Layer::LayerPlan Map_Layer::plan_scale(float mScale) const {
+    LayerPlan plan;
+    // The product is held as a 32-bit float, then rounded with halves down.
+    const auto scale = [&](int32_t v) {
+        return geometry::GetSureLng(static_cast<float>(static_cast<double>(mScale) * v));
+    };
+    const auto change = [&](const records::PtInfo& p) { return records::PtInfo{scale(p.x), scale(p.y)}; };
+    layer::for_each_kind_reshape([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        for (size_t j = 1; j < list.size(); ++j) {
+            const auto& current = list[j]->record();
+            if (current.deleted != 0 || current.groupIndex != 0) continue;
+            auto record = current;
+            const int32_t points = layer::point_count(record);
+            std::vector<records::PtInfo>& held = record.points.items();
+            for (int32_t k = 0; k < points; ++k) held[static_cast<size_t>(k)] = change(held[static_cast<size_t>(k)]);
+            if constexpr (std::is_same_v<Shape, Map_Word>) record.size = layer::scaled_text_size(mScale, record.size);
+            plan.objects.of<Shape>().emplace_back(static_cast<int32_t>(j), std::move(record));
+        }
+    });
+    // Texts inside groups get their sizes from the reshaping of the group.
+    for (size_t g = 1; g < mCompose.size(); ++g) {
+        const records::ComposeInfo& group = mCompose[g];
+        if (group.deleted != 0) continue;
+        const records::VbArray<records::PtInfo> box =
+            records::VbArray<records::PtInfo>::of(0, {change(group.box.at(0)), change(group.box.at(1))});
+        plan.groups.push_back(plan_compose(static_cast<int32_t>(g), group.name, group.visible, box));
+    }
+    return plan;
+}
+
+void Map_Layer::apply_layer_plan(const LayerPlan& plan) {
+    layer::for_each_kind_reshape([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        for (const auto& [j, record] : plan.objects.of<Shape>()) {
+            Shape& shape = object_at<Shape>(j);
+            layer::ShapeKind<Shape>::store(shape, record);
+            // The result is not looked at: a failed recording leaves the
+            // object without a picture.
+            layer::ShapeKind<Shape>::rerecord(shape);
+        }
+    });
+    for (const ComposePlan& group : plan.groups) apply_compose(group);
+    DrawerLayer();
+}
+
+void Map_Layer::MoveLayer(int32_t OffsetI, int32_t XorY, int32_t) {
+    apply_layer_plan(plan_move(OffsetI, XorY));
+}
+
+void Map_Layer::ScaleLayer(float mScale, int32_t) { apply_layer_plan(plan_scale(mScale)); }
+
+Map_Layer::RecordSnapshot Map_Layer::snapshot_records() const {
+    RecordSnapshot snapshot;
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        auto& records = snapshot.objects.of<Shape>();
+        records.reserve(list.size());
+        for (size_t j = 1; j < list.size(); ++j) records.emplace_back(static_cast<int32_t>(j), list[j]->record());
+    });
+    snapshot.groups = mCompose;
+    return snapshot;
+}
+
+void Map_Layer::restore_records(const RecordSnapshot& snapshot) {
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        ShapeList<Shape>& list = list_of<Shape>();
+        for (const auto& [j, record] : snapshot.objects.of<Shape>()) {
+            if (j <= 0 || static_cast<size_t>(j) >= list.size()) continue;
+            Shape& shape = *list[static_cast<size_t>(j)];
+            if (shape.record() == record) continue;
+            layer::ShapeKind<Shape>::store(shape, record);
+            layer::ShapeKind<Shape>::rerecord(shape);
+        }
+    });
+    mCompose = snapshot.groups;
+    mLayer.composeCount = static_cast<int32_t>(mCompose.size()) - 1;
+    DrawerLayer();
+}
+
+}  // namespace document
