@@ -19,9 +19,8 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path);
 // A flag as read from a file: any value other than 0 is true (-1).
 inline records::Flag normal_flag(records::Flag f) { return f != 0 ? records::kTrue : records::kFalse; }
 
-// The error of a file whose content cannot be a document written by us.
-inline platform::Error damaged(const std::string& what) {
-    return platform::Error("damaged document file: " + what);
-}
+// The error of a file whose content cannot be a document written by us; the
+// reader that opened the file names it in front.
+inline platform::Error damaged(const std::string& what) { return platform::Error(what); }
 
 }  // namespace document::fileio

@@ -21,68 +21,57 @@ namespace document {
 
 namespace {
 
-// The box of a record's points 0 .. count-1.
-struct PointBox {
-    int64_t minX, minY, maxX, maxY;
-};
-
-// Nothing when the record holds no point to look at or fewer points than its
-// count: the shape's own test then decides (and reports a damaged record).
-std::optional<PointBox> box_of(const records::ShapeHead& record) {
-    const std::vector<records::PtInfo>& held = record.points.items();
-    if (record.count <= 0 || static_cast<size_t>(record.count) > held.size()) return std::nullopt;
-    PointBox b{held[0].x, held[0].y, held[0].x, held[0].y};
-    for (int32_t k = 1; k < record.count; ++k) {
-        const records::PtInfo& p = held[static_cast<size_t>(k)];
-        b.minX = std::min<int64_t>(b.minX, p.x);
-        b.maxX = std::max<int64_t>(b.maxX, p.x);
-        b.minY = std::min<int64_t>(b.minY, p.y);
-        b.maxY = std::max<int64_t>(b.maxY, p.y);
-    }
-    return b;
-}
-
-// True when (X, Y) lies within the box widened by mx across and my down, plus
-// a share of the coordinates' size for the rounding of 32-bit floats, which
-// the outlines of circles, curves and line bands go through.
-bool near_box(const PointBox& b, double mx, double my, int64_t X, int64_t Y) {
-    const double slack = (std::fabs(double(b.minX)) + std::fabs(double(b.maxX)) +
-                          std::fabs(double(b.minY)) + std::fabs(double(b.maxY))) /
-                         262144.0;
-    return double(X) >= double(b.minX) - mx - slack && double(X) <= double(b.maxX) + mx + slack &&
-           double(Y) >= double(b.minY) - my - slack && double(Y) <= double(b.maxY) + my + slack;
-}
-
 // Pixels that a closed outline may reach beyond its defining points: the one
 // pixel that a flat rectangle or ellipse is widened by, the region's edge
 // pixels and the probe square's reach one pixel left and up.
-constexpr double kClosedReach = 4.0;
+constexpr int64_t kClosedReach = 4;
 // A line's band reaches 12 pixels to either side, its points rounded.
-constexpr double kBandReach = 24.0;
-// A character box reaches 18 pixels above its point.
-constexpr double kTextReach = 24.0;
+constexpr int64_t kBandReach = 24;
+// A character box reaches 18 pixels above its point and its size across and
+// down; a text object keeps its size within 5 .. 72.
+constexpr int64_t kTextReach = 24;
+constexpr double kLargestTextSize = 72.0;
 
-// Whether the object can be hit at (X, Y) at all.
+// Whether the object can be hit at (X, Y) at all: false when (X, Y) lies
+// outside the box of its points 0 .. count-1 widened by what its outline
+// adds. True when the record holds no point to look at or fewer points than
+// its count: the shape's own test then decides (and reports a damaged
+// record). Only the points are read, so a far object costs little.
 template <class Shape>
-bool may_hit(const Shape& shape, int64_t X, int64_t Y, double tppMin) {
+bool may_hit(const Shape& shape, int64_t X, int64_t Y, int64_t textReach) {
     const auto& record = shape.record();
-    const std::optional<PointBox> b = box_of(record);
-    if (!b) return true;
+    const int32_t count = record.count;
+    const std::vector<records::PtInfo>& held = record.points.items();
+    if (count <= 0 || static_cast<size_t>(count) > held.size()) return true;
+    const records::PtInfo* p = held.data();
+    int64_t minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int32_t k = 1; k < count; ++k) {
+        minX = std::min<int64_t>(minX, p[k].x);
+        maxX = std::max<int64_t>(maxX, p[k].x);
+        minY = std::min<int64_t>(minY, p[k].y);
+        maxY = std::max<int64_t>(maxY, p[k].y);
+    }
+    int64_t reachX = kClosedReach;
+    int64_t reachY = kClosedReach;
     if constexpr (std::is_same_v<Shape, Map_Line>) {
-        return near_box(*b, kBandReach, kBandReach, X, Y);
+        reachX = reachY = kBandReach;
     } else if constexpr (std::is_same_v<Shape, Map_bezier>) {
         // The pieces of a curve of three or more control points swing out
         // beyond them, though by less than the points' spread on each axis.
-        if (record.count < 3) return near_box(*b, kBandReach, kBandReach, X, Y);
-        const double spreadX = double(b->maxX - b->minX);
-        const double spreadY = double(b->maxY - b->minY);
-        return near_box(*b, 2.0 * spreadX + kBandReach, 2.0 * spreadY + kBandReach, X, Y);
+        reachX = reachY = kBandReach;
+        if (count >= 3) {
+            reachX += 2 * (maxX - minX);
+            reachY += 2 * (maxY - minY);
+        }
     } else if constexpr (std::is_same_v<Shape, Map_Word>) {
-        const double cell = std::fabs(double(record.size)) * 20.0 / tppMin;
-        return near_box(*b, cell + kTextReach, cell + kTextReach, X, Y);
-    } else {
-        return near_box(*b, kClosedReach, kClosedReach, X, Y);
+        reachX = reachY = textReach;
     }
+    // The outlines of circles, curves and line bands go through 32-bit
+    // floats, whose rounding grows with the coordinates.
+    const int64_t slack = ((std::abs(minX) + std::abs(maxX) + std::abs(minY) + std::abs(maxY)) >> 18) + 1;
+    reachX += slack;
+    reachY += slack;
+    return X >= minX - reachX && X <= maxX + reachX && Y >= minY - reachY && Y <= maxY + reachY;
 }
 
 records::Flag hit_test(const Map_angle& s, int32_t X, int32_t Y) { return s.InAngle(X, Y); }
@@ -98,16 +87,19 @@ void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
     mObj.scale = mScale;
     const double tppMin = std::min(platform::screen::twips_per_pixel_x(),
                                    platform::screen::twips_per_pixel_y());
+    const int64_t textReach =
+        static_cast<int64_t>(std::ceil(kLargestTextSize * 20.0 / tppMin)) + kTextReach;
 
     // The first hit of a kind: its index, or 0.
     const auto first_hit = [&](auto tag) -> int32_t {
         using Shape = typename decltype(tag)::type;
         const ShapeList<Shape>& list = list_of<Shape>();
-        for (size_t i = 1; i < list.size(); ++i) {
+        const size_t n = list.size();
+        for (size_t i = 1; i < n; ++i) {
             const Shape& shape = *list[i];
+            if (!may_hit(shape, X, Y, textReach)) continue;
             const auto& record = shape.record();
             if (record.deleted == records::kTrue || record.groupIndex != 0) continue;
-            if (!may_hit(shape, X, Y, tppMin)) continue;
             if (hit_test(shape, X, Y) == records::kTrue) return static_cast<int32_t>(i);
         }
         return 0;
@@ -167,8 +159,9 @@ void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
     mObj.kind = records::ObjNone;
     mObj.index = 0;
     mObj.NowPt = 0;
-    mObj.lengthText = "0";
-    mObj.areaText = "0";
+    // (assign, not "0": GCC 12 warns wrongly about the overlap of a copy)
+    mObj.lengthText.assign(1, '0');
+    mObj.areaText.assign(1, '0');
     mObj.text.clear();
     mObj.size = 0;
     mObj.count = 0;

@@ -5,11 +5,13 @@
 #include <QBrush>
 #include <QCloseEvent>
 #include <QColor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 
@@ -84,6 +86,9 @@ MAINFrm* MAINFrm::ShowForm() {
         auto* f = new MAINFrm;
         f->Form_Load();
     }
+    // Maximised; the geometry is set as well for desktops without a window
+    // manager, which ignore the maximised state.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) g_form->setGeometry(screen->availableGeometry());
     g_form->showMaximized();
     return g_form;
 }

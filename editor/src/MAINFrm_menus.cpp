@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTableWidget>
@@ -210,7 +211,7 @@ void MAINFrm::ChooseShapeTool(int32_t tool) {
     MainMode.ClearSelObj();
     MainMode.SetMenuState();
     MainFrmCon::FillObjGrid();
-    MainMode.SelObj.dlgMode = "1";
+    MainMode.SelObj.dlgMode = std::string(1, '1');  // a new object is being set up
     MainMode.SelObj.kind = tool;
     MainMode.IfChanged = kTrue;
     MainMode.SetObjDefault();

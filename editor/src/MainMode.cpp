@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QToolButton>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +145,7 @@ void MainModule::Main(const std::string& CommandLine) {
         auto doc = std::make_unique<document::Map_Kivo>();
         int32_t opened = 0;
         try {
-            opened = doc->OpenKivo(path, *frm->ProPic);
+            opened = doc->OpenKivo(path, frm->ProPic);
         } catch (...) {
             if (MAINFrm* f = MAINFrm::instance()) f->ProPic->hide();
             throw;
@@ -192,7 +193,7 @@ std::string MainModule::showFlash() {
         if (frm->toolCnd.at(static_cast<size_t>(i))) frm->toolCnd[static_cast<size_t>(i)]->setVisible(true);
         fc.GetRest(180);
     }
-    for (int i = 0; i <= 4 && MAINFrm::instance(); ++i) {
+    for (int i = 0; i <= 4; ++i) {
         platform::events::let_events_through();
         MAINFrm* frm = MAINFrm::instance();
         if (!frm) break;

@@ -175,9 +175,11 @@ void WORKFrm::SetToolCursor() {
 
 void WORKFrm::Form_Load() {
     move(0, 0);
+    // Setting the size runs the resize handling, which lays out and repaints;
+    // a window already of that size is laid out all the same.
+    loaded_ = true;
     const QSize before = size();
     SetOuterSize(8000, 7000);
-    loaded_ = true;
     if (size() == before || !isVisible()) Form_Resize();
     const QCursor c = ToolCursor(1);
     surface->setCursor(c);
@@ -256,7 +258,7 @@ void WORKFrm::RecordSelOutline() {
         int32_t size = sel.size;
         std::string text = sel.text;
         int32_t nowPt = 0;
-        MainMode.NowKivo().DrawerEadge(kind, MainMode.WorkPt, count, size, text, nowPt);
+        MainMode.NowKivo().DrawerEadge(kind, MainMode.WorkPt.items(), count, size, text, nowPt);
     }
 }
 

@@ -167,7 +167,7 @@ void WORKFrm::workPic_KeyDown(int16_t KeyCode, int16_t) {
         int32_t count = MainMode.WorkPtCount;
         int32_t size = sel.size;
         std::string text = sel.text;
-        kivo.DrawerEadge(kind, MainMode.WorkPt, count, size, text, nowPt);
+        kivo.DrawerEadge(kind, MainMode.WorkPt.items(), count, size, text, nowPt);
     };
 
     if (sel.NowPt != 0) {

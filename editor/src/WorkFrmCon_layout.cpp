@@ -135,7 +135,13 @@ void DrawRuler() {
     }
     gdi::delete_object(face);
 
-    // The rulers, in twips, in the window's foreground colour and font.
+    // The rulers, in twips, in the window's foreground colour and font (an
+    // 8-point sans face).
+    gdi::FontSpec spec;
+    spec.height = -twips::ToPixelsY(160);
+    spec.face = "Noto Sans";
+    const platform::Handle font = gdi::create_font(spec);
+    const platform::Handle oldFont = gdi::select_object(dc, font);
     gdi::set_background_mode(dc, gdi::BkTransparent);
     gdi::set_text_colour(dc, 0);
     const double tpx = twips::PerPixelX();
@@ -162,6 +168,9 @@ void DrawRuler() {
     FirstMark(MainMode.ScrollY, tpy, 189.0, false, &C3, &E3);
     for (double t = static_cast<double>(D3) + 567; t <= canvasW + 567; t += 189) Line(dc, t, 0, t, 200);
     for (double t = static_cast<double>(E3) + 567; t <= canvasH + 567; t += 189) Line(dc, 0, t, 180, t);
+
+    if (oldFont) gdi::select_object(dc, oldFont);
+    gdi::delete_object(font);
 }
 
 }  // namespace editor::WorkFrmCon

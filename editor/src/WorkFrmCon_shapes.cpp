@@ -26,7 +26,7 @@ void RubberBand(platform::PictureBox& Pic, int32_t kind, int32_t count) {
     int32_t size = 0;
     std::string text;
     int32_t nowPt = 0;
-    MainMode.NowKivo().DrawerEadge(style, MainMode.WorkPt, n, size, text, nowPt);
+    MainMode.NowKivo().DrawerEadge(style, MainMode.WorkPt.items(), n, size, text, nowPt);
     MainFrmCon::PaintWork(Pic, MainMode.ShowGrid);
 }
 

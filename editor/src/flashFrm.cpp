@@ -38,8 +38,8 @@ void ShowPicture(platform::PictureBox& box, const QImage& image) {
 flashFrm* flashFrm::instance() { return g_form; }
 
 flashFrm* flashFrm::ShowForm() {
-    auto* f = g_form ? g_form : new flashFrm;
-    if (f != g_form) return nullptr;
+    if (!g_form) new flashFrm;  // the window registers itself as the instance
+    flashFrm* f = g_form;
     f->Form_Load();
     f->show();
     ShowPicture(*f->Pic, SplashPicture());

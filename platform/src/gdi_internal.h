@@ -115,13 +115,6 @@ public:
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(y) * stride_); }
     void prepare_direct();  // call before row() in each operation
     const QImage& image() const { return image_; }
-    QImage& image_for_change() {  // the image itself, painter closed
-        end();
-        return image_;
-    }
-
-    // Painter state last applied, so repeated draws with the same state skip it.
-    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
 
 private:
     QImage image_;

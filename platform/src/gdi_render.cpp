@@ -20,7 +20,6 @@ QPainter& Canvas::painter() {
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
         painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        mode = QPainter::CompositionMode_SourceOver;
     }
     return *painter_;
 }
@@ -353,9 +352,12 @@ struct ThinPen {
             const int64_t minor_limit = xmajor ? h : w;
             // Minor offset of pixel i: round(i * amin / amaj), an exact half towards the start.
             const int64_t den = 2 * amaj;
-            const __int128 num0 = static_cast<__int128>(2) * first * amin + amaj - 1;
-            int64_t q = floor_div(num0, den);
-            int64_t r = static_cast<int64_t>(num0 - static_cast<__int128>(q) * den);
+            int64_t q = 0, r = amaj - 1;  // pixel 0
+            if (first > 0) {  // the first pixel on the canvas, computed in 128 bits
+                const __int128 num0 = static_cast<__int128>(2) * first * amin + amaj - 1;
+                q = floor_div(num0, den);
+                r = static_cast<int64_t>(num0 - static_cast<__int128>(q) * den);
+            }
             const int64_t inc = 2 * amin;
             int64_t major = major0 + first * smaj;
             const int dl = dash->length;
@@ -587,39 +589,34 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b) {
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
+    if (r - l < 1 || b - t < 1) return;
+    if (r - l > (int64_t{1} << 30) || b - t > (int64_t{1} << 30)) return;  // beyond any surface
+    // The outline through whole pixels about one pixel apart, relative to (l, t).
     const double rx = (static_cast<double>(r - l) - 1.0) / 2.0;
     const double ry = (static_cast<double>(b - t) - 1.0) / 2.0;
-    if (rx < 0 || ry < 0) return;
-    if (rx > 1e7 || ry > 1e7) return;  // larger than anything a canvas can show of it
-    const double cx = static_cast<double>(r - l - 1) / 2.0, cy = static_cast<double>(b - t - 1) / 2.0;
-    // The outline through whole pixels, about one pixel apart.
-    const int steps = std::max(8, static_cast<int>(std::ceil(2.0 * M_PI * std::max(rx, ry) * 1.5)));
-    std::vector<Point> pts;
-    pts.reserve(steps);
+    const double steps_wanted = std::ceil(2.0 * M_PI * std::max(rx, ry) * 1.5);
+    const int steps = static_cast<int>(std::clamp(steps_wanted, 8.0, 65536.0));
+    static thread_local std::vector<Point> pts;
+    pts.clear();
     for (int i = 0; i < steps; ++i) {
         const double a = 2.0 * M_PI * i / steps;
-        const Point q{static_cast<int32_t>(std::nearbyint(cx + rx * std::cos(a))),
-                      static_cast<int32_t>(std::nearbyint(cy + ry * std::sin(a)))};
+        const Point q{static_cast<int32_t>(std::nearbyint(rx + rx * std::cos(a))),
+                      static_cast<int32_t>(std::nearbyint(ry + ry * std::sin(a)))};
         if (pts.empty() || !(pts.back() == q)) pts.push_back(q);
     }
     while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
     const Offset off{l, t};
-    if (brush_paints(s.brush) && pts.size() >= 3) {
+    const int32_t n = static_cast<int32_t>(pts.size());
+    if (n >= 3) {
         bool far = false;
-        const QPolygonF poly = device_polygon(pts.data(), static_cast<int32_t>(pts.size()), off, c.rect(), &far);
-        fill_polygon(c, s, poly, Qt::OddEvenFill);
+        fill_polygon(c, s, device_polygon(pts.data(), n, off, c.rect(), &far), Qt::OddEvenFill);
     }
-    if (pts.size() == 1) {
-        if (pen_draws(s)) {
-            Style dot = s;
-            PenData pen = *s.pen;
-            dot.pen = &pen;
-            const Point two[2] = {pts[0], {pts[0].x + 1, pts[0].y}};
-            render_polyline(c, dot, two, 2, off, false);
-        }
+    if (n == 1) {  // a one-pixel ellipse is that pixel
+        const Point one[2] = {pts[0], {pts[0].x + 1, pts[0].y}};
+        render_polyline(c, s, one, 2, off, false);
         return;
     }
-    render_polyline(c, s, pts.data(), static_cast<int32_t>(pts.size()), off, true);
+    render_polyline(c, s, pts.data(), n, off, true);
 }
 
 void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset off) {
@@ -632,8 +629,13 @@ void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset
         return;
     const BrushSampler b(s.brush, s);
     for (const QRect& r : region) {
-        const QRect d(static_cast<int>(r.left() + off.x), static_cast<int>(r.top() + off.y), r.width(), r.height());
-        fill_rect_pixels(c, b, s.mix, d);
+        // Clipped in 64 bits before it becomes a rectangle of ints.
+        const int64_t l = std::max<int64_t>(r.left() + off.x, 0), t = std::max<int64_t>(r.top() + off.y, 0);
+        const int64_t rr = std::min<int64_t>(int64_t{r.right()} + 1 + off.x, canvas.width());
+        const int64_t bb = std::min<int64_t>(int64_t{r.bottom()} + 1 + off.y, canvas.height());
+        if (l >= rr || t >= bb) continue;
+        fill_rect_pixels(c, b, s.mix, QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
+                                            QPoint(static_cast<int>(rr - 1), static_cast<int>(bb - 1))));
     }
 }
 

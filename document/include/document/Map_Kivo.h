@@ -142,6 +142,44 @@ public:
 
     // ==== hit tests, groups, clipboard, moves, scales and conversions ====
     // (Map_Kivo_edit*.cpp; declarations below this line)
+    // Forwarded to the current layer's member of the same name. GetObj, GetPt,
+    // Get_compOBJ and Copy_Obj redraw nothing; the others re-record the
+    // document drawing after the layer's member has returned.
+    void GetObj(int32_t X, int32_t Y, float mScale);
+    void GetPt(int32_t X, int32_t Y);
+    records::ComposeInfo Get_compOBJ(const std::vector<records::PtInfo>& pt, int32_t PTI,
+                                     int32_t IsDo);
+    void Add_compose(const records::ComposeInfo& mCmp, int32_t Ifrecord);
+    void Dis_compose(int32_t CompI, int32_t Ifrecord);
+    void Mody_compose(int32_t IndexComp, const std::string& CompN, records::Flag Dvisible,
+                      const records::VbArray<records::PtInfo>& mpt, int32_t Ifrecord);
+    void Copy_Obj();
+    void Paste_Obj(int32_t& Off_X, int32_t& Off_Y, records::Flag ifMove);
+    void Del_Obj();
+    void Cut_Obj();
+    void MoveLayer(int32_t OffsetI, int32_t XorY, int32_t Ifrecord);
+    void LineToTangle(const records::LineInfo& mL);
+    void TangleToLine(const records::TangleInfo& mt);
+    void LineToLine(const records::LineInfo& mL, const records::LineInfo& mml);
+
+    // The whole map, layer by layer (deleted and hidden layers included),
+    // behind a progress bar in Wpic (none when null) with a pause before the
+    // first layer and after each; user input is held off while pending events
+    // are let through. MvKivo shifts every object Dx pixels along x, then DY
+    // along y; ScaleKivo scales the header's size and every coordinate by Ts
+    // about (0, 0). A failure (an overflow) throws platform::Error and puts
+    // the header and every layer back as they were.
+    void MvKivo(int32_t Dx, int32_t DY, platform::PictureBox* Wpic);
+    void ScaleKivo(float Ts, platform::PictureBox* Wpic, int32_t Ifrecord);
+
+private:
+    // Runs change(layer) on every layer slot behind the progress bar (only
+    // the bar and the pauses when `changes` is false); a failure puts back
+    // every layer changed so far.
+    template <class Change>
+    void change_every_layer(platform::PictureBox* Wpic, bool changes, Change&& change);
+
+public:
 
     // ==== end of hit tests, groups, clipboard, moves, scales and conversions ====
 

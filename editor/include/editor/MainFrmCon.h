@@ -24,3 +24,60 @@ void ShowPtPanel();
 void LoadRecentMenu();
 
 }  // namespace editor::MainFrmCon
+
+// ==== file commands, recent documents and the file dialog (MainFrmCon_files*.cpp) ====
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace editor::MainFrmCon {
+
+// Document commands of the file menu MNFILE and the toolbar toolCnd. Each is
+// the command's body; the click handlers run their common steps around it.
+// MNFILE 1 and toolCnd 0: the new-map dialog, refused while the document has
+// unsaved changes.
+void NewMap();
+// MNFILE 3 and toolCnd 1.
+void OpenFile();
+// MNFILE 5 and toolCnd 2 (with a document open).
+void SaveFile();
+// MNFILE 6 (with a document open).
+void SaveFileAs();
+// MNFILE 10 to 13: path is the clicked item's caption, RecentMenu(index).caption.
+void OpenRecentFile(const std::string& path);
+
+// The file menu's recent-document items as LoadRecentMenu left them: index 9
+// (the separator) to 13; any other index is a hidden item without caption.
+// LoadRecentMenu also applies them to the main window's actions named
+// "MNFILE_9" to "MNFILE_13" when those exist.
+struct RecentMenuItem {
+    bool visible = false;
+    std::string caption;
+};
+RecentMenuItem RecentMenu(int32_t index);
+
+// The main window's common file dialog CmDlg. Filter is given as the program
+// writes it, pairs of a description and a pattern each followed by "|"
+// ("file(*.KVO)|*.KVO|"); each pattern also matches its upper- and lower-case
+// spelling, so "*.KVO" shows "a.KVO" and "b.kvo" on a case-sensitive file
+// system. Returns the chosen path, the empty text when the dialog is cancelled.
+enum class CmDlgKind { Open, Save };
+std::string ShowCmDlg(CmDlgKind kind, const std::string& Filter);
+// The patterns the dialog shows files by, for a filter as above.
+std::vector<std::string> CmDlgPatterns(const std::string& Filter);
+// Tests answer the dialog instead of showing it: called with the kind and the
+// patterns, returns the chosen path (empty: cancelled). Null shows the dialog.
+using CmDlgAnswerer = std::function<std::string(CmDlgKind kind, const std::vector<std::string>& patterns)>;
+void SetCmDlgAnswerer(CmDlgAnswerer answerer);
+
+// Closes the canvas window as its close box does and unloads it at once, so a
+// new one can be shown right after: false when the close was refused (the
+// window then stays). True when no canvas window is loaded.
+bool CloseWorkWindow();
+// The new-map dialog tells the file commands that MainMode.NowFile now holds
+// the map's name and no path, so a save goes through save as until then.
+void NowFileIsMapName(const std::string& name);
+
+}  // namespace editor::MainFrmCon
+// ==== end of file commands, recent documents and the file dialog ====

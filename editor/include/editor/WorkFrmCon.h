@@ -82,3 +82,18 @@ void WordDown(platform::PictureBox& Pic, int16_t Button, platform::host::Control
 void WordDone(const std::string& Getstr, int32_t X, int32_t Y);
 
 }  // namespace editor::WorkFrmCon
+
+// ==== text layout (WorkFrmCon_text.cpp) ====
+#include <vector>
+
+namespace editor::WorkFrmCon {
+
+// The top-left of each character of text laid out from anchor at size
+// (points, as given, not clamped): each next x is nearest(previous x + size x
+// w / t), w 10 for a character of one byte in the ANSI code page and 20 for
+// one of two, t the screen's twips per pixel across, an exact half to even;
+// y stays. platform::Error when a value leaves the 32-bit range.
+std::vector<records::PtInfo> WordPoints(const std::string& text, records::PtInfo anchor, int32_t size);
+
+}  // namespace editor::WorkFrmCon
+// ==== end of text layout ====

@@ -1,0 +1,220 @@
+// A document of 100,000 mixed objects in 10 layers (with some groups): opening
+// it (pauses off), saving it, and painting it into a 4000 x 3000 bitmap.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Map_Kivo.h"
+#include "platform/events.h"
+#include "platform/gdi.h"
+#include "records/packing.h"
+
+namespace {
+
+using records::PtInfo;
+
+constexpr int kLayers = 10;
+constexpr int kObjectsPerLayer = 10000;
+constexpr int kGroupsPerLayer = 200;  // two polylines each
+
+records::VbArray<PtInfo> points(std::vector<PtInfo> list) {
+    return records::VbArray<PtInfo>::of(0, std::move(list));
+}
+
+std::string numbered(const char* proposal, int k) {
+    return k == 0 ? std::string(proposal) : proposal + std::to_string(k);
+}
+
+template <class R>
+void put(std::vector<uint8_t>& out, const R& r) {
+    records::Writer w(out);
+    records::write(w, r);
+}
+
+// One layer block: its objects spread over the map, the kinds in turn.
+void layer_block(std::vector<uint8_t>& out, int layer) {
+    std::vector<records::AngleInfo> angles;
+    std::vector<records::TangleInfo> tangles;
+    std::vector<records::CircleInfo> circles;
+    std::vector<records::LineInfo> lines;
+    std::vector<records::BezierInfo> beziers;
+    std::vector<records::WordInfo> words;
+    for (int i = 0; i < kObjectsPerLayer; ++i) {
+        const int n = layer * kObjectsPerLayer + i;
+        const int32_t x = (n * 37) % 3900;
+        const int32_t y = (n * 91) % 2900;
+        const int k = i / 6;
+        switch (i % 6) {
+        case 0: {
+            auto r = records::new_angle_info();
+            r.points = points({{x, y}, {x + 30, y + 20}});
+            r.count = 2;
+            r.fillStyle = 0;
+            r.id = r.name = numbered("S", k);
+            angles.push_back(r);
+            break;
+        }
+        case 1: {
+            auto r = records::new_tangle_info();
+            r.points = points({{x, y}, {x + 40, y + 5}, {x + 20, y + 30}, {x, y}});
+            r.count = 4;
+            r.fillStyle = 0;
+            r.id = r.name = numbered("P", k);
+            tangles.push_back(r);
+            break;
+        }
+        case 2: {
+            auto r = records::new_circle_info();
+            r.points = points({{x, y}, {x + 25, y + 25}});
+            r.count = 2;
+            r.fillStyle = 0;
+            r.id = r.name = numbered("C", k);
+            circles.push_back(r);
+            break;
+        }
+        case 3: {
+            auto r = records::new_line_info();
+            r.points = points({{x, y}, {x + 50, y + 10}, {x + 80, y + 40}});
+            r.count = 3;
+            r.lineStyle = 1 + k % 10;
+            r.id = r.name = numbered("L", k);
+            if (k < 2 * kGroupsPerLayer) r.groupIndex = 1 + k / 2;
+            lines.push_back(r);
+            break;
+        }
+        case 4: {
+            auto r = records::new_bezier_info();
+            r.points = points({{x, y}, {x + 30, y + 40}, {x + 60, y}});
+            r.count = 3;
+            r.id = r.name = numbered("B", k);
+            beziers.push_back(r);
+            break;
+        }
+        default: {
+            auto r = records::new_word_info();
+            r.text = "地图";
+            r.points = points({{x, y}, {x + 27, y}});
+            r.count = 2;
+            r.id = r.name = numbered("w", k);
+            words.push_back(r);
+            break;
+        }
+        }
+    }
+    records::LayerInfo info = records::new_layer_info();
+    info.name = info.name2 = "layer" + std::to_string(layer + 1);
+    info.angleCount = static_cast<int32_t>(angles.size());
+    info.tangleCount = static_cast<int32_t>(tangles.size());
+    info.circleCount = static_cast<int32_t>(circles.size());
+    info.lineCount = static_cast<int32_t>(lines.size());
+    info.bezierCount = static_cast<int32_t>(beziers.size());
+    info.wordCount = static_cast<int32_t>(words.size());
+    info.composeCount = kGroupsPerLayer;
+    put(out, info);
+    const auto empty = records::VbArray<std::string>::of(0, {std::string()});
+    for (int g = 0; g < kGroupsPerLayer; ++g) {
+        records::ComposeInfo c;
+        c.name = numbered("com1", g);
+        c.visible = records::kTrue;
+        c.lineCount = 2;
+        c.lineNames = records::VbArray<std::string>::of(
+            0, {std::string(), numbered("L", 2 * g), numbered("L", 2 * g + 1)});
+        c.bezierNames = c.circleNames = c.angleNames = c.tangleNames = c.wordNames = empty;
+        c.box = points({{0, 0}, {100, 100}});
+        c.boxCount = 2;
+        put(out, c);
+    }
+    for (const auto& r : angles) put(out, r);
+    for (const auto& r : tangles) put(out, r);
+    for (const auto& r : circles) put(out, r);
+    for (const auto& r : lines) put(out, r);
+    for (const auto& r : beziers) put(out, r);
+    for (const auto& r : words) put(out, r);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::string source;
+    std::string target;
+    std::unique_ptr<document::Map_Kivo> doc;
+
+    Fixture() {
+        source = dir.filePath("big.KVO").toStdString();
+        target = dir.filePath("saved.KVO").toStdString();
+        std::vector<uint8_t> file;
+        records::KivoInfo h = records::new_kivo_info();
+        h.width = 4000.0f;
+        h.height = 3000.0f;
+        h.layerCount = kLayers;
+        h.layerDeleted = records::VbArray<records::Flag>::with_bounds(1, kLayers);
+        h.layerVisible = records::VbArray<records::Flag>::with_bounds(1, kLayers);
+        h.layerNames = records::VbArray<std::string>::with_bounds(1, kLayers);
+        h.layerNames2 = records::VbArray<std::string>::with_bounds(1, kLayers);
+        for (int i = 1; i <= kLayers; ++i) {
+            h.layerVisible[i] = records::kTrue;
+            h.layerNames[i] = h.layerNames2[i] = "layer" + std::to_string(i);
+        }
+        put(file, h);
+        put(file, records::no_bmap_info());
+        for (int l = 0; l < kLayers; ++l) layer_block(file, l);
+        std::ofstream(source, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        doc = std::make_unique<document::Map_Kivo>();
+        doc->OpenKivo(source, nullptr);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_OpenKivo(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto doc = std::make_unique<document::Map_Kivo>();
+        benchmark::DoNotOptimize(doc->OpenKivo(f.source, nullptr));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = kLayers * kObjectsPerLayer;
+}
+BENCHMARK(BM_OpenKivo)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAsKivo(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) f.doc->SaveAsKivo(f.target);
+}
+BENCHMARK(BM_SaveAsKivo)->Unit(benchmark::kMillisecond);
+
+void BM_PaintKivo(benchmark::State& state) {
+    Fixture& f = fixture();
+    namespace gdi = platform::gdi;
+    const platform::Handle dc = gdi::create_memory_dc();
+    const platform::Handle bitmap = gdi::create_bitmap(4000, 3000);
+    const platform::Handle old = gdi::select_object(dc, bitmap);
+    for (auto _ : state) f.doc->PaintKivo(dc, 0, 0);
+    gdi::select_object(dc, old);
+    gdi::delete_object(bitmap);
+    gdi::delete_dc(dc);
+}
+BENCHMARK(BM_PaintKivo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    platform::events::set_service(platform::events::instant_service());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

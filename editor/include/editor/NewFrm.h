@@ -1,0 +1,67 @@
+#pragma once
+// NewFrm: the new-map dialog ("新建文件"). The user names the map and gives
+// its width and height in centimetres and its scale 1:N; OK closes the open
+// canvas window, gives a fresh document that header and opens the canvas
+// window on it. Cancel closes the canvas window too.
+//
+// A fixed tool window without minimise and maximise buttons, shown modally
+// and centred when it loads; one instance while it is loaded.
+#include <QDialog>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace editor {
+
+class NewFrm : public QDialog {
+public:
+    // The loaded dialog, or nullptr.
+    static NewFrm* instance();
+    // Loads the dialog (its load handler runs first), shows it modally and
+    // unloads it when it closes.
+    static void ShowForm();
+
+    explicit NewFrm(QWidget* parent = nullptr);
+    ~NewFrm() override;
+
+    // The message of the first check that the fields fail, in the order
+    // name, height, width, scale (each: empty, number, range, whole); no
+    // value when every check passes.
+    std::optional<std::string> CheckFields() const;
+
+    // A field's number: its text without leading and trailing blanks read
+    // completely as a decimal number (optional sign, digits with an optional
+    // decimal point, optional exponent), as a single-precision value; no
+    // value when it is no such number.
+    static std::optional<float> FieldNumber(const std::string& text);
+    // The text without leading and trailing blanks.
+    static std::string TrimBlanks(const std::string& text);
+
+    // ---- handlers ------------------------------------------------------------------
+    void Form_Load();
+    // OK: checks the fields, then makes the new map.
+    void Command1_Click();
+    // Cancel: closes the canvas window, then the dialog.
+    void Command2_Click();
+
+    // ---- controls --------------------------------------------------------------------
+    QLineEdit* NameTxt = nullptr;
+    QLineEdit* Wtxt = nullptr;
+    QLineEdit* Htxt = nullptr;
+    QLineEdit* Stxt = nullptr;
+    QPushButton* Command1 = nullptr;  // "确  定"
+    QPushButton* Command2 = nullptr;  // "取  消"
+    // The spin buttons beside width, height and scale: up and down each.
+    QToolButton* UpDownUp[3] = {};
+    QToolButton* UpDownDown[3] = {};
+
+private:
+    // Steps a whole-number field by delta, kept within lo..hi.
+    void StepField(QLineEdit* field, double delta, double lo, double hi);
+};
+
+}  // namespace editor

@@ -1,0 +1,261 @@
+// The new-map dialog: its fields, their checks and the making of the new map.
+#include "editor/NewFrm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "document/Map_Kivo.h"
+#include "editor/MAINFrm.h"
+#include "editor/MainFrmCon.h"
+#include "editor/MainMode.h"
+#include "editor/WORKFrm.h"
+#include "editor/WorkFrmCon.h"
+#include "platform/screen.h"
+#include "twips.h"
+#include "utilities/MAP_filecon.h"
+
+namespace editor {
+
+namespace {
+
+NewFrm* g_form = nullptr;
+
+constexpr const char* kCaptionPrefix = "TerraVoss  ";
+
+// Range texts of width and height: the height's and the width's "not whole"
+// have a blank before "之间", the width's "not a number" and "out of range"
+// none.
+constexpr const char* kSizeText = "图片高宽请输入3--100 之间的整数！";
+constexpr const char* kWidthText = "图片高宽请输入3--100之间的整数！";
+constexpr const char* kScaleText = "比例尺请输入1--1000000000 之间的整数！";
+
+constexpr float kSizeMin = 3.0f;
+constexpr float kSizeMax = 100.0f;
+constexpr double kScaleMax = 1000000000.0;
+
+std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+
+bool IsWhole(float v) { return v == std::trunc(v); }
+
+// Pixels of c centimetres at t twips per pixel, in single precision.
+float CentimetresToPixels(float c, double twipsPerPixel) {
+    return c * 567.0f / static_cast<float>(twipsPerPixel);
+}
+
+}  // namespace
+
+NewFrm* NewFrm::instance() { return g_form; }
+
+void NewFrm::ShowForm() {
+    if (g_form) {
+        g_form->exec();
+        return;
+    }
+    std::unique_ptr<NewFrm> form(new NewFrm(MAINFrm::instance()));
+    form->Form_Load();
+    form->exec();
+}
+
+NewFrm::NewFrm(QWidget* parent) : QDialog(parent) {
+    g_form = this;
+    setWindowTitle(QStringLiteral("新建文件"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    using twips::ToPixelsX;
+    using twips::ToPixelsY;
+    auto place = [](QWidget* w, double x, double y, double width, double height) {
+        w->setGeometry(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
+    };
+    auto label = [&](const char* text, double x, double y, double width) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        place(l, x, y, width, 300);
+        return l;
+    };
+    auto field = [&](double y, double width) {
+        auto* f = new QLineEdit(this);
+        place(f, 2280, y - 30, width, 330);
+        return f;
+    };
+
+    label("图片名称", 240, 300, 1900);
+    NameTxt = field(300, 2400);
+    label("图片宽度(6-100)厘米", 240, 840, 1900);
+    Wtxt = field(840, 1200);
+    label("图片高度(6-100)厘米", 240, 1380, 1900);
+    Htxt = field(1380, 1200);
+    label("图片比例尺 1:", 240, 1920, 1900);
+    Stxt = field(1920, 1200);
+    label("(1-1000000000)", 3780, 1920, 1500);
+
+    // Spin buttons beside the numeric fields: width, height, scale.
+    QLineEdit* const stepped[3] = {Wtxt, Htxt, Stxt};
+    const double lows[3] = {kSizeMin, kSizeMin, 1.0};
+    const double highs[3] = {kSizeMax, kSizeMax, kScaleMax};
+    for (int i = 0; i < 3; ++i) {
+        const double y = stepped[i]->geometry().y() * twips::PerPixelY();
+        UpDownUp[i] = new QToolButton(this);
+        UpDownUp[i]->setArrowType(Qt::UpArrow);
+        place(UpDownUp[i], 3480, y, 240, 165);
+        UpDownDown[i] = new QToolButton(this);
+        UpDownDown[i]->setArrowType(Qt::DownArrow);
+        place(UpDownDown[i], 3480, y + 165, 240, 165);
+        QLineEdit* f = stepped[i];
+        const double lo = lows[i];
+        const double hi = highs[i];
+        connect(UpDownUp[i], &QToolButton::clicked, this, [this, f, lo, hi] { StepField(f, 1, lo, hi); });
+        connect(UpDownDown[i], &QToolButton::clicked, this, [this, f, lo, hi] { StepField(f, -1, lo, hi); });
+    }
+
+    Command1 = new QPushButton(QStringLiteral("确  定"), this);
+    place(Command1, 1200, 2580, 1200, 420);
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("取  消"), this);
+    place(Command2, 3000, 2580, 1200, 420);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    setFixedSize(ToPixelsX(5640), ToPixelsY(3360));
+}
+
+NewFrm::~NewFrm() {
+    if (g_form == this) g_form = nullptr;
+}
+
+void NewFrm::Form_Load() {
+    WorkFrmCon::SetFrmPos(*this);
+    NameTxt->setText(QString());
+    Wtxt->setText(QStringLiteral("8"));
+    Htxt->setText(QStringLiteral("8"));
+    Stxt->setText(QStringLiteral("1"));
+}
+
+std::string NewFrm::TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<float> NewFrm::FieldNumber(const std::string& text) {
+    const std::string t = TrimBlanks(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        size_t expDigits = 0;
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+        i = j;
+    }
+    if (i != t.size()) return std::nullopt;
+    // A value beyond the single-precision range reads as infinity and fails
+    // the range check that follows.
+    return std::strtof(t.c_str(), nullptr);
+}
+
+std::optional<std::string> NewFrm::CheckFields() const {
+    if (TrimBlanks(Text(NameTxt)).empty()) return "名称不能为空！";
+
+    const std::string h = Text(Htxt);
+    if (TrimBlanks(h).empty()) return "高度不能为空！";
+    const std::optional<float> hv = FieldNumber(h);
+    if (!hv) return kSizeText;
+    if (!(*hv >= kSizeMin && *hv <= kSizeMax)) return kSizeText;
+    if (!IsWhole(*hv)) return kSizeText;
+
+    const std::string w = Text(Wtxt);
+    if (TrimBlanks(w).empty()) return "宽度不能为空！";
+    const std::optional<float> wv = FieldNumber(w);
+    if (!wv) return kWidthText;
+    if (!(*wv >= kSizeMin && *wv <= kSizeMax)) return kWidthText;
+    if (!IsWhole(*wv)) return kSizeText;
+
+    const std::string s = Text(Stxt);
+    if (TrimBlanks(s).empty()) return "比例尺不能为空！";
+    const std::optional<float> sv = FieldNumber(s);
+    if (!sv) return kScaleText;
+    if (!(*sv >= 1.0f && static_cast<double>(*sv) <= kScaleMax)) return kScaleText;
+    if (!IsWhole(*sv)) return kScaleText;
+    return std::nullopt;
+}
+
+void NewFrm::Command1_Click() {
+    if (const std::optional<std::string> failed = CheckFields()) {
+        MainMode.ShowMsg(*failed, MsgOk);
+        return;
+    }
+    const std::string typedName = Text(NameTxt);
+    const std::string name = TrimBlanks(typedName);
+    const float width = *FieldNumber(Text(Wtxt));
+    const float height = *FieldNumber(Text(Htxt));
+    const float scale = *FieldNumber(Text(Stxt));
+
+    // The open document has no unsaved changes (the dialog is offered only
+    // then), so its window closes without a question.
+    if (!MainFrmCon::CloseWorkWindow()) return;
+    // A fresh document: nothing of an earlier one, shown or not, carries over.
+    MainMode.ReleaseKivo();
+    utilities::MAP_filecon fc;
+    fc.GetRest(500);
+
+    document::Map_Kivo& kivo = MainMode.NowKivo();
+    records::KivoInfo head = kivo.kivoM();
+    head.name = name;
+    head.height = CentimetresToPixels(height, platform::screen::twips_per_pixel_y());
+    head.width = CentimetresToPixels(width, platform::screen::twips_per_pixel_x());
+    head.scale = scale;
+    kivo.kivoM(head);
+
+    MAINFrm* m = MAINFrm::instance();
+    if (m) m->SetCaption(kCaptionPrefix + typedName);
+    MainMode.NowFile = name;
+    MainFrmCon::NowFileIsMapName(name);
+    done(QDialog::Accepted);
+
+    try {
+        WORKFrm* work = WORKFrm::ShowForm();
+        WorkFrmCon::SetWorkPic();
+        MainFrmCon::PaintWork(*work->workPic, MainMode.ShowGrid);
+    } catch (const std::exception&) {
+        // No half-made document stays open.
+        delete WORKFrm::instance();
+        MainMode.ResetBmapInfo();
+        MainMode.ResetDocState();
+        MainMode.IfOpen = kFalse;
+        if ((m = MAINFrm::instance())) m->SetCaption(kCaptionPrefix);
+        MainMode.ShowMsg("工作窗口错误！", MsgOk);
+    }
+}
+
+void NewFrm::Command2_Click() {
+    MainFrmCon::CloseWorkWindow();
+    done(QDialog::Rejected);
+}
+
+void NewFrm::StepField(QLineEdit* field, double delta, double lo, double hi) {
+    const std::optional<float> v = FieldNumber(Text(field));
+    double next = v ? std::floor(static_cast<double>(*v)) + delta : lo;
+    if (!(next >= lo)) next = lo;
+    if (next > hi) next = hi;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", next);
+    field->setText(QString::fromLatin1(buf));
+}
+
+}  // namespace editor

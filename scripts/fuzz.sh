@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the document-reader fuzz target with clang and libFuzzer in its own
+# build folder and runs it for a bounded time on a copy of the seed corpus.
+# Exits non-zero on a crash, a leak, a time-out or an allocation over the
+# limits; the input that failed is kept in <build>/fuzz-artifacts/.
+#
+#   scripts/fuzz.sh [seconds]        (default 60; FUZZ_BUILD sets the folder)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FUZZ_BUILD:-$root/build-fuzz}"
+seconds="${1:-${FUZZ_SECONDS:-60}}"
+cxx="$(command -v clang++-14 || command -v clang++ || true)"
+if [[ -z "$cxx" ]]; then
+  echo "fuzz.sh: clang++ is not installed" >&2
+  exit 2
+fi
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$cxx" \
+  -DTERRAVOSS_FUZZ=ON >/dev/null
+ninja -C "$build" kvo_reader_fuzz
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/tests/fuzz/corpus" "$work/corpus"
+mkdir -p "$build/fuzz-artifacts" "$work/root"
+
+export QT_QPA_PLATFORM=offscreen
+export TERRAVOSS_ROOT="$work/root"
+# Full unwinding on malloc, so leaks inside the uninstrumented Qt libraries
+# show the Qt function the suppressions name.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
+
+# The platform's handle table keeps a small slot for every handle ever made,
+# so a long run grows by a few hundred megabytes; the RSS limit leaves room
+# for that while any single allocation over the malloc limit still fails.
+"$build/bin/kvo_reader_fuzz" \
+  -max_total_time="$seconds" \
+  -timeout=25 \
+  -rss_limit_mb=4096 \
+  -malloc_limit_mb=1024 \
+  -detect_leaks=1 \
+  -max_len=16384 \
+  -print_final_stats=1 \
+  -artifact_prefix="$build/fuzz-artifacts/" \
+  "$work/corpus"
