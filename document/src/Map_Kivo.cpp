@@ -270,8 +270,7 @@ void Map_Kivo::Del_Layer(int32_t Ti) {
         if (mHeader.layerDeleted.at(i) == 0) ++live;
     if (live < 2) return;
 
-    Map_Layer& layer = layer_at(Ti);
-    mHeader.layerDeleted.at(Ti);  // checked before anything changes
+    Map_Layer& layer = layer_at(Ti);  // throws for a number outside the layers
     records::LayerInfo info = layer.layerM();
     info.deleted = records::kTrue;
     layer.layerM(info);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "Map_Layer_kinds.h"
@@ -31,6 +31,10 @@ constexpr int64_t kBandReach = 24;
 // down; a text object keeps its size within 5 .. 72.
 constexpr int64_t kTextReach = 24;
 constexpr double kLargestTextSize = 72.0;
+
+// How far ahead of the object being looked at its successors are fetched.
+constexpr size_t kObjectsAhead = 16;
+constexpr size_t kPointsAhead = 8;
 
 // Whether the object can be hit at (X, Y) at all: false when (X, Y) lies
 // outside the box of its points 0 .. count-1 widened by what its outline
@@ -95,8 +99,15 @@ void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
         using Shape = typename decltype(tag)::type;
         const ShapeList<Shape>& list = list_of<Shape>();
         const size_t n = list.size();
+        const std::unique_ptr<Shape>* objects = list.data();
         for (size_t i = 1; i < n; ++i) {
-            const Shape& shape = *list[i];
+            // The objects and their points lie apart in memory: ask early for
+            // the object some way ahead, and for the points of a nearer one
+            // (whose object has arrived by then), so the walk does not wait
+            // on each in turn.
+            if (i + kObjectsAhead < n) __builtin_prefetch(&objects[i + kObjectsAhead]->record().points);
+            if (i + kPointsAhead < n) __builtin_prefetch(objects[i + kPointsAhead]->record().points.items().data());
+            const Shape& shape = *objects[i];
             if (!may_hit(shape, X, Y, textReach)) continue;
             const auto& record = shape.record();
             if (record.deleted == records::kTrue || record.groupIndex != 0) continue;

@@ -242,7 +242,10 @@ int32_t region_type(const QRegion& r) {
     return r.rectCount() == 1 ? RegionSimple : RegionComplex;
 }
 
+// Region coordinates: rectangles reach +-2^24; polygons and ellipses, whose
+// regions hold a band per pixel row, are cut to +-2^18.
 constexpr int64_t kRegionLimit = 1 << 24;
+constexpr int64_t kShapeRegionLimit = 1 << 18;
 
 QRect normalised(int64_t l, int64_t t, int64_t r, int64_t b) {
     if (r < l) std::swap(l, r);
@@ -257,53 +260,130 @@ QRect normalised(int64_t l, int64_t t, int64_t r, int64_t b) {
 
 }  // namespace
 
+namespace {
+
+// The pixels whose centres lie inside the polygon, row by row (edge list with
+// an active set), as the banded rectangles a QRegion is made of: rows with the
+// same spans share one band.
+QRegion polygon_region(const std::vector<QPointF>& pts, bool winding) {
+    struct Edge {
+        double x0, y0, dx, dy;  // top end and extent (dy > 0)
+        int64_t first, end;     // rows whose centre lies within the edge's height
+        int dir;
+        // x at the centre of row y, computed afresh so ties on pixel centres are exact.
+        double x_at(int64_t y) const { return x0 + ((static_cast<double>(y) + 0.5 - y0) * dx) / dy; }
+    };
+    std::vector<Edge> edges;
+    edges.reserve(pts.size());
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF& a = pts[i];
+        const QPointF& b = pts[(i + 1) % n];
+        if (a.y() == b.y()) continue;
+        const bool down = b.y() > a.y();
+        const QPointF& top = down ? a : b;
+        const QPointF& bottom = down ? b : a;
+        const int64_t first = static_cast<int64_t>(std::ceil(top.y() - 0.5));
+        const int64_t end = static_cast<int64_t>(std::ceil(bottom.y() - 0.5));
+        if (first >= end) continue;
+        edges.push_back(Edge{top.x(), top.y(), bottom.x() - top.x(), bottom.y() - top.y(), first, end, down ? 1 : -1});
+    }
+    if (edges.empty()) return QRegion();
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    int64_t last = edges[0].end;
+    for (const Edge& e : edges) last = std::max(last, e.end);
+
+    std::vector<QRect> rects;
+    std::vector<Edge*> active;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<std::pair<int, int>> spans, band;
+    int64_t band_top = 0;
+    auto flush = [&](int64_t bottom) {
+        for (const auto& [from, to] : band)
+            rects.emplace_back(QPoint(from, static_cast<int>(band_top)), QPoint(to, static_cast<int>(bottom - 1)));
+    };
+    size_t next = 0;
+    for (int64_t y = edges[0].first; y < last; ++y) {
+        while (next < edges.size() && edges[next].first == y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->end <= y; }),
+                     active.end());
+        xs.clear();
+        for (const Edge* e : active) xs.emplace_back(e->x_at(y), e->dir);
+        std::sort(xs.begin(), xs.end());
+        spans.clear();
+        int count = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const int before = count;
+            count = winding ? count + xs[i].second : count ^ 1;
+            const bool opens = before == 0 && count != 0;
+            const bool closes = before != 0 && count == 0;
+            // The first pixel whose centre lies right of x (a centre exactly on
+            // a crossing belongs to the span that the crossing closes).
+            const int px = static_cast<int>(std::floor(xs[i].first + 0.5));
+            if (opens) spans.emplace_back(px, px);
+            if (closes && !spans.empty()) {
+                if (px - 1 < spans.back().first) spans.pop_back();  // no pixel centre inside
+                else spans.back().second = px - 1;
+            }
+        }
+        // Spans that touch after rounding become one.
+        size_t k = 0;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (k > 0 && spans[i].first <= spans[k - 1].second + 1)
+                spans[k - 1].second = std::max(spans[k - 1].second, spans[i].second);
+            else
+                spans[k++] = spans[i];
+        }
+        spans.resize(k);
+        if (spans != band) {
+            flush(y);
+            band = spans;
+            band_top = y;
+        }
+    }
+    flush(last);
+    QRegion r;
+    if (!rects.empty()) r.setRects(rects.data(), static_cast<int>(rects.size()));
+    return r;
+}
+
+}  // namespace
+
 Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mode) {
     if (count < 0 || count > kMaxPoints || (count > 0 && !points)) return kNoHandle;
     if (fill_mode != FillAlternate && fill_mode != FillWinding) return kNoHandle;
     if (count < 3) return new_region(QRegion());
-    QPolygon poly;
-    poly.reserve(count);
+    std::vector<QPointF> f;
+    f.reserve(count);
     bool far = false;
     for (int32_t i = 0; i < count; ++i) {
-        if (std::abs(int64_t{points[i].x}) > kRegionLimit || std::abs(int64_t{points[i].y}) > kRegionLimit) far = true;
-        poly.append(QPoint(points[i].x, points[i].y));
+        if (std::abs(int64_t{points[i].x}) > kShapeRegionLimit || std::abs(int64_t{points[i].y}) > kShapeRegionLimit)
+            far = true;
+        f.emplace_back(points[i].x, points[i].y);
     }
     if (far) {
         // Cut the polygon to the region space; the cut keeps every winding number inside it.
-        QPolygonF f;
-        for (const QPoint& q : poly) f.append(QPointF(q));
-        const QRectF window(-double(kRegionLimit), -double(kRegionLimit), 2.0 * kRegionLimit, 2.0 * kRegionLimit);
+        const double lim = static_cast<double>(kShapeRegionLimit);
         for (int edge = 0; edge < 4; ++edge) {
-            QPolygonF out;
-            auto inside = [&](const QPointF& q) {
-                switch (edge) {
-                case 0: return q.x() >= window.left();
-                case 1: return q.x() <= window.right();
-                case 2: return q.y() >= window.top();
-                default: return q.y() <= window.bottom();
-                }
-            };
-            auto cross = [&](const QPointF& a, const QPointF& b) {
-                const double e = edge == 0 ? window.left() : edge == 1 ? window.right() : edge == 2 ? window.top() : window.bottom();
-                if (edge < 2) {
-                    const double t = (e - a.x()) / (b.x() - a.x());
-                    return QPointF(e, a.y() + t * (b.y() - a.y()));
-                }
-                const double t = (e - a.y()) / (b.y() - a.y());
-                return QPointF(a.x() + t * (b.x() - a.x()), e);
-            };
-            for (int i = 0; i < f.size(); ++i) {
+            auto coord = [&](const QPointF& q) { return edge < 2 ? q.x() : q.y(); };
+            const double e = (edge % 2 == 0) ? -lim : lim;
+            auto inside = [&](const QPointF& q) { return (edge % 2 == 0) ? coord(q) >= e : coord(q) <= e; };
+            std::vector<QPointF> out;
+            for (size_t i = 0; i < f.size(); ++i) {
                 const QPointF& a = f[i];
                 const QPointF& b = f[(i + 1) % f.size()];
-                if (inside(a)) out.append(a);
-                if (inside(a) != inside(b)) out.append(cross(a, b));
+                if (inside(a)) out.push_back(a);
+                if (inside(a) != inside(b)) {
+                    const double t = (e - coord(a)) / (coord(b) - coord(a));
+                    out.push_back(edge < 2 ? QPointF(e, a.y() + t * (b.y() - a.y()))
+                                           : QPointF(a.x() + t * (b.x() - a.x()), e));
+                }
             }
-            f = out;
+            f.swap(out);
         }
-        poly = f.toPolygon();
-        if (poly.size() < 3) return new_region(QRegion());
+        if (f.size() < 3) return new_region(QRegion());
     }
-    return new_region(QRegion(poly, fill_mode == FillWinding ? Qt::WindingFill : Qt::OddEvenFill));
+    return new_region(polygon_region(f, fill_mode == FillWinding));
 }
 
 Handle create_rect_region(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -312,6 +392,9 @@ Handle create_rect_region(int32_t left, int32_t top, int32_t right, int32_t bott
 
 Handle create_ellipse_region(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const QRect r = normalised(left, top, right, bottom);
+    if (std::max(std::abs(int64_t{r.left()}), std::abs(int64_t{r.right()})) > kShapeRegionLimit ||
+        std::max(std::abs(int64_t{r.top()}), std::abs(int64_t{r.bottom()})) > kShapeRegionLimit)
+        return kNoHandle;  // an ellipse region that large would hold millions of bands
     if (r.isEmpty()) return new_region(QRegion());
     return new_region(QRegion(r, QRegion::Ellipse));
 }

@@ -193,21 +193,22 @@ void fill_through_mask(Canvas& c, const BrushSampler& b, int32_t mix, QRect box,
 }
 
 // The polygon in device coordinates, cut down to a rectangle well around the
-// canvas when its points lie too far out for the rasteriser. Cutting a
-// polygon against a convex window keeps every winding number inside it.
+// canvas when points lie outside it (far points are beyond what the rasteriser
+// takes, and the cut drops what cannot show). Cutting a polygon against a
+// convex window keeps every winding number inside it.
 QPolygonF device_polygon(const Point* p, int32_t n, Offset off, const QRect& canvas, bool* far) {
     QPolygonF poly;
     poly.reserve(n);
     *far = false;
+    const double lo_x = canvas.left() - 1024.0, hi_x = canvas.right() + 1025.0;
+    const double lo_y = canvas.top() - 1024.0, hi_y = canvas.bottom() + 1025.0;
     for (int32_t i = 0; i < n; ++i) {
         const double x = static_cast<double>(p[i].x + off.x);
         const double y = static_cast<double>(p[i].y + off.y);
-        if (std::fabs(x) > kCoordLimit || std::fabs(y) > kCoordLimit) *far = true;
+        if (x < lo_x || x > hi_x || y < lo_y || y > hi_y) *far = true;
         poly.append(QPointF(x, y));
     }
     if (!*far) return poly;
-    const double lo_x = canvas.left() - 1024.0, hi_x = canvas.right() + 1025.0;
-    const double lo_y = canvas.top() - 1024.0, hi_y = canvas.bottom() + 1025.0;
     auto clip = [](const QPolygonF& in, auto inside, auto cross) {
         QPolygonF out;
         const int m = in.size();
@@ -591,6 +592,8 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     if (b < t) std::swap(t, b);
     if (r - l < 1 || b - t < 1) return;
     if (r - l > (int64_t{1} << 30) || b - t > (int64_t{1} << 30)) return;  // beyond any surface
+    const int64_t reach = s.pen ? s.pen->width / 2 + 2 : 2;
+    if (r + reach < 0 || b + reach < 0 || l - reach > c.width() || t - reach > c.height()) return;
     // The outline through whole pixels about one pixel apart, relative to (l, t).
     const double rx = (static_cast<double>(r - l) - 1.0) / 2.0;
     const double ry = (static_cast<double>(b - t) - 1.0) / 2.0;

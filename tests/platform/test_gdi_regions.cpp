@@ -147,8 +147,32 @@ TEST(Regions, FarPolygonIsCutNotBroken) {
                           {-2000000000, 2000000000}};
     const Handle r = create_polygon_region(big, 4, FillAlternate);
     EXPECT_TRUE(point_in_region(r, 0, 0));
-    EXPECT_TRUE(point_in_region(r, 1000000, -1000000));
+    EXPECT_TRUE(point_in_region(r, 200000, -200000));
     delete_object(r);
+}
+
+// A region covers the pixels that filling the same polygon paints.
+TEST(Regions, AgreeWithPolygonFills) {
+    const std::vector<std::vector<Point>> shapes = {
+        kStar,
+        {{3, 4}, {37, 9}, {22, 36}},
+        {{0, 0}, {39, 0}, {39, 39}, {0, 39}},
+        {{5, 5}, {35, 5}, {5, 35}, {35, 35}},  // a bow tie
+        {{20, 1}, {38, 20}, {20, 38}, {1, 20}, {20, 1}},
+    };
+    for (int32_t mode : {FillAlternate, FillWinding}) {
+        for (const auto& shape : shapes) {
+            Surface s(40, 40);
+            select_object(s.dc, stock_object(StockBlackBrush));
+            select_object(s.dc, stock_object(StockNullPen));
+            set_poly_fill_mode(s.dc, mode);
+            polygon(s.dc, shape.data(), static_cast<int32_t>(shape.size()));
+            const Handle r = create_polygon_region(shape.data(), static_cast<int32_t>(shape.size()), mode);
+            EXPECT_EQ(region_area(r), s.count(kBlack));
+            for (const Point& p : s.marked()) EXPECT_TRUE(point_in_region(r, p.x, p.y)) << p.x << "," << p.y;
+            delete_object(r);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -73,6 +75,66 @@ public:
     QMenu* MNNEDIT = nullptr;            // the Edit menu, also the canvas popup
     // Pointer pictures 1..6 (element 0 unused).
     std::vector<QCursor> ImgLst1;
+
+    // ==== menus, side bar and command handlers (MAINFrm_menus.cpp, MAINFrm_commands*.cpp) ====
+    // Menu titles and the menus' control arrays, indexed as the commands
+    // address them (element 0 and indices without an item hold nullptr; a
+    // separator is an action of its own). Each action's object name is the
+    // array's name and its index ("MNFILE_5").
+    QMenu* MNNFILE = nullptr;
+    QMenu* MNNFILEout = nullptr;  // the output submenu of MNFILE 8
+    QMenu* MNNOBJ = nullptr;
+    QMenu* MNNMODIFY = nullptr;
+    QMenu* MNNTURN = nullptr;
+    QMenu* MNNproperty = nullptr;  // never shown
+    QMenu* MNNLAYEREDIT = nullptr;
+    QMenu* MNNbasemap = nullptr;
+    QMenu* MNNothertool = nullptr;
+    QMenu* MNNwindow = nullptr;
+    QMenu* MNNHLP = nullptr;
+    std::vector<QAction*> MNFILE;       // 1..15
+    std::vector<QAction*> MNFILEout;    // 1..5
+    std::vector<QAction*> MNEDIT;       // 1..8
+    std::vector<QAction*> MNOBJ;        // 1..10
+    std::vector<QAction*> MNMODIFY;     // 1..6
+    std::vector<QAction*> MNTURN;       // 1..8
+    std::vector<QAction*> MNPROPERTY;   // 1..5
+    std::vector<QAction*> MNLAYEREDIT;  // 1..6
+    std::vector<QAction*> MNbasemap;    // 1..11
+    std::vector<QAction*> MNothertool;  // 1..10
+    std::vector<QAction*> MNwindow;     // 1..11
+    std::vector<QAction*> MNHelp;       // 1..8
+
+    // Side-bar controls besides the grids and buttons above.
+    QLabel* Label1 = nullptr;  // title over the layers
+    QLabel* Label2 = nullptr;  // title over the objects
+    QLabel* Label3 = nullptr;  // title of the control-point panel
+    QLabel* Label4 = nullptr;  // x of the current control point
+    QLabel* Label5 = nullptr;  // y of the current control point
+    std::vector<QLabel*> LPic2;  // 0..3, heading pictures over the grids' columns
+    QWidget* Frame1 = nullptr;   // holds LAYERGrid
+    QWidget* Frame2 = nullptr;   // holds cntGrid
+    QComboBox* PtComb = nullptr; // the control points of the selection
+
+    // Click handlers of the control arrays: each dispatches on the index of
+    // the clicked item. An index without an item does nothing.
+    void MNFILE_Click(int Index);
+    void MNFILEout_Click(int Index);
+    void MNEDIT_Click(int Index);
+    void MNOBJ_Click(int Index);
+    void MNMODIFY_Click(int Index);
+    void MNTURN_Click(int Index);
+    void MNLAYEREDIT_Click(int Index);
+    void MNbasemap_Click(int Index);
+    void MNothertool_Click(int Index);
+    void MNwindow_Click(int Index);
+    void MNHelp_Click(int Index);
+    void toolCnd_Click(int Index);
+    void Composecd_Click(int Index);
+    void LAYERCnd_Click(int Index);
+    void MVlayerCD_Click(int Index);
+    void closelayer_Click();
+    // ==== end of menus, side bar and command handlers ====
 
 protected:
     void closeEvent(QCloseEvent* event) override;

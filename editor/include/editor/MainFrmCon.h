@@ -81,3 +81,36 @@ void NowFileIsMapName(const std::string& name);
 
 }  // namespace editor::MainFrmCon
 // ==== end of file commands, recent documents and the file dialog ====
+
+// ==== side-bar grids, control-point panel and main-window commands (MainFrmCon_grids.cpp, MainFrmCon_commands*.cpp) ====
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace editor::MainFrmCon {
+
+// Refills the control-point list from the current-object record.
+void FillPtComb();
+// The selection's length and area texts into status panels 3 and 4.
+void ShowObjMeasure();
+
+// Presses on the side-bar grids, X and Y in twips inside the grid; the grid
+// has made the pressed row current before. Button 1 left, 2 right, 4 middle.
+void LAYERGrid_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+void cntGrid_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+// The user chose an item of the control-point list.
+void PtComb_Click();
+
+// Dialogs and commands that live in modules of their own (the property
+// dialogs, print and picture export, the map and layer dialogs, the about box)
+// are reached by name: "PropertyFrm", "ComposeFrm", "MirrerFrm", "OdjustFrm",
+// "MvKivoFrm", "PlateFrm", "NewLayerFrm", "LayerNam", "licenseFrm",
+// "aboutFrm", "PrintPic", "SavePicAs" (argument 1 JPG, 2 BMP). A dialog runs
+// modally and returns when it has closed. A name nobody registered runs
+// nothing; RunCommand then returns false.
+using PartCommand = std::function<void(int32_t arg)>;
+void RegisterCommand(const std::string& name, PartCommand command);
+bool RunCommand(const std::string& name, int32_t arg = 0);
+
+}  // namespace editor::MainFrmCon
+// ==== end of side-bar grids, control-point panel and main-window commands ====
