@@ -187,10 +187,14 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         const ShapeList<Shape>& list = fresh.list_of<Shape>();
+        // Names are looked up only for the kinds some group has members of.
+        bool listed = false;
+        for (int32_t i = 1; i <= groups && !listed; ++i)
+            listed = layer::ShapeKind<Shape>::members(fresh.mCompose[static_cast<size_t>(i)]) > 0;
         joined[kind].assign(list.size(), 0);
         for (size_t j = 1; j < list.size(); ++j) {
             joined[kind][j] = list[j]->record().groupIndex;
-            if (groups > 0) byName[kind][list[j]->record().name].push_back(static_cast<int32_t>(j));
+            if (listed) byName[kind][list[j]->record().name].push_back(static_cast<int32_t>(j));
         }
         ++kind;
     });

@@ -22,8 +22,11 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "editor/MAINFrm.h"
 #include "editor/MainFrmCon.h"
