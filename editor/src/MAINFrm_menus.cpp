@@ -240,8 +240,15 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) return true;
-        if (event->type() != QEvent::MouseButtonPress) return false;
+        // Only presses act; the grid's own handling of the rest (selecting
+        // by dragging, double-click) stays out of the way.
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: return true;
+        case QEvent::MouseMove: return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        case QEvent::MouseButtonPress: break;
+        default: return false;
+        }
         auto* e = static_cast<QMouseEvent*>(event);
         const QPoint at = e->position().toPoint();
         const int row = grid_->rowAt(at.y());

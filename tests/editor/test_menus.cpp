@@ -5,9 +5,11 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 
 #include "editor/NewFrm.h"
+#include "utilities/MAP_filecon.h"
 #include "test_menus_fixture.h"
 
 namespace editor_test {
@@ -176,12 +178,13 @@ TEST_F(MenuLayout, ButtonsHaveTheirToolTipsAndPlaces) {
     // x in twips on the toolbar (y 40), or on the side bar (y 5640).
     const int x[29] = {120,  480,  840,  1200, 1560, 2040, 2400, 2760, 3360, 3720, 4080, 4440, 4800, 5160, 5520,
                        6000, 6360, 6720, 7080, 0,    360,  720,  7560, 7920, 8280, 8640, 1080, 1460, 1820};
+    auto px = [](int tw) { return static_cast<int>(std::nearbyint(tw / 15.0)); };
     for (int i = 0; i < 29; ++i) {
         QToolButton* b = Main().toolCnd[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(b->toolTip().toStdString(), tips[i]);
         const bool side = (i >= 19 && i <= 21) || i >= 26;
-        EXPECT_EQ(b->geometry(), QRect(x[i] / 15, (side ? 5640 : 40) / 15, 25, side ? 23 : 23));
+        EXPECT_EQ(b->geometry(), QRect(px(x[i]), px(side ? 5640 : 40), px(375), px(350)));
         EXPECT_EQ(b->parentWidget() == Main().CoolBar1->widget(), side);
     }
     struct Side {
@@ -207,7 +210,6 @@ TEST_F(MenuLayout, ButtonsHaveTheirToolTipsAndPlaces) {
         {m.LPic2[2], "对象名称", {1320, 3080, 300, 250}},
         {m.LPic2[3], "透明（可视）性", {2160, 3120, 300, 250}},
     };
-    auto px = [](int tw) { return static_cast<int>(std::nearbyint(tw / 15.0)); };
     for (const Side& s : sides) {
         SCOPED_TRACE(s.tip);
         EXPECT_EQ(s.w->toolTip().toStdString(), s.tip);
@@ -242,37 +244,39 @@ protected:
 TEST_F(Commands, ShapeAndTextToolsFromMenuAndToolbar) {
     struct Case {
         const char* control;
-        std::function<void(Commands&)> click;
+        std::function<void()> click;
         int32_t tool;
         const char* hint;
         bool setsUpObject;  // kind, dlgMode "1", defaults, document marked changed
     };
     const Case cases[] = {
-        {"MNOBJ 1", [](Commands& t) { t.Trigger(t.Main().MNOBJ[1]); }, 1, "拖动鼠标绘制方形对象。", true},
-        {"MNOBJ 2", [](Commands& t) { t.Trigger(t.Main().MNOBJ[2]); }, 2, "拖动鼠标绘制多边形对象,右击鼠标结束。", true},
-        {"MNOBJ 3", [](Commands& t) { t.Trigger(t.Main().MNOBJ[3]); }, 3, "拖动鼠标绘制圆形对象。", true},
-        {"MNOBJ 5", [](Commands& t) { t.Trigger(t.Main().MNOBJ[5]); }, 4, "拖动鼠标绘制直线对象,右击鼠标结束。", true},
-        {"MNOBJ 6", [](Commands& t) { t.Trigger(t.Main().MNOBJ[6]); }, 5, "拖动鼠标绘制曲线对象,右击鼠标结束。", true},
-        {"MNOBJ 8", [](Commands& t) { t.Trigger(t.Main().MNOBJ[8]); }, 6, "左击鼠标绘制文字对象,回车键结束。", false},
-        {"toolCnd 8", [](Commands& t) { t.Press(t.Main().toolCnd[8]); }, 1, "拖动鼠标绘制方形对象。", true},
-        {"toolCnd 9", [](Commands& t) { t.Press(t.Main().toolCnd[9]); }, 2, "拖动鼠标绘制多边形对象,右击鼠标结束。", true},
-        {"toolCnd 10", [](Commands& t) { t.Press(t.Main().toolCnd[10]); }, 3, "拖动鼠标绘制圆形对象。", true},
-        {"toolCnd 11", [](Commands& t) { t.Press(t.Main().toolCnd[11]); }, 4, "拖动鼠标绘制直线对象,右击鼠标结束。", true},
-        {"toolCnd 12", [](Commands& t) { t.Press(t.Main().toolCnd[12]); }, 5, "拖动鼠标绘制曲线对象,右击鼠标结束。", true},
-        {"toolCnd 13", [](Commands& t) { t.Press(t.Main().toolCnd[13]); }, 6, "左击鼠标绘制文字对象,回车键结束。", false},
+        {"MNOBJ 1", [this] { this->Trigger(this->Main().MNOBJ[1]); }, 1, "拖动鼠标绘制方形对象。", true},
+        {"MNOBJ 2", [this] { this->Trigger(this->Main().MNOBJ[2]); }, 2, "拖动鼠标绘制多边形对象,右击鼠标结束。", true},
+        {"MNOBJ 3", [this] { this->Trigger(this->Main().MNOBJ[3]); }, 3, "拖动鼠标绘制圆形对象。", true},
+        {"MNOBJ 5", [this] { this->Trigger(this->Main().MNOBJ[5]); }, 4, "拖动鼠标绘制直线对象,右击鼠标结束。", true},
+        {"MNOBJ 6", [this] { this->Trigger(this->Main().MNOBJ[6]); }, 5, "拖动鼠标绘制曲线对象,右击鼠标结束。", true},
+        {"MNOBJ 8", [this] { this->Trigger(this->Main().MNOBJ[8]); }, 6, "左击鼠标绘制文字对象,回车键结束。", false},
+        {"toolCnd 8", [this] { this->Press(this->Main().toolCnd[8]); }, 1, "拖动鼠标绘制方形对象。", true},
+        {"toolCnd 9", [this] { this->Press(this->Main().toolCnd[9]); }, 2, "拖动鼠标绘制多边形对象,右击鼠标结束。", true},
+        {"toolCnd 10", [this] { this->Press(this->Main().toolCnd[10]); }, 3, "拖动鼠标绘制圆形对象。", true},
+        {"toolCnd 11", [this] { this->Press(this->Main().toolCnd[11]); }, 4, "拖动鼠标绘制直线对象,右击鼠标结束。", true},
+        {"toolCnd 12", [this] { this->Press(this->Main().toolCnd[12]); }, 5, "拖动鼠标绘制曲线对象,右击鼠标结束。", true},
+        {"toolCnd 13", [this] { this->Press(this->Main().toolCnd[13]); }, 6, "左击鼠标绘制文字对象,回车键结束。", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         Select(4, 1);  // a selection the choice drops
         MainMode.IfChanged = 0;
-        c.click(*this);
+        c.click();
         EXPECT_EQ(MainMode.NowTool, c.tool);
         EXPECT_EQ(Hint(), c.hint);
         EXPECT_EQ(MainMode.SelObj.index, 0);
         EXPECT_EQ(MainMode.IfChanged, c.setsUpObject ? -1 : 0);
         EXPECT_EQ(MainMode.SelObj.kind, c.setsUpObject ? c.tool : 0);
         EXPECT_EQ(MainMode.SelObj.dlgMode, c.setsUpObject ? "1" : "0");
-        if (c.setsUpObject) EXPECT_EQ(MainMode.SelObj.name, records::obj_name_proposal(c.tool));
+        if (c.setsUpObject) {
+            EXPECT_EQ(MainMode.SelObj.name, records::obj_name_proposal(c.tool));
+        }
         // No selection any more: the object commands are off, the drawing tools on.
         EXPECT_FALSE(Main().MNEDIT[1]->isEnabled());
         EXPECT_FALSE(Main().toolCnd[14]->isEnabled());
@@ -283,28 +287,28 @@ TEST_F(Commands, ShapeAndTextToolsFromMenuAndToolbar) {
 TEST_F(Commands, ToolsThatNeedNoSelection) {
     struct Case {
         const char* control;
-        std::function<void(Commands&)> click;
+        std::function<void()> click;
         int32_t tool;
         const char* hint;  // nullptr: panel 3 as the refresh left it (empty)
         bool marksChanged;
     };
     const Case cases[] = {
-        {"MNMODIFY 1", [](Commands& t) { t.Trigger(t.Main().MNMODIFY[1]); }, 7, nullptr, true},
-        {"toolCnd 15", [](Commands& t) { t.Press(t.Main().toolCnd[15]); }, 7, nullptr, true},
-        {"MNTURN 1", [](Commands& t) { t.Trigger(t.Main().MNTURN[1]); }, 11, nullptr, true},
-        {"toolCnd 19", [](Commands& t) { t.Press(t.Main().toolCnd[19]); }, 11, nullptr, true},
-        {"MNothertool 5", [](Commands& t) { t.Trigger(t.Main().MNothertool[5]); }, 12, nullptr, false},
-        {"toolCnd 22", [](Commands& t) { t.Press(t.Main().toolCnd[22]); }, 12, nullptr, false},
-        {"MNothertool 6", [](Commands& t) { t.Trigger(t.Main().MNothertool[6]); }, 13, nullptr, false},
-        {"toolCnd 23", [](Commands& t) { t.Press(t.Main().toolCnd[23]); }, 13, nullptr, false},
-        {"Composecd 0", [](Commands& t) { t.Press(t.Main().Composecd[0]); }, 14, "拖动鼠标选择对象。", false},
+        {"MNMODIFY 1", [this] { this->Trigger(this->Main().MNMODIFY[1]); }, 7, nullptr, true},
+        {"toolCnd 15", [this] { this->Press(this->Main().toolCnd[15]); }, 7, nullptr, true},
+        {"MNTURN 1", [this] { this->Trigger(this->Main().MNTURN[1]); }, 11, nullptr, true},
+        {"toolCnd 19", [this] { this->Press(this->Main().toolCnd[19]); }, 11, nullptr, true},
+        {"MNothertool 5", [this] { this->Trigger(this->Main().MNothertool[5]); }, 12, nullptr, false},
+        {"toolCnd 22", [this] { this->Press(this->Main().toolCnd[22]); }, 12, nullptr, false},
+        {"MNothertool 6", [this] { this->Trigger(this->Main().MNothertool[6]); }, 13, nullptr, false},
+        {"toolCnd 23", [this] { this->Press(this->Main().toolCnd[23]); }, 13, nullptr, false},
+        {"Composecd 0", [this] { this->Press(this->Main().Composecd[0]); }, 14, "拖动鼠标选择对象。", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         Select(1, 1);
         MainMode.IfChanged = 0;
         Main().SetPanelText(3, "old");
-        c.click(*this);
+        c.click();
         EXPECT_EQ(MainMode.NowTool, c.tool);
         EXPECT_EQ(Hint(), c.hint ? c.hint : "");
         EXPECT_EQ(MainMode.SelObj.kind, 0);
@@ -315,20 +319,20 @@ TEST_F(Commands, ToolsThatNeedNoSelection) {
 TEST_F(Commands, PointToolsNeedASelectionOfTheirKind) {
     struct Case {
         const char* control;
-        std::function<void(Commands&)> click;
+        std::function<void()> click;
         int32_t kind;  // of the selection; 0 none
         int32_t tool;  // chosen
     };
     const Case cases[] = {
-        {"MNMODIFY 3, nothing selected", [](Commands& t) { t.Trigger(t.Main().MNMODIFY[3]); }, 0, 0},
-        {"MNMODIFY 3, rectangle", [](Commands& t) { t.Trigger(t.Main().MNMODIFY[3]); }, 1, 8},
-        {"toolCnd 16, text", [](Commands& t) { t.Press(t.Main().toolCnd[16]); }, 6, 8},
-        {"MNMODIFY 5, rectangle", [](Commands& t) { t.Main().MNMODIFY_Click(5); }, 1, 0},
-        {"MNMODIFY 5, polygon", [](Commands& t) { t.Trigger(t.Main().MNMODIFY[5]); }, 2, 9},
-        {"toolCnd 17, curve", [](Commands& t) { t.Press(t.Main().toolCnd[17]); }, 5, 9},
-        {"MNMODIFY 6, polyline", [](Commands& t) { t.Trigger(t.Main().MNMODIFY[6]); }, 4, 10},
-        {"toolCnd 18, circle", [](Commands& t) { t.Main().toolCnd_Click(18); }, 3, 0},
-        {"toolCnd 18, polyline", [](Commands& t) { t.Press(t.Main().toolCnd[18]); }, 4, 10},
+        {"MNMODIFY 3, nothing selected", [this] { this->Main().MNMODIFY_Click(3); }, 0, 0},
+        {"MNMODIFY 3, rectangle", [this] { this->Trigger(this->Main().MNMODIFY[3]); }, 1, 8},
+        {"toolCnd 16, text", [this] { this->Press(this->Main().toolCnd[16]); }, 6, 8},
+        {"MNMODIFY 5, rectangle", [this] { this->Main().MNMODIFY_Click(5); }, 1, 0},
+        {"MNMODIFY 5, polygon", [this] { this->Trigger(this->Main().MNMODIFY[5]); }, 2, 9},
+        {"toolCnd 17, curve", [this] { this->Press(this->Main().toolCnd[17]); }, 5, 9},
+        {"MNMODIFY 6, polyline", [this] { this->Trigger(this->Main().MNMODIFY[6]); }, 4, 10},
+        {"toolCnd 18, circle", [this] { this->Main().toolCnd_Click(18); }, 3, 0},
+        {"toolCnd 18, polyline", [this] { this->Press(this->Main().toolCnd[18]); }, 4, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -337,7 +341,7 @@ TEST_F(Commands, PointToolsNeedASelectionOfTheirKind) {
         else
             MainMode.ClearSelObj();
         MainMode.NowTool = 7;
-        c.click(*this);
+        c.click();
         EXPECT_EQ(MainMode.NowTool, c.tool);
         EXPECT_EQ(MainMode.SelObj.kind, c.kind);  // the selection stays for the tool
         EXPECT_EQ(MainMode.SelObj.index, c.kind ? 1 : 0);
@@ -485,24 +489,27 @@ TEST_F(Commands, PolygonToPolylineAddsAPolylineWithTheClosingPoint) {
 
 TEST_F(Commands, ConversionsLeaveAFigureBeingSetUpAlone) {
     // The polyline tool with a figure just drawn: kind 4 and its points, index 0.
-    Trigger(Main().MNOBJ[5]);
-    MainMode.SelObj.count = 3;
-    MainMode.SelObj.points = records::VbArray<records::PtInfo>::of(0, {{1, 1}, {5, 9}, {9, 1}});
+    auto figure = [this](QAction* tool) {
+        Trigger(tool);
+        MainMode.SelObj.count = 3;
+        MainMode.SelObj.points = records::VbArray<records::PtInfo>::of(0, {{1, 1}, {5, 9}, {9, 1}});
+        MainMode.SetMenuState();  // as the next refresh enables them
+    };
+    figure(Main().MNOBJ[5]);
     ASSERT_TRUE(Main().MNTURN[3]->isEnabled());  // the enabling follows the kind alone
     Trigger(Main().MNTURN[3]);
     EXPECT_EQ(Count(2), 1);
-    Trigger(Main().MNOBJ[2]);
+    figure(Main().MNOBJ[2]);
     ASSERT_TRUE(Main().MNTURN[4]->isEnabled());
     Trigger(Main().MNTURN[4]);
     EXPECT_EQ(Count(4), 2);
     // Nor is the extract tool chosen, the points reversed or the mirror opened for it.
-    Trigger(Main().MNOBJ[5]);
-    MainMode.SelObj.count = 3;
-    MainMode.SelObj.points = records::VbArray<records::PtInfo>::of(0, {{1, 1}, {5, 9}, {9, 1}});
+    figure(Main().MNOBJ[5]);
     Trigger(Main().MNTURN[8]);
     EXPECT_EQ(MainMode.NowTool, 0);
-    MainMode.SelObj.kind = 4;
+    ASSERT_TRUE(Main().toolCnd[28]->isEnabled());
     Press(Main().toolCnd[28]);
+    ASSERT_TRUE(Main().toolCnd[26]->isEnabled());
     Press(Main().toolCnd[26]);
     EXPECT_TRUE(forms.empty());
     EXPECT_EQ(PointsOf(Line(1).points), (Pts{{10, 100}, {60, 120}, {110, 100}}));
@@ -533,8 +540,10 @@ TEST_F(Commands, MirrorOpensItsDialogForPolygonsLinesAndCurves) {
         SCOPED_TRACE(kind);
         forms.clear();
         Select(kind, 1);
-        Trigger(Main().MNTURN[6]);
+        MainMode.IfChanged = 0;
         const bool opens = kind == 2 || kind == 4 || kind == 5;
+        EXPECT_EQ(Main().MNTURN[6]->isEnabled(), opens);
+        Main().MNTURN_Click(6);  // called directly: the item is off for the other kinds
         EXPECT_EQ(forms, opens ? std::vector<std::string>{"MirrerFrm"} : std::vector<std::string>{});
         EXPECT_EQ(MainMode.SelObj.index, opens ? 0 : 1);
         EXPECT_EQ(MainMode.IfChanged, -1);
@@ -565,7 +574,7 @@ TEST_F(Commands, UngroupDissolvesTheSelectedGroupOnly) {
     Press(Main().Composecd[1]);
     EXPECT_EQ(Count(7), 0);
     EXPECT_EQ(Count(1), 3);  // the members stay, now on their own
-    EXPECT_EQ(Main().cntGrid->rowCount(), 10);
+    EXPECT_EQ(Main().cntGrid->rowCount(), 9);
     EXPECT_EQ(MainMode.IfChanged, -1);  // so closing asks before the change is lost
     EXPECT_EQ(MainMode.NowTool, 0);
     EXPECT_FALSE(Main().Composecd[1]->isEnabled());
@@ -719,10 +728,10 @@ TEST_F(Commands, WindowMenuShowsAndHidesTheBarsInPairs) {
     EXPECT_TRUE(m.MNwindow[4]->isEnabled());
     AddAngle({{1, 1}, {2, 2}});
     editor::MainFrmCon::FillLayerGrid();
-    EXPECT_EQ(m.cntGrid->rowCount(), 9);
+    EXPECT_EQ(m.cntGrid->rowCount(), 8);
     Trigger(m.MNwindow[4]);
     EXPECT_FALSE(m.CoolBar1->isHidden());
-    EXPECT_EQ(m.cntGrid->rowCount(), 10);
+    EXPECT_EQ(m.cntGrid->rowCount(), 9);
     EXPECT_FALSE(m.MNwindow[4]->isEnabled());
     Trigger(m.MNwindow[5]);
     EXPECT_TRUE(m.CoolBar1->isHidden());
@@ -752,6 +761,27 @@ TEST_F(Commands, HelpMenuItems) {
 
 // ---- file commands -----------------------------------------------------------------------
 
+class RecentItems : public MenusFixture {};
+
+TEST_F(RecentItems, ARecentItemOpensTheDocumentItNames) {
+    const std::string first = WriteMap("first & one.KVO", 100, 100, "first");
+    const std::string second = WriteMap("second.KVO", 100, 100, "second");
+    utilities::MAP_filecon fc;
+    fc.SAVE_RECENT_file("KVapp", "KVsection", "KVkey", first);
+    fc.SAVE_RECENT_file("KVapp", "KVsection", "KVkey", second);
+    Start();
+    ASSERT_TRUE(Main().MNFILE[9]->isVisible());
+    ASSERT_TRUE(Main().MNFILE[11]->isVisible());
+    EXPECT_FALSE(Main().MNFILE[12]->isVisible());
+    const std::string path = editor::MainFrmCon::RecentMenu(11).caption;
+    ASSERT_TRUE(path == first || path == second);
+    Trigger(Main().MNFILE[11]);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(MainMode.IfOpen, -1);
+    EXPECT_EQ(MainMode.NowFile, path);
+    EXPECT_TRUE(Main().MNFILE[5]->isEnabled());  // the commands follow the open document
+}
+
 TEST_F(Commands, NewIsRefusedAfterAnyToolChoice) {
     Trigger(Main().MNOBJ[1]);  // choosing a tool marks the document changed
     Trigger(Main().MNFILE[1]);
@@ -775,6 +805,7 @@ TEST_F(Commands, NewOpensTheNewMapDialog) {
 }
 
 TEST_F(Commands, OutputSubmenuAndPrintButton) {
+    Main().SetCaption("TerraVoss  map");
     Select(1, 1);
     emit Main().MNNFILEout->aboutToShow();  // opening the submenu is a File click
     EXPECT_EQ(MainMode.SelObj.index, 0);

@@ -8,6 +8,8 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -112,6 +114,7 @@ protected:
         MainMode.WorkPtCount = MainMode.SelObj.count;
         MainMode.WorkPt = MainMode.SelObj.points;
         MainMode.SetMenuState();
+        editor::MainFrmCon::FillObjGrid();
     }
 
     // A layer's visible and deleted flags from the header.
@@ -130,15 +133,17 @@ protected:
     }
     std::string Hint() { return Main().PanelText(3); }
 
-    // A press on a grid at a position in twips inside it (15 twips per pixel).
+    // A press on a grid at a position in twips inside it.
     void PressGrid(QTableWidget* g, double xTwips, double yTwips, Qt::MouseButton b = Qt::LeftButton) {
+        const double tx = platform::screen::twips_per_pixel_x();
+        const double ty = platform::screen::twips_per_pixel_y();
         QTest::mousePress(g->viewport(), b, Qt::NoModifier,
-                          QPoint(static_cast<int>(xTwips / 15), static_cast<int>(yTwips / 15)));
+                          QPoint(static_cast<int>(xTwips / tx), static_cast<int>(yTwips / ty)));
     }
     // The y in twips of the middle of a grid row shown now.
     double RowY(QTableWidget* g, int row) {
         const int top = g->rowViewportPosition(row);
-        return (top + g->rowHeight(row) / 2.0) * 15;
+        return (top + g->rowHeight(row) / 2) * platform::screen::twips_per_pixel_y();
     }
     std::vector<std::vector<std::string>> Cells(QTableWidget* g) {
         std::vector<std::vector<std::string>> out;
@@ -153,6 +158,16 @@ protected:
         return out;
     }
 
+    // A hidden menu item reads as disabled; its own state shows once it is shown.
+    static bool Enabled(QAction* a) {
+        if (a->isVisible()) return a->isEnabled();
+        a->setVisible(true);
+        const bool on = a->isEnabled();
+        a->setVisible(false);
+        return on;
+    }
+    static bool Enabled(QWidget* w) { return w->isEnabled(); }
+
     // Every control whose enabled state the enabling decides, by name
     // ("MNEDIT1", "toolCnd5", ...), that is enabled now.
     std::set<std::string> EnabledControls() {
@@ -161,7 +176,7 @@ protected:
             for (int i : indices) {
                 ASSERT_LT(static_cast<size_t>(i), array.size()) << name << i;
                 ASSERT_NE(array[static_cast<size_t>(i)], nullptr) << name << i;
-                if (array[static_cast<size_t>(i)]->isEnabled()) on.insert(name + std::to_string(i));
+                if (Enabled(array[static_cast<size_t>(i)])) on.insert(name + std::to_string(i));
             }
         };
         editor::MAINFrm& m = Main();
