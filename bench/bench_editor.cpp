@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "document/Map_Kivo.h"
@@ -13,16 +14,13 @@
 #include "editor/MainMode.h"
 #include "platform/events.h"
 #include "platform/picture_box.h"
+#include "support/generated_map.h"
 
 namespace {
-
-using records::PtInfo;
 
 constexpr int kObjects = 100000;
 constexpr int kMapWidth = 16000;
 constexpr int kMapHeight = 12000;
-
-records::VbArray<PtInfo> Points(std::vector<PtInfo> list) { return records::VbArray<PtInfo>::of(0, std::move(list)); }
 
 // 100,000 objects of the six kinds spread over a 16000 x 12000 map, in two
 // layers, added as the drawing tools add them.
@@ -39,63 +37,29 @@ std::unique_ptr<document::Map_Kivo> BuildDocument() {
         if (i == kObjects / 2) kivo->mNowLayerM(2);
         const int32_t x = static_cast<int32_t>((static_cast<int64_t>(i) * 7919) % (kMapWidth - 100));
         const int32_t y = static_cast<int32_t>((static_cast<int64_t>(i) * 104729) % (kMapHeight - 100));
-        switch (i % 6) {
-        case 0: {
-            auto r = records::new_angle_info();
-            r.id = r.name = "S";
-            r.points = Points({{x, y}, {x + 30, y + 20}});
-            r.count = 2;
-            r.fillStyle = 1 + i % 28;
-            kivo->Add_Angle(r);
-            break;
-        }
-        case 1: {
-            auto r = records::new_tangle_info();
-            r.id = r.name = "P";
-            r.points = Points({{x, y}, {x + 40, y + 5}, {x + 20, y + 30}, {x, y}});
-            r.count = 4;
-            r.fillStyle = 28;
-            r.fillColor = 0x80C0F0;
-            kivo->Add_Tangle(r);
-            break;
-        }
-        case 2: {
-            auto r = records::new_circle_info();
-            r.id = r.name = "C";
-            r.points = Points({{x, y}, {x + 25, y + 25}});
-            r.count = 2;
-            kivo->Add_Circle(r);
-            break;
-        }
-        case 3: {
-            auto r = records::new_line_info();
-            r.id = r.name = "L";
-            r.points = Points({{x, y}, {x + 50, y + 10}, {x + 80, y + 40}});
-            r.count = 3;
-            r.lineStyle = 1 + (i / 6) % 10;
-            kivo->Add_Line(r);
-            break;
-        }
-        case 4: {
-            auto r = records::new_bezier_info();
-            r.id = r.name = "B";
-            r.points = Points({{x, y}, {x + 30, y + 40}, {x + 60, y}});
-            r.count = 3;
-            kivo->Add_Bezier(r);
-            break;
-        }
-        default: {
-            auto r = records::new_word_info();
-            r.id = r.name = "w";
-            r.text = "地图";
-            r.points = Points({{x, y}, {x + 27, y}});
-            r.count = 2;
-            r.size = 10;
-            r.fontName = "宋体";
-            kivo->Add_Word(r);
-            break;
-        }
-        }
+        bench::mixed_object(i, x, y, [&](auto& r) {
+            using Record = std::remove_cvref_t<decltype(r)>;
+            r.id = r.name = bench::proposal_of(r);
+            if constexpr (std::is_same_v<Record, records::AngleInfo>) {
+                r.fillStyle = 1 + i % 28;
+                kivo->Add_Angle(r);
+            } else if constexpr (std::is_same_v<Record, records::TangleInfo>) {
+                r.fillStyle = 28;
+                r.fillColor = 0x80C0F0;
+                kivo->Add_Tangle(r);
+            } else if constexpr (std::is_same_v<Record, records::CircleInfo>) {
+                kivo->Add_Circle(r);
+            } else if constexpr (std::is_same_v<Record, records::LineInfo>) {
+                r.lineStyle = 1 + (i / 6) % 10;
+                kivo->Add_Line(r);
+            } else if constexpr (std::is_same_v<Record, records::BezierInfo>) {
+                kivo->Add_Bezier(r);
+            } else {
+                r.size = 10;
+                r.fontName = "宋体";
+                kivo->Add_Word(r);
+            }
+        });
     }
     kivo->mNowLayerM(1);
     return kivo;

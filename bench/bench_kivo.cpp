@@ -2,33 +2,28 @@
 // it (pauses off), saving it, and painting it into a 4000 x 3000 bitmap.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "document/Map_Kivo.h"
-#include "platform/events.h"
 #include "platform/gdi.h"
 #include "records/packing.h"
+#include "support/document_main.h"
+#include "support/generated_map.h"
 
 namespace {
-
-using records::PtInfo;
 
 constexpr int kLayers = 10;
 constexpr int kObjectsPerLayer = 10000;
 constexpr int kGroupsPerLayer = 200;  // two polylines each
 
-records::VbArray<PtInfo> points(std::vector<PtInfo> list) {
-    return records::VbArray<PtInfo>::of(0, std::move(list));
-}
-
-std::string numbered(const char* proposal, int k) {
-    return k == 0 ? std::string(proposal) : proposal + std::to_string(k);
-}
+using bench::numbered;
+using bench::points;
 
 template <class R>
 void put(std::vector<uint8_t>& out, const R& r) {
@@ -38,73 +33,26 @@ void put(std::vector<uint8_t>& out, const R& r) {
 
 // One layer block: its objects spread over the map, the kinds in turn.
 void layer_block(std::vector<uint8_t>& out, int layer) {
-    std::vector<records::AngleInfo> angles;
-    std::vector<records::TangleInfo> tangles;
-    std::vector<records::CircleInfo> circles;
-    std::vector<records::LineInfo> lines;
-    std::vector<records::BezierInfo> beziers;
-    std::vector<records::WordInfo> words;
+    std::tuple<std::vector<records::AngleInfo>, std::vector<records::TangleInfo>,
+               std::vector<records::CircleInfo>, std::vector<records::LineInfo>,
+               std::vector<records::BezierInfo>, std::vector<records::WordInfo>>
+        lists;
+    auto& [angles, tangles, circles, lines, beziers, words] = lists;
     for (int i = 0; i < kObjectsPerLayer; ++i) {
         const int n = layer * kObjectsPerLayer + i;
-        const int32_t x = (n * 37) % 3900;
-        const int32_t y = (n * 91) % 2900;
         const int k = i / 6;
-        switch (i % 6) {
-        case 0: {
-            auto r = records::new_angle_info();
-            r.points = points({{x, y}, {x + 30, y + 20}});
-            r.count = 2;
-            r.fillStyle = 0;
-            r.id = r.name = numbered("S", k);
-            angles.push_back(r);
-            break;
-        }
-        case 1: {
-            auto r = records::new_tangle_info();
-            r.points = points({{x, y}, {x + 40, y + 5}, {x + 20, y + 30}, {x, y}});
-            r.count = 4;
-            r.fillStyle = 0;
-            r.id = r.name = numbered("P", k);
-            tangles.push_back(r);
-            break;
-        }
-        case 2: {
-            auto r = records::new_circle_info();
-            r.points = points({{x, y}, {x + 25, y + 25}});
-            r.count = 2;
-            r.fillStyle = 0;
-            r.id = r.name = numbered("C", k);
-            circles.push_back(r);
-            break;
-        }
-        case 3: {
-            auto r = records::new_line_info();
-            r.points = points({{x, y}, {x + 50, y + 10}, {x + 80, y + 40}});
-            r.count = 3;
-            r.lineStyle = 1 + k % 10;
-            r.id = r.name = numbered("L", k);
-            if (k < 2 * kGroupsPerLayer) r.groupIndex = 1 + k / 2;
-            lines.push_back(r);
-            break;
-        }
-        case 4: {
-            auto r = records::new_bezier_info();
-            r.points = points({{x, y}, {x + 30, y + 40}, {x + 60, y}});
-            r.count = 3;
-            r.id = r.name = numbered("B", k);
-            beziers.push_back(r);
-            break;
-        }
-        default: {
-            auto r = records::new_word_info();
-            r.text = "地图";
-            r.points = points({{x, y}, {x + 27, y}});
-            r.count = 2;
-            r.id = r.name = numbered("w", k);
-            words.push_back(r);
-            break;
-        }
-        }
+        bench::mixed_object(i, (n * 37) % 3900, (n * 91) % 2900, [&](auto& r) {
+            using Record = std::remove_cvref_t<decltype(r)>;
+            // Closed shapes unfilled; polylines in the line styles 1 to 10 in
+            // turn, the first ones grouped two by two.
+            if constexpr (std::is_base_of_v<records::ClosedShapeFields, Record>) r.fillStyle = 0;
+            if constexpr (std::is_same_v<Record, records::LineInfo>) {
+                r.lineStyle = 1 + k % 10;
+                if (k < 2 * kGroupsPerLayer) r.groupIndex = 1 + k / 2;
+            }
+            r.id = r.name = numbered(bench::proposal_of(r), k);
+            std::get<std::vector<Record>>(lists).push_back(r);
+        });
     }
     records::LayerInfo info = records::new_layer_info();
     info.name = info.name2 = "layer" + std::to_string(layer + 1);
@@ -208,13 +156,4 @@ BENCHMARK(BM_PaintKivo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::events::set_service(platform::events::instant_service());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_document_benchmarks(argc, argv); }

@@ -48,10 +48,11 @@ const std::vector<Handle>& pens() {
     return p;
 }
 
+// A memory DC drawing into a bitmap of its own, kSide x kSide unless told.
 struct Target {
-    Target() {
+    explicit Target(int width = kSide, int height = kSide) {
         dc = create_memory_dc();
-        bitmap = create_bitmap(kSide, kSide);
+        bitmap = create_bitmap(width, height);
         old = select_object(dc, bitmap);
     }
     ~Target() {
@@ -129,10 +130,15 @@ void BM_BuildLayerRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLayerRecording)->Unit(benchmark::kMillisecond);
 
-void BM_PlayLayer(benchmark::State& state) {
+// The layer recording: every object's recording played into one.
+Handle layer_recording() {
     const Handle layer_dc = create_recording_dc();
     for (Handle h : objects()) play_metafile(layer_dc, h);
-    const Handle layer = close_recording(layer_dc);
+    return close_recording(layer_dc);
+}
+
+void BM_PlayLayer(benchmark::State& state) {
+    const Handle layer = layer_recording();
     Target t;
     for (auto _ : state) play_metafile(t.dc, layer);
     delete_metafile(layer);
@@ -142,17 +148,12 @@ BENCHMARK(BM_PlayLayer)->Unit(benchmark::kMillisecond);
 
 // A scrolled view: the same layer played into a 400 x 300 window of it.
 void BM_PlayLayerSmallView(benchmark::State& state) {
-    const Handle layer_dc = create_recording_dc();
-    for (Handle h : objects()) play_metafile(layer_dc, h);
-    const Handle layer = close_recording(layer_dc);
-    const Handle dc = create_memory_dc();
-    const Handle bmp = create_bitmap(400, 300);
-    const Handle old = select_object(dc, bmp);
-    set_viewport_origin(dc, -800, -900);
-    for (auto _ : state) play_metafile(dc, layer);
-    select_object(dc, old);
-    delete_object(bmp);
-    delete_dc(dc);
+    const Handle layer = layer_recording();
+    {
+        Target t(400, 300);
+        set_viewport_origin(t.dc, -800, -900);
+        for (auto _ : state) play_metafile(t.dc, layer);
+    }
     delete_metafile(layer);
 }
 BENCHMARK(BM_PlayLayerSmallView)->Unit(benchmark::kMillisecond);

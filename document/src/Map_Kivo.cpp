@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Map_Kivo_fileio.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/numeric.h"
@@ -16,13 +17,6 @@ namespace gdi = platform::gdi;
 namespace {
 
 // The header arrays of one layer number, from the layer's own record.
-void mirror_layer(records::KivoInfo& header, int32_t number, const records::LayerInfo& layer) {
-    header.layerDeleted.at(number) = layer.deleted;
-    header.layerVisible.at(number) = layer.visible;
-    header.layerNames.at(number) = layer.name;
-    header.layerNames2.at(number) = layer.name2;
-}
-
 records::ObjInfo cleared_selection() {
     records::ObjInfo s;
     s.kind = records::ObjNone;
@@ -154,7 +148,7 @@ void Map_Kivo::layerM(const records::LayerInfo& vNewValue) {
     Map_Layer& layer = NowLayer();
     // The header arrays are checked first, so a failure changes neither side.
     records::KivoInfo header = mHeader;
-    mirror_layer(header, mNowLayer, vNewValue);
+    fileio::mirror_layer(header, mNowLayer, vNewValue);
     layer.layerM(vNewValue);
     mHeader = std::move(header);
     DrawerKivo();
@@ -254,14 +248,8 @@ void Map_Kivo::Add_Layer(const std::string& LName) {
         if (!mLayers[static_cast<size_t>(i)]) mLayers[static_cast<size_t>(i)] = std::make_unique<Map_Layer>();
     mLayers[static_cast<size_t>(n)] = std::move(layer);
 
-    records::KivoInfo header = mHeader;
-    header.layerCount = n;
-    header.layerDeleted.redim(1, n);
-    header.layerVisible.redim(1, n);
-    header.layerNames.redim(1, n);
-    header.layerNames2.redim(1, n);
-    for (int32_t i = 1; i <= n; ++i) mirror_layer(header, i, mLayers[static_cast<size_t>(i)]->layerM());
-    mHeader = std::move(header);
+    mHeader = fileio::header_of_layers(
+        mHeader, n, [&](int32_t i) { return mLayers[static_cast<size_t>(i)]->layerM(); });
 }
 
 void Map_Kivo::Del_Layer(int32_t Ti) {

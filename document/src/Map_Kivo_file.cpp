@@ -54,19 +54,8 @@ void Map_Kivo::SaveAsKivo(const std::string& Fn) const {
     if (live.empty()) throw platform::Error("the document has no live layer to save");
     const int32_t n = static_cast<int32_t>(live.size());
 
-    records::KivoInfo copy = mHeader;
-    copy.layerCount = n;
-    copy.layerDeleted.redim(1, n);
-    copy.layerVisible.redim(1, n);
-    copy.layerNames.redim(1, n);
-    copy.layerNames2.redim(1, n);
-    for (int32_t k = 1; k <= n; ++k) {
-        const records::LayerInfo info = layer_at(live[static_cast<size_t>(k - 1)]).layerM();
-        copy.layerDeleted[k] = info.deleted;
-        copy.layerVisible[k] = info.visible;
-        copy.layerNames[k] = info.name;
-        copy.layerNames2[k] = info.name2;
-    }
+    const records::KivoInfo copy = fileio::header_of_layers(
+        mHeader, n, [&](int32_t k) { return layer_at(live[static_cast<size_t>(k - 1)]).layerM(); });
 
     // The whole file is made in memory first; the file on disk is replaced
     // only by a complete, flushed copy.

@@ -89,7 +89,7 @@ void Map_Layer::DrawerLayer() {
                 if (g < 1 || g > groups) continue;
                 const records::ComposeInfo& group = mCompose[static_cast<size_t>(g)];
                 if (group.visible != records::kTrue || group.deleted != 0) continue;
-                if (layer::ShapeKind<Shape>::members(group) <= 0) continue;
+                if (layer::member_count<Shape>(group) <= 0) continue;
                 members.push_back({g, layer::ShapeKind<Shape>::code, static_cast<int32_t>(j)});
             }
         });

@@ -22,38 +22,6 @@ namespace {
 using fileio::damaged;
 using fileio::normal_flag;
 
-// The member names of a group for one kind.
-template <class Shape>
-const records::VbArray<std::string>& member_names(const records::ComposeInfo& c) {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return c.angleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return c.tangleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return c.circleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return c.lineNames;
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return c.bezierNames;
-    else return c.wordNames;
-}
-
-// The count of a kind in a layer header.
-template <class Shape>
-int32_t& count_in(records::LayerInfo& info) {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return info.angleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return info.tangleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return info.circleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return info.lineCount;
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return info.bezierCount;
-    else return info.wordCount;
-}
-
-template <class Shape>
-const char* kind_name() {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return "rectangle";
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return "polygon";
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return "circle";
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return "polyline";
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return "curve";
-    else return "text";
-}
-
 // Fewest bytes a stored record of type R takes (empty strings, arrays
 // without dimensions).
 template <class R>
@@ -66,13 +34,13 @@ void check_group(const records::ComposeInfo& g, int32_t number) {
     const std::string where = "group " + std::to_string(number);
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
-        const int32_t count = layer::ShapeKind<Shape>::members(g);
+        const int32_t count = layer::member_count<Shape>(g);
         if (count < 0)
-            throw damaged(where + " has " + std::to_string(count) + " " + kind_name<Shape>() + " members");
+            throw damaged(where + " has " + std::to_string(count) + " " + layer::ShapeKind<Shape>::noun + " members");
         if (count == 0) return;
-        const records::VbArray<std::string>& names = member_names<Shape>(g);
+        const records::VbArray<std::string>& names = layer::names_of<Shape>(g);
         if (!names.dimensioned() || names.lower() > 1 || names.upper() < count)
-            throw damaged(where + " counts " + std::to_string(count) + " " + kind_name<Shape>() +
+            throw damaged(where + " counts " + std::to_string(count) + " " + layer::ShapeKind<Shape>::noun +
                           " members but lists fewer names");
     });
     if (!g.box.dimensioned() || g.box.lower() != 0 || g.box.count() != 2)
@@ -105,7 +73,7 @@ void Map_Layer::inFile(std::vector<uint8_t>& Fm) const {
             int32_t live = 0;
             for (size_t j = 1; j < list.size(); ++j)
                 if (list[j]->record().deleted == 0) ++live;
-            count_in<Shape>(copy) = live;
+            layer::count_in<Shape>(copy) = live;
         });
         records::write(w, copy);
 
@@ -140,9 +108,9 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
     need += uint64_t(info.composeCount) * least_size<records::ComposeInfo>();
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
-        const int32_t count = count_in<Shape>(info);
+        const int32_t count = layer::count_in<Shape>(info);
         if (count < 0)
-            throw damaged("the layer counts " + std::to_string(count) + " " + kind_name<Shape>() + "s");
+            throw damaged("the layer counts " + std::to_string(count) + " " + layer::ShapeKind<Shape>::noun + "s");
         need += uint64_t(count) * least_size<typename Shape::RecordType>();
     });
     if (need > rd.remaining())
@@ -164,14 +132,14 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         using Record = typename Shape::RecordType;
-        const int32_t count = count_in<Shape>(info);
+        const int32_t count = layer::count_in<Shape>(info);
         fresh.list_of<Shape>().reserve(static_cast<size_t>(count) + 1);
         for (int32_t i = 1; i <= count; ++i) {
             Record r;
             records::read(rd, r);
             r.deleted = normal_flag(r.deleted);
             r.opaque = normal_flag(r.opaque);
-            check_object(r, kind_name<Shape>(), i);
+            check_object(r, layer::ShapeKind<Shape>::noun, i);
             fresh.append_object<Shape>(r);
         }
     });
@@ -190,7 +158,7 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
         // Names are looked up only for the kinds some group has members of.
         bool listed = false;
         for (int32_t i = 1; i <= groups && !listed; ++i)
-            listed = layer::ShapeKind<Shape>::members(fresh.mCompose[static_cast<size_t>(i)]) > 0;
+            listed = layer::member_count<Shape>(fresh.mCompose[static_cast<size_t>(i)]) > 0;
         joined[kind].assign(list.size(), 0);
         for (size_t j = 1; j < list.size(); ++j) {
             joined[kind][j] = list[j]->record().groupIndex;
@@ -204,8 +172,8 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
         kind = 0;
         layer::for_each_kind([&](auto tag) {
             using Shape = typename decltype(tag)::type;
-            const int32_t members = layer::ShapeKind<Shape>::members(g);
-            const records::VbArray<std::string>& names = member_names<Shape>(g);
+            const int32_t members = layer::member_count<Shape>(g);
+            const records::VbArray<std::string>& names = layer::names_of<Shape>(g);
             for (int32_t k = 1; k <= members; ++k) {
                 const auto found = byName[kind].find(names[k]);
                 if (found == byName[kind].end()) continue;

@@ -293,7 +293,7 @@ void Map_Layer::Add_compose(const records::ComposeInfo& mCmp, int32_t) {
 
 // ---- deleting and dissolving ------------------------------------------------
 
-void Map_Layer::Del_compose(int32_t CompI, int32_t) {
+void Map_Layer::release_group(int32_t CompI, bool deleteMembers) {
     const records::ComposeInfo group = group_at(CompI);
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
@@ -304,27 +304,15 @@ void Map_Layer::Del_compose(int32_t CompI, int32_t) {
             auto record = list[j]->record();
             record.groupIndex = 0;
             layer::ShapeKind<Shape>::store(*list[j], record);
-            layer::del<Shape>(*this, static_cast<int32_t>(j));
+            if (deleteMembers) layer::del<Shape>(*this, static_cast<int32_t>(j));
         }
     });
     group_at(CompI).deleted = records::kTrue;
 }
 
-void Map_Layer::Dis_compose(int32_t CompI, int32_t) {
-    const records::ComposeInfo& group = group_at(CompI);
-    layer::for_each_kind([&](auto tag) {
-        using Shape = typename decltype(tag)::type;
-        if (layer::member_count<Shape>(group) == 0) return;
-        ShapeList<Shape>& list = list_of<Shape>();
-        for (size_t j = 1; j < list.size(); ++j) {
-            if (list[j]->record().groupIndex != CompI) continue;
-            auto record = list[j]->record();
-            record.groupIndex = 0;
-            layer::ShapeKind<Shape>::store(*list[j], record);
-        }
-    });
-    group_at(CompI).deleted = records::kTrue;
-}
+void Map_Layer::Del_compose(int32_t CompI, int32_t) { release_group(CompI, true); }
+
+void Map_Layer::Dis_compose(int32_t CompI, int32_t) { release_group(CompI, false); }
 
 // ---- reshaping ----------------------------------------------------------------
 

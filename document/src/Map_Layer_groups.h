@@ -45,34 +45,6 @@ void for_each_kind_reshape(F&& f) {
     f(KindTag<Map_Word>{});
 }
 
-// The member name list and member count of a kind in a group record.
-template <class Shape>
-records::VbArray<std::string>& names_of(records::ComposeInfo& c) {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return c.angleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return c.tangleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return c.circleNames;
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return c.lineNames;
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return c.bezierNames;
-    else return c.wordNames;
-}
-template <class Shape>
-const records::VbArray<std::string>& names_of(const records::ComposeInfo& c) {
-    return names_of<Shape>(const_cast<records::ComposeInfo&>(c));
-}
-template <class Shape>
-int32_t member_count(const records::ComposeInfo& c) {
-    return ShapeKind<Shape>::members(c);
-}
-template <class Shape>
-int32_t& member_count(records::ComposeInfo& c) {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return c.angleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return c.tangleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return c.circleCount;
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return c.lineCount;
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return c.bezierCount;
-    else return c.wordCount;
-}
-
 // The replacing member of a kind (Mody_Angle ... Mody_Word).
 inline void mody(Map_Layer& l, int32_t j, const records::AngleInfo& r) { l.Mody_Angle(j, r, 0); }
 inline void mody(Map_Layer& l, int32_t j, const records::TangleInfo& r) { l.Mody_Tangle(j, r, 0); }

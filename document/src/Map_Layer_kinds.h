@@ -1,8 +1,9 @@
 #pragma once
 // What the layer's members need to treat the six kinds alike: per shape class
-// its kind code, record property, re-record and paint members and the member
-// count of a group; the kinds in drawing order; and the member templates that
-// every source file of the layer instantiates.
+// its kind code, record property, re-record and paint members, the noun that
+// messages name it by and its fields in the layer header and the group record;
+// the kinds in drawing order; and the member templates that every source file
+// of the layer instantiates.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -25,7 +26,10 @@ struct ShapeKind<Map_angle> {
     static void store(Map_angle& s, const records::AngleInfo& r) { s.angleM(r); }
     static int32_t rerecord(Map_angle& s) { return s.DRmpANGLE(); }
     static int32_t paint(const Map_angle& s, platform::Handle dc) { return s.paintANGLE(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.angleCount; }
+    static constexpr const char* noun = "rectangle";
+    static constexpr auto layerCount = &records::LayerInfo::angleCount;
+    static constexpr auto memberCount = &records::ComposeInfo::angleCount;
+    static constexpr auto memberNames = &records::ComposeInfo::angleNames;
 };
 
 template <>
@@ -34,7 +38,10 @@ struct ShapeKind<Map_Tangle> {
     static void store(Map_Tangle& s, const records::TangleInfo& r) { s.tangleM(r); }
     static int32_t rerecord(Map_Tangle& s) { return s.DRmpTANGLE(); }
     static int32_t paint(const Map_Tangle& s, platform::Handle dc) { return s.paintTANGLE(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.tangleCount; }
+    static constexpr const char* noun = "polygon";
+    static constexpr auto layerCount = &records::LayerInfo::tangleCount;
+    static constexpr auto memberCount = &records::ComposeInfo::tangleCount;
+    static constexpr auto memberNames = &records::ComposeInfo::tangleNames;
 };
 
 template <>
@@ -43,7 +50,10 @@ struct ShapeKind<Map_Circle> {
     static void store(Map_Circle& s, const records::CircleInfo& r) { s.circleM(r); }
     static int32_t rerecord(Map_Circle& s) { return s.DRmpCIRCLE(); }
     static int32_t paint(const Map_Circle& s, platform::Handle dc) { return s.paintCIRCLE(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.circleCount; }
+    static constexpr const char* noun = "circle";
+    static constexpr auto layerCount = &records::LayerInfo::circleCount;
+    static constexpr auto memberCount = &records::ComposeInfo::circleCount;
+    static constexpr auto memberNames = &records::ComposeInfo::circleNames;
 };
 
 template <>
@@ -52,7 +62,10 @@ struct ShapeKind<Map_Line> {
     static void store(Map_Line& s, const records::LineInfo& r) { s.lineM(r); }
     static int32_t rerecord(Map_Line& s) { return s.DRmpLINE(); }
     static int32_t paint(const Map_Line& s, platform::Handle dc) { return s.paintLINE(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.lineCount; }
+    static constexpr const char* noun = "polyline";
+    static constexpr auto layerCount = &records::LayerInfo::lineCount;
+    static constexpr auto memberCount = &records::ComposeInfo::lineCount;
+    static constexpr auto memberNames = &records::ComposeInfo::lineNames;
 };
 
 template <>
@@ -61,7 +74,10 @@ struct ShapeKind<Map_bezier> {
     static void store(Map_bezier& s, const records::BezierInfo& r) { s.bezierM(r); }
     static int32_t rerecord(Map_bezier& s) { return s.DRmpBEZIER(); }
     static int32_t paint(const Map_bezier& s, platform::Handle dc) { return s.PAINTbezier(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.bezierCount; }
+    static constexpr const char* noun = "curve";
+    static constexpr auto layerCount = &records::LayerInfo::bezierCount;
+    static constexpr auto memberCount = &records::ComposeInfo::bezierCount;
+    static constexpr auto memberNames = &records::ComposeInfo::bezierNames;
 };
 
 template <>
@@ -70,8 +86,35 @@ struct ShapeKind<Map_Word> {
     static void store(Map_Word& s, const records::WordInfo& r) { s.wordM(r); }
     static int32_t rerecord(Map_Word& s) { return s.DRmpWORD(); }
     static int32_t paint(const Map_Word& s, platform::Handle dc) { return s.PAINTword(dc); }
-    static int32_t members(const records::ComposeInfo& c) { return c.wordCount; }
+    static constexpr const char* noun = "text";
+    static constexpr auto layerCount = &records::LayerInfo::wordCount;
+    static constexpr auto memberCount = &records::ComposeInfo::wordCount;
+    static constexpr auto memberNames = &records::ComposeInfo::wordNames;
 };
+
+// The count of a kind in a layer header.
+template <class Shape>
+int32_t& count_in(records::LayerInfo& info) {
+    return info.*ShapeKind<Shape>::layerCount;
+}
+
+// The member count and the member name list of a kind in a group record.
+template <class Shape>
+int32_t& member_count(records::ComposeInfo& c) {
+    return c.*ShapeKind<Shape>::memberCount;
+}
+template <class Shape>
+int32_t member_count(const records::ComposeInfo& c) {
+    return c.*ShapeKind<Shape>::memberCount;
+}
+template <class Shape>
+records::VbArray<std::string>& names_of(records::ComposeInfo& c) {
+    return c.*ShapeKind<Shape>::memberNames;
+}
+template <class Shape>
+const records::VbArray<std::string>& names_of(const records::ComposeInfo& c) {
+    return c.*ShapeKind<Shape>::memberNames;
+}
 
 template <class Shape>
 struct KindTag {
@@ -114,6 +157,11 @@ private:
 }  // namespace document::layer
 
 namespace document {
+
+template <class Shape>
+int32_t& Map_Layer::count_of() {
+    return mLayer.*layer::ShapeKind<Shape>::layerCount;
+}
 
 template <class Shape>
 int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {

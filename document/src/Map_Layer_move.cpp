@@ -5,6 +5,7 @@
 // live group through the reshaping plan of its members) and only then store
 // them, so an overflow anywhere leaves the layer as it was.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "Map_Layer_groups.h"
@@ -13,13 +14,9 @@
 
 namespace document {
 
-Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
+template <class Change, class Finish>
+Map_Layer::LayerPlan Map_Layer::plan_reshape(const Change& change, const Finish& finish) const {
     LayerPlan plan;
-    const auto change = [&](records::PtInfo p) {
-        if (XorY == 1) p.x = platform::checked_add(p.x, OffsetI);
-        else if (XorY == 2) p.y = platform::checked_add(p.y, OffsetI);
-        return p;
-    };
     layer::for_each_kind_reshape([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         const ShapeList<Shape>& list = list_of<Shape>();
@@ -30,9 +27,11 @@ Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
             const int32_t points = layer::point_count(record);
             std::vector<records::PtInfo>& held = record.points.items();
             for (int32_t k = 0; k < points; ++k) held[static_cast<size_t>(k)] = change(held[static_cast<size_t>(k)]);
+            finish(record);
             plan.objects.of<Shape>().emplace_back(static_cast<int32_t>(j), std::move(record));
         }
     });
+    // The members of a group are reshaped with its box.
     for (size_t g = 1; g < mCompose.size(); ++g) {
         const records::ComposeInfo& group = mCompose[g];
         if (group.deleted != 0) continue;
@@ -43,36 +42,28 @@ Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
     return plan;
 }
 
+Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
+    const auto change = [&](records::PtInfo p) {
+        if (XorY == 1) p.x = platform::checked_add(p.x, OffsetI);
+        else if (XorY == 2) p.y = platform::checked_add(p.y, OffsetI);
+        return p;
+    };
+    return plan_reshape(change, [](auto&) {});
+}
+
 Map_Layer::LayerPlan Map_Layer::plan_scale(float mScale) const {
-    LayerPlan plan;
     // The product is held as a 32-bit float, then rounded with halves down.
     const auto scale = [&](int32_t v) {
         return geometry::GetSureLng(static_cast<float>(static_cast<double>(mScale) * v));
     };
     const auto change = [&](const records::PtInfo& p) { return records::PtInfo{scale(p.x), scale(p.y)}; };
-    layer::for_each_kind_reshape([&](auto tag) {
-        using Shape = typename decltype(tag)::type;
-        const ShapeList<Shape>& list = list_of<Shape>();
-        for (size_t j = 1; j < list.size(); ++j) {
-            const auto& current = list[j]->record();
-            if (current.deleted != 0 || current.groupIndex != 0) continue;
-            auto record = current;
-            const int32_t points = layer::point_count(record);
-            std::vector<records::PtInfo>& held = record.points.items();
-            for (int32_t k = 0; k < points; ++k) held[static_cast<size_t>(k)] = change(held[static_cast<size_t>(k)]);
-            if constexpr (std::is_same_v<Shape, Map_Word>) record.size = layer::scaled_text_size(mScale, record.size);
-            plan.objects.of<Shape>().emplace_back(static_cast<int32_t>(j), std::move(record));
-        }
-    });
-    // Texts inside groups get their sizes from the reshaping of the group.
-    for (size_t g = 1; g < mCompose.size(); ++g) {
-        const records::ComposeInfo& group = mCompose[g];
-        if (group.deleted != 0) continue;
-        const records::VbArray<records::PtInfo> box =
-            records::VbArray<records::PtInfo>::of(0, {change(group.box.at(0)), change(group.box.at(1))});
-        plan.groups.push_back(plan_compose(static_cast<int32_t>(g), group.name, group.visible, box));
-    }
-    return plan;
+    // Ungrouped texts scale their size here; texts inside groups get theirs
+    // from the reshaping of the group.
+    const auto finish = [&](auto& record) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(record)>, records::WordInfo>)
+            record.size = layer::scaled_text_size(mScale, record.size);
+    };
+    return plan_reshape(change, finish);
 }
 
 void Map_Layer::apply_layer_plan(const LayerPlan& plan) {

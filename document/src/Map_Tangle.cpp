@@ -19,24 +19,20 @@ int32_t Map_Tangle::DRmpTANGLE() {
             if (ring[2].x == ring[1].x) ring[1].x = platform::checked_add(ring[1].x, 1);
             if (ring[2].y == ring[1].y) ring[1].y = platform::checked_add(ring[1].y, 1);
         }
-        const std::vector<records::PtInfo> ring = shape::points_of(mRecord);
-        shape::draw_closed(dc, mRecord, ring, static_cast<int32_t>(ring.size()));
+        shape::draw_closed(dc, mRecord, shape::stored_figure(mRecord));
     });
 }
 
 records::Flag Map_Tangle::InTangle(int32_t X, int32_t Y) const {
-    const std::vector<records::PtInfo> ring = shape::points_of(mRecord);
-    return shape::in_outline(X, Y, ring, static_cast<int32_t>(ring.size()));
+    return shape::in_outline(X, Y, shape::stored_figure(mRecord));
 }
 
 std::string Map_Tangle::GetS(float mScale) const {
-    const std::vector<records::PtInfo> ring = shape::points_of(mRecord);
-    return shape::length_text(mRecord.name, ring, static_cast<int32_t>(ring.size()), mScale);
+    return shape::length_text(mRecord.name, shape::stored_figure(mRecord), mScale);
 }
 
 std::string Map_Tangle::GetQ(float mScale) const {
-    const std::vector<records::PtInfo> ring = shape::points_of(mRecord);
-    return shape::area_text(mRecord.name, ring, static_cast<int32_t>(ring.size()), mScale);
+    return shape::area_text(mRecord.name, shape::stored_figure(mRecord), mScale);
 }
 
 }  // namespace document

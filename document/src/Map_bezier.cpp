@@ -1,20 +1,16 @@
 #include "document/Map_bezier.h"
 
-#include <vector>
-
 #include "ShapeDraw.h"
 #include "geometry/Map_Ms.h"
-#include "platform/numeric.h"
 
 namespace document {
 
 namespace {
 
 // The curve expanded from a copy of the control points.
-std::vector<records::PtInfo> curve_of(const records::BezierInfo& record, int32_t& count) {
-    std::vector<records::PtInfo> curve = shape::points_of(record);
-    count = static_cast<int32_t>(curve.size());
-    if (count > 0) geometry::Map_Ms().GETbezierpt(curve, count);
+shape::Figure curve_of(const records::BezierInfo& record) {
+    shape::Figure curve = shape::stored_figure(record);
+    if (curve.count > 0) geometry::Map_Ms().GETbezierpt(curve.points, curve.count);
     return curve;
 }
 
@@ -25,32 +21,21 @@ Map_bezier::Map_bezier() : ShapeObject(records::new_bezier_info()) {}
 int32_t Map_bezier::DRmpBEZIER() {
     if (mRecord.count <= 1) return 0;
     return record_with([this](platform::Handle dc) {
-        int32_t count = 0;
-        const std::vector<records::PtInfo> curve = curve_of(mRecord, count);
+        const shape::Figure curve = curve_of(mRecord);
         // Two coincident control points: the stored second one moves so that
         // the next recording draws a 1-pixel diagonal; this one keeps the
         // curve made from the points as they were.
-        if (mRecord.count == 2) {
-            const std::vector<records::PtInfo> ends = shape::points_of(mRecord);
-            if (ends[0] == ends[1]) {
-                records::PtInfo& second = mRecord.points.items()[1];
-                second = {platform::checked_add(second.x, 1), platform::checked_add(second.y, 1)};
-            }
-        }
-        shape::draw_open(dc, mRecord, curve, count);
+        shape::part_coincident_pair(mRecord);
+        shape::draw_open(dc, mRecord, curve);
     });
 }
 
 records::Flag Map_bezier::InBezier(int32_t X, int32_t Y) const {
-    int32_t count = 0;
-    const std::vector<records::PtInfo> curve = curve_of(mRecord, count);
-    return shape::in_band(X, Y, curve, count);
+    return shape::in_band(X, Y, curve_of(mRecord));
 }
 
 std::string Map_bezier::GetS(float mScale) const {
-    int32_t count = 0;
-    const std::vector<records::PtInfo> curve = curve_of(mRecord, count);
-    return shape::length_text(mRecord.name, curve, count, mScale);
+    return shape::length_text(mRecord.name, curve_of(mRecord), mScale);
 }
 
 }  // namespace document

@@ -8,6 +8,7 @@
 #include "geometry/Terravoss_Line.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
+#include "platform/numeric.h"
 
 namespace document::shape {
 
@@ -30,35 +31,51 @@ std::vector<PtInfo> points_of(const records::ShapeHead& record) {
     return std::vector<PtInfo>(held.begin(), held.begin() + record.count);
 }
 
+Figure stored_figure(const records::ShapeHead& record) {
+    Figure figure{points_of(record), 0};
+    figure.count = static_cast<int32_t>(figure.points.size());
+    return figure;
+}
+
+void part_coincident_pair(records::ShapeHead& record) {
+    if (record.count != 2) return;
+    const std::vector<PtInfo> ends = points_of(record);
+    if (ends[0] == ends[1]) {
+        PtInfo& second = record.points.items()[1];
+        second = {platform::checked_add(second.x, 1), platform::checked_add(second.y, 1)};
+    }
+}
+
 void draw_closed(platform::Handle dc, const records::ClosedShapeFields& record,
-                 const std::vector<PtInfo>& outline, int32_t count) {
+                 const Figure& outline) {
     if (record.opaque == 0) gdi::set_mix_mode(dc, gdi::MixMaskPen);
     // The closing point is left out of the fill.
-    geometry::Map_Fill().Fill_Poly_Rgn(dc, outline, std::max(count - 1, 0), record.fillStyle, -1,
-                                       kGround, record.fillColor);
-    geometry::Terravoss_Line().DRedge(dc, outline, count, record.lineStyle, record.lineColor);
+    geometry::Map_Fill().Fill_Poly_Rgn(dc, outline.points, std::max(outline.count - 1, 0),
+                                       record.fillStyle, -1, kGround, record.fillColor);
+    geometry::Terravoss_Line().DRedge(dc, outline.points, outline.count, record.lineStyle,
+                                      record.lineColor);
     if (record.opaque == 0) gdi::set_mix_mode(dc, gdi::MixCopyPen);
 }
 
-void draw_open(platform::Handle dc, const records::OpenShapeFields& record,
-               const std::vector<PtInfo>& line, int32_t count) {
+void draw_open(platform::Handle dc, const records::OpenShapeFields& record, const Figure& line) {
     if (record.opaque == 0) gdi::set_mix_mode(dc, gdi::MixMaskPen);
-    geometry::Terravoss_Line().DRedge(dc, line, count, record.lineStyle, record.lineColor);
+    geometry::Terravoss_Line().DRedge(dc, line.points, line.count, record.lineStyle,
+                                      record.lineColor);
     if (record.opaque == 0) gdi::set_mix_mode(dc, gdi::MixCopyPen);
 }
 
-records::Flag in_outline(int32_t X, int32_t Y, const std::vector<PtInfo>& outline, int32_t count) {
-    return geometry::MapPUB().IFptINrgn(X, Y, outline, count);
+records::Flag in_outline(int32_t X, int32_t Y, const Figure& outline) {
+    return geometry::MapPUB().IFptINrgn(X, Y, outline.points, outline.count);
 }
 
-records::Flag in_band(int32_t X, int32_t Y, const std::vector<PtInfo>& line, int32_t count) {
-    if (count < 2) return records::kFalse;
+records::Flag in_band(int32_t X, int32_t Y, const Figure& line) {
+    if (line.count < 2) return records::kFalse;
     geometry::Terravoss_Line tl;
-    std::vector<PtInfo> left = line;
-    int32_t leftCount = count;
+    std::vector<PtInfo> left = line.points;
+    int32_t leftCount = line.count;
     tl.GetdbLinePt(left, leftCount, 12.0f);
-    std::vector<PtInfo> right = line;
-    int32_t rightCount = count;
+    std::vector<PtInfo> right = line.points;
+    int32_t rightCount = line.count;
     tl.GetdbLinePt(right, rightCount, -12.0f);
     // Out along the left side, back along the right one; the ring closes
     // across the start of the line.
@@ -72,14 +89,12 @@ records::Flag in_band(int32_t X, int32_t Y, const std::vector<PtInfo>& line, int
     return geometry::MapPUB().IFptINrgn(X, Y, band, 2 * m);
 }
 
-std::string length_text(const std::string& name, const std::vector<PtInfo>& points,
-                        int32_t count, float mScale) {
-    return name + geometry::Map_Ms().GetLineSize(points, count, mScale);
+std::string length_text(const std::string& name, const Figure& figure, float mScale) {
+    return name + geometry::Map_Ms().GetLineSize(figure.points, figure.count, mScale);
 }
 
-std::string area_text(const std::string& name, const std::vector<PtInfo>& outline,
-                      int32_t count, float mScale) {
-    return name + geometry::Map_Ms().GetM(outline, count, mScale);
+std::string area_text(const std::string& name, const Figure& outline, float mScale) {
+    return name + geometry::Map_Ms().GetM(outline.points, outline.count, mScale);
 }
 
 }  // namespace document::shape

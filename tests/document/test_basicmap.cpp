@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/recording.h"
 #include "test_kvo_support.h"
+#include "test_shape_support.h"
 
 namespace {
 
@@ -266,15 +267,10 @@ TEST_F(BasicMap, VisibleFlagHidesOnlyAtZero) {
 TEST_F(BasicMap, PaintsThePicturesPixels) {
     Map_BasicMap map;
     map.AddBmap(file("g.bmp", picture_file(3, 2, Qt::green)), records::BmapTile);
-    platform::Handle dc = gdi::create_memory_dc();
-    const platform::Handle bitmap = gdi::create_bitmap(8, 5);
-    const platform::Handle old = gdi::select_object(dc, bitmap);
-    map.PaintBmap(dc, 8, 5);
+    const shape_test::Canvas canvas(8, 5, platform::rgb(0, 0, 0));
+    map.PaintBmap(canvas.dc(), 8, 5);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(gdi::get_pixel(dc, x, y), platform::rgb(0, 255, 0)) << x << "," << y;
-    gdi::select_object(dc, old);
-    gdi::delete_object(bitmap);
-    gdi::delete_dc(dc);
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.pixel(x, y), platform::rgb(0, 255, 0)) << x << "," << y;
 }
 
 // A tiny picture tiled over a huge area paints what the surface shows, the
@@ -282,17 +278,12 @@ TEST_F(BasicMap, PaintsThePicturesPixels) {
 TEST_F(BasicMap, TilesOverAHugeAreaCoverTheVisibleSurface) {
     Map_BasicMap map;
     map.AddBmap(file("t.bmp", picture_file(1, 1, Qt::blue)), records::BmapTile);
-    platform::Handle dc = gdi::create_memory_dc();
-    const platform::Handle bitmap = gdi::create_bitmap(40, 30);
-    const platform::Handle old = gdi::select_object(dc, bitmap);
-    gdi::set_viewport_origin(dc, -1000000, -2000000);
-    map.PaintBmap(dc, 2000000000, 2000000000);
-    gdi::set_viewport_origin(dc, 0, 0);
+    const shape_test::Canvas canvas(40, 30, platform::rgb(0, 0, 0));
+    gdi::set_viewport_origin(canvas.dc(), -1000000, -2000000);
+    map.PaintBmap(canvas.dc(), 2000000000, 2000000000);
+    gdi::set_viewport_origin(canvas.dc(), 0, 0);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) ASSERT_EQ(gdi::get_pixel(dc, x, y), platform::rgb(0, 0, 255)) << x << "," << y;
-    gdi::select_object(dc, old);
-    gdi::delete_object(bitmap);
-    gdi::delete_dc(dc);
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(canvas.pixel(x, y), platform::rgb(0, 0, 255)) << x << "," << y;
 }
 
 TEST_F(BasicMap, ReleasesItsHandles) {

@@ -9,22 +9,15 @@
 
 #include "document/Map_Layer.h"
 #include "records/records.h"
+#include "test_document_support.h"
 
 namespace hits_test {
 
 using records::PtInfo;
 
-inline records::VbArray<PtInfo> pts(std::initializer_list<PtInfo> list) {
-    return records::VbArray<PtInfo>::of(0, std::vector<PtInfo>(list));
-}
-
-template <class Record>
-Record named(Record r, const std::string& name, std::initializer_list<PtInfo> points) {
-    r.id = r.name = name;
-    r.points = pts(points);
-    r.count = static_cast<int32_t>(points.size());
-    return r;
-}
+using doc_test::items;
+using doc_test::named;
+using doc_test::pts;
 
 inline records::AngleInfo rect(const std::string& name, PtInfo a, PtInfo b) {
     return named(records::new_angle_info(), name, {a, b});
@@ -82,7 +75,7 @@ inline records::ComposeInfo candidate(const Members& m) {
 
 // A layer whose lists a test can fill without the name maker and whose
 // groups it can read and plant directly.
-class TestLayer : public document::Map_Layer {
+class TestLayer : public doc_test::GroupsLayer {
 public:
     // Appends as a stored layer is read: the record exactly as given.
     int32_t put(const records::AngleInfo& r) { return append_object<document::Map_angle>(r); }
@@ -104,13 +97,6 @@ public:
         return object_at<Shape>(i);
     }
 
-    const records::ComposeInfo& group(int32_t g) const { return group_at(g); }
-    void plant_group(records::ComposeInfo g) {
-        mCompose.push_back(std::move(g));
-        mLayer.composeCount = static_cast<int32_t>(mCompose.size()) - 1;
-    }
-    records::ComposeInfo& group_ref(int32_t g) { return group_at(g); }
-
     // Selects kind/index as the editor does, through the selection property.
     void select(int32_t kind, int32_t index, float scale = 1.0f) {
         records::ObjInfo sel = objM();
@@ -119,10 +105,6 @@ public:
         sel.scale = scale;
         objM(sel);
     }
-
-    platform::Handle recording() const { return mLayerMeta; }
 };
-
-inline std::vector<PtInfo> items(const records::VbArray<PtInfo>& a) { return a.items(); }
 
 }  // namespace hits_test

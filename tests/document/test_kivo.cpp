@@ -13,6 +13,7 @@
 #include "platform/picture_box.h"
 #include "platform/recording.h"
 #include "test_kvo_support.h"
+#include "test_shape_support.h"
 
 namespace {
 
@@ -23,28 +24,7 @@ namespace gdi = platform::gdi;
 constexpr platform::Colour kRed = platform::rgb(255, 0, 0);
 constexpr platform::Colour kWhite = platform::rgb(255, 255, 255);
 
-// A memory DC over a white w x h bitmap.
-class Surface {
-public:
-    Surface(int32_t w, int32_t h) {
-        dc_ = gdi::create_memory_dc();
-        bitmap_ = gdi::create_bitmap(w, h);
-        old_ = gdi::select_object(dc_, bitmap_);
-        const platform::Handle brush = gdi::create_solid_brush(kWhite);
-        gdi::fill_rect(dc_, {0, 0, w, h}, brush);
-        gdi::delete_object(brush);
-    }
-    ~Surface() {
-        gdi::select_object(dc_, old_);
-        gdi::delete_object(bitmap_);
-        gdi::delete_dc(dc_);
-    }
-    platform::Handle dc() const { return dc_; }
-    platform::Colour at(int32_t x, int32_t y) const { return gdi::get_pixel(dc_, x, y); }
-
-private:
-    platform::Handle dc_, bitmap_, old_;
-};
+using shape_test::Canvas;
 
 records::AngleInfo red_frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     records::AngleInfo a = named(records::new_angle_info(), "S", {{x0, y0}, {x1, y1}});
@@ -266,12 +246,12 @@ TEST(KivoDraw, PaintsAtTheScrollOffsetAndResetsTheOrigin) {
     Map_Kivo doc;
     records::AngleInfo a = red_frame(100, 50, 140, 80);
     doc.Add_Angle(a);
-    Surface s(60, 40);
+    Canvas s(60, 40, kWhite);
     gdi::set_viewport_origin(s.dc(), 7, 7);
     doc.PaintKivo(s.dc(), 100, 50);
-    EXPECT_EQ(s.at(0, 0), kRed);
-    EXPECT_EQ(s.at(20, 0), kRed);
-    EXPECT_EQ(s.at(20, 10), kWhite);
+    EXPECT_EQ(s.pixel(0, 0), kRed);
+    EXPECT_EQ(s.pixel(20, 0), kRed);
+    EXPECT_EQ(s.pixel(20, 10), kWhite);
     platform::Point origin{1, 1};
     gdi::get_viewport_origin(s.dc(), &origin);
     EXPECT_EQ(origin, (platform::Point{0, 0}));
@@ -291,27 +271,27 @@ TEST(KivoDraw, DeletedAndHiddenLayersDrawNothing) {
     records::LayerInfo l = doc.layerM();
     l.visible = records::kFalse;
     doc.layerM(l);
-    Surface s(50, 10);
+    Canvas s(50, 10, kWhite);
     doc.PaintKivo(s.dc(), 0, 0);
-    EXPECT_EQ(s.at(10, 2), kRed);
-    EXPECT_EQ(s.at(20, 2), kWhite);
-    EXPECT_EQ(s.at(30, 2), kWhite);
+    EXPECT_EQ(s.pixel(10, 2), kRed);
+    EXPECT_EQ(s.pixel(20, 2), kWhite);
+    EXPECT_EQ(s.pixel(30, 2), kWhite);
 }
 
 TEST(KivoDraw, OutlineIsPaintedOnce) {
     Map_Kivo doc;
     doc.DrawerEadge(1, {{2, 2}, {30, 20}}, 2, 0, "", 0);
-    Surface first(40, 30), second(40, 30);
+    Canvas first(40, 30, kWhite), second(40, 30, kWhite);
     doc.PaintKivo(first.dc(), 0, 0);
     doc.PaintKivo(second.dc(), 0, 0);
     EXPECT_GT(40 * 30 - [&] {
         int white = 0;
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) white += first.at(x, y) == kWhite;
+            for (int x = 0; x < 40; ++x) white += first.pixel(x, y) == kWhite;
         return white;
     }(), 0);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) ASSERT_EQ(second.at(x, y), kWhite);
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(second.pixel(x, y), kWhite);
 }
 
 TEST(KivoDraw, ANewOutlineReplacesAnUnpaintedOne) {
@@ -322,10 +302,10 @@ TEST(KivoDraw, ANewOutlineReplacesAnUnpaintedOne) {
     doc.DrawerEadge(1, {{20, 20}, {30, 30}}, 2, 0, "", 0);
     EXPECT_EQ(platform::handle_kind(firstOutline), platform::HandleKind::None);
     EXPECT_EQ(platform::live_handle_count(platform::HandleKind::Metafile), metafiles + 1);
-    Surface s(40, 40);
+    Canvas s(40, 40, kWhite);
     doc.PaintKivo(s.dc(), 0, 0);
-    EXPECT_EQ(s.at(5, 2), kWhite);   // the first outline's top edge is gone
-    EXPECT_NE(s.at(25, 20), kWhite);  // the second's is there
+    EXPECT_EQ(s.pixel(5, 2), kWhite);   // the first outline's top edge is gone
+    EXPECT_NE(s.pixel(25, 20), kWhite);  // the second's is there
 }
 
 TEST(KivoDraw, SelectingNothingDropsAPendingOutline) {
@@ -335,10 +315,10 @@ TEST(KivoDraw, SelectingNothingDropsAPendingOutline) {
     none.kind = 0;
     none.index = 0;
     doc.objM(none);
-    Surface s(40, 30);
+    Canvas s(40, 30, kWhite);
     doc.PaintKivo(s.dc(), 0, 0);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) ASSERT_EQ(s.at(x, y), kWhite);
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(s.pixel(x, y), kWhite);
 }
 
 TEST(KivoDraw, BaseMapLiesUnderTheLayers) {
@@ -353,16 +333,16 @@ TEST(KivoDraw, BaseMapLiesUnderTheLayers) {
     doc.AddBmap(p, records::BmapTile);
     records::AngleInfo a = red_frame(0, 0, 5, 5);
     doc.Add_Angle(a);
-    Surface s(30, 15);
+    Canvas s(30, 15, kWhite);
     doc.PaintKivo(s.dc(), 0, 0);
-    EXPECT_EQ(s.at(0, 0), kRed);
-    EXPECT_EQ(s.at(2, 2), platform::rgb(0, 255, 0));
-    EXPECT_EQ(s.at(21, 9), platform::rgb(0, 255, 0));  // the last tile reaches beyond
-    EXPECT_EQ(s.at(23, 2), kWhite);
+    EXPECT_EQ(s.pixel(0, 0), kRed);
+    EXPECT_EQ(s.pixel(2, 2), platform::rgb(0, 255, 0));
+    EXPECT_EQ(s.pixel(21, 9), platform::rgb(0, 255, 0));  // the last tile reaches beyond
+    EXPECT_EQ(s.pixel(23, 2), kWhite);
     doc.BaseMapVisible(0);
-    Surface hidden(30, 15);
+    Canvas hidden(30, 15, kWhite);
     doc.PaintKivo(hidden.dc(), 0, 0);
-    EXPECT_EQ(hidden.at(2, 2), kWhite);
+    EXPECT_EQ(hidden.pixel(2, 2), kWhite);
 }
 
 TEST(KivoDraw, ClipboardWithoutPictureDoesNotRedraw) {

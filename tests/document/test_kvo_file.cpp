@@ -17,6 +17,7 @@
 namespace {
 
 using namespace kvo_test;
+using doc_test::ProgressProbe;
 namespace gdi = platform::gdi;
 
 class KvoFile : public ::testing::Test {
@@ -431,24 +432,6 @@ TEST_F(KvoFile, ADocumentWithoutLiveLayerIsNotSaved) {
 
 // ---- progress, pauses and events ----------------------------------------------
 
-// Replaces the event service for one test.
-class ServiceGuard {
-public:
-    explicit ServiceGuard(platform::events::Service s) : previous_(platform::events::set_service(std::move(s))) {}
-    ~ServiceGuard() { platform::events::set_service(previous_); }
-
-private:
-    platform::events::Service previous_;
-};
-
-int bar_width(const platform::PictureBox& box) {
-    const QImage img = box.shown_image();
-    int n = 0;
-    for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, img.height() - 3) & 0xFFFFFF) == 0xB4B4FAu) ++n;
-    return n;
-}
-
 TEST_F(KvoFile, OpeningShowsProgressPausesAndHoldsInputOff) {
     const Bytes fixture = Packer()
                               .add(header_of({"a", "b"}))
@@ -461,23 +444,15 @@ TEST_F(KvoFile, OpeningShowsProgressPausesAndHoldsInputOff) {
                               .bytes();
     platform::PictureBox box;
     box.resize(200, 30);
-    std::vector<int> pauses, bars;
-    std::vector<bool> blocked;
-    platform::events::Service s;
-    s.pause = [&](int ms) {
-        pauses.push_back(ms);
-        bars.push_back(bar_width(box));
-    };
-    s.let_events_through = [&] { blocked.push_back(platform::events::input_blocked()); };
-    ServiceGuard guard(s);
+    const ProgressProbe probe(&box);
 
     document::Map_Kivo doc;
     ASSERT_EQ(open_bytes(doc, fixture, &box), 1);
     // 100/3, 200/3, 100: three, six and ten tenths of a 200-pixel box.
-    EXPECT_EQ(pauses, (std::vector<int>{500, 500, 500}));
-    EXPECT_EQ(bars, (std::vector<int>{60, 120, 200}));
+    EXPECT_EQ(probe.pauses, (std::vector<int>{500, 500, 500}));
+    EXPECT_EQ(probe.bars, (std::vector<int>{60, 120, 200}));
     // One pump before each layer and one before each group's relinking.
-    EXPECT_EQ(blocked, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(probe.blocked, (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(box.isVisible());
     EXPECT_FALSE(platform::events::input_blocked());
 }
@@ -487,14 +462,10 @@ TEST_F(KvoFile, OneLayerShowsHalfThenAll) {
     const Bytes file = saved(source);
     platform::PictureBox box;
     box.resize(100, 30);
-    std::vector<int> bars;
-    platform::events::Service s;
-    s.pause = [&](int) { bars.push_back(bar_width(box)); };
-    s.let_events_through = [] {};
-    ServiceGuard guard(s);
+    const ProgressProbe probe(&box);
     document::Map_Kivo doc;
     ASSERT_EQ(open_bytes(doc, file, &box), 1);
-    EXPECT_EQ(bars, (std::vector<int>{50, 100}));
+    EXPECT_EQ(probe.bars, (std::vector<int>{50, 100}));
 }
 
 TEST_F(KvoFile, OpeningRecordsTheDrawing) {

@@ -19,21 +19,19 @@
 #include "document/Map_Layer.h"
 #include "records/packing.h"
 #include "records/records.h"
+#include "test_document_support.h"
 
 namespace kvo_test {
 
 using records::PtInfo;
 using Bytes = std::vector<uint8_t>;
 
+using doc_test::named;
+using doc_test::pts;
+
 // A layer whose lists and groups a test can fill and read directly.
-class TestLayer : public document::Map_Layer {
+class TestLayer : public doc_test::GroupsLayer {
 public:
-    void add_group(records::ComposeInfo group) {
-        mCompose.push_back(std::move(group));
-        mLayer.composeCount = static_cast<int32_t>(mCompose.size()) - 1;
-    }
-    const records::ComposeInfo& group(int32_t g) const { return group_at(g); }
-    int32_t groups() const { return static_cast<int32_t>(mCompose.size()) - 1; }
     template <class Shape>
     const typename Shape::RecordType& record(int32_t index) const {
         return object_at<Shape>(index).record();
@@ -47,7 +45,6 @@ public:
     void put(const typename Shape::RecordType& r) {
         append_object<Shape>(r);
     }
-    platform::Handle recording() const { return mLayerMeta; }
 };
 
 // A document whose recordings and base map a test can reach.
@@ -104,20 +101,6 @@ public:
 private:
     Bytes bytes_;
 };
-
-inline records::VbArray<PtInfo> pts(std::initializer_list<PtInfo> list) {
-    return records::VbArray<PtInfo>::of(0, std::vector<PtInfo>(list));
-}
-
-template <class Record>
-Record named(Record r, const std::string& name, std::initializer_list<PtInfo> points,
-             int32_t groupIndex = 0) {
-    r.id = r.name = name;
-    r.points = pts(points);
-    r.count = static_cast<int32_t>(points.size());
-    r.groupIndex = groupIndex;
-    return r;
-}
 
 inline records::AngleInfo angle(const std::string& name, int32_t groupIndex = 0) {
     return named(records::new_angle_info(), name, {{10, 10}, {40, 30}}, groupIndex);

@@ -15,14 +15,7 @@ using gdi::CommandKind;
 
 // A layer whose group list a test can fill directly (groups are made by
 // members of their own).
-class TestLayer : public Map_Layer {
-public:
-    void add_group(records::ComposeInfo group) {
-        mCompose.push_back(std::move(group));
-        mLayer.composeCount = static_cast<int32_t>(mCompose.size()) - 1;
-    }
-    records::ComposeInfo& group(int32_t g) { return mCompose.at(static_cast<size_t>(g)); }
-};
+using TestLayer = doc_test::GroupsLayer;
 
 records::ComposeInfo group_of(int32_t angles, int32_t lines, int32_t words) {
     records::ComposeInfo g;
@@ -415,7 +408,7 @@ TEST(Layer, SelectedShapesGetTheirTextsAndPoints) {
     auto w = word("w");
     w.text = "ab中";
     w.size = 30;
-    w.points = points({{0, 0}, {20, 0}, {40, 0}});
+    w.points = pts({{0, 0}, {20, 0}, {40, 0}});
     w.count = 3;
     layer.Add_Word(w);
 
@@ -453,7 +446,7 @@ TEST(Layer, SelectedShapesGetTheirTextsAndPoints) {
 
 TEST(Layer, SelectedGroupLoadsItsBoxAndKeepsItsTexts) {
     TestLayer layer;
-    layer.add_group(group_of(0, 1, 0));
+    layer.plant_group(group_of(0, 1, 0));
     records::ObjInfo sel;
     sel.kind = records::ObjCompose;
     sel.index = 1;
@@ -473,7 +466,7 @@ TEST(Layer, UnknownKindIsStoredExactlyAsWritten) {
     sel.index = 3;
     sel.count = 5;
     sel.lengthText = "abc";
-    sel.points = points({{9, 9}});
+    sel.points = pts({{9, 9}});
     layer.objM(sel);
     EXPECT_EQ(layer.objM(), sel);
 }
@@ -503,7 +496,7 @@ TEST(Layer, RecordPropertyFollowsTheObjectNotTheSelection) {
     sel.index = 1;
     layer.objM(sel);
     auto changed = rect("S", platform::rgb(7, 7, 7));
-    changed.points = points({{100, 100}, {120, 130}});
+    changed.points = pts({{100, 100}, {120, 130}});
     layer.Mody_Angle(1, changed, 0);
     EXPECT_EQ(layer.angleM()->lineColor, platform::rgb(7, 7, 7));
     EXPECT_EQ(items(layer.objM().points), items(a.points));  // not refreshed
@@ -521,7 +514,7 @@ TEST(Layer, FlatListNamesEveryObjectThenTheGroups) {
     auto l = line("L", 0, 1);
     l.opaque = 0;
     layer.Add_Line(l);
-    layer.add_group(group_of(0, 1, 0));
+    layer.plant_group(group_of(0, 1, 0));
 
     const records::LayerObjList list = layer.layerObjM();
     ASSERT_EQ(list.total, 4);
@@ -539,10 +532,10 @@ TEST(Layer, HiddenGroupsCountInTheListDeletedOnesDoNot) {
     TestLayer layer;
     auto hidden = group_of(0, 0, 0);
     hidden.visible = 0;
-    layer.add_group(hidden);
+    layer.plant_group(hidden);
     auto gone = group_of(0, 0, 0);
     gone.deleted = -1;
-    layer.add_group(gone);
+    layer.plant_group(gone);
     const records::LayerObjList list = layer.layerObjM();
     ASSERT_EQ(list.total, 2);
     EXPECT_EQ(list.listed, 1);
@@ -582,8 +575,8 @@ TEST(Layer, KindsAreStackedInDrawingOrderWhateverTheOrderOfCreation) {
 
 TEST(Layer, GroupMembersLieUnderUngroupedObjectsGroupByGroup) {
     TestLayer layer;
-    layer.add_group(group_of(0, 0, 1));  // group 1: a text
-    layer.add_group(group_of(1, 0, 0));  // group 2: a rectangle
+    layer.plant_group(group_of(0, 0, 1));  // group 1: a text
+    layer.plant_group(group_of(1, 0, 0));  // group 2: a rectangle
     auto free = rect("S", kRed);
     layer.Add_Angle(free);
     auto member2 = rect("S", kGrey, 2);
@@ -596,9 +589,9 @@ TEST(Layer, GroupMembersLieUnderUngroupedObjectsGroupByGroup) {
 
 TEST(Layer, HiddenOrDeletedGroupsAndDeletedObjectsAreLeftOut) {
     TestLayer layer;
-    layer.add_group(group_of(1, 0, 0));
-    layer.add_group(group_of(1, 0, 0));
-    layer.add_group(group_of(0, 1, 0));  // lists no rectangle
+    layer.plant_group(group_of(1, 0, 0));
+    layer.plant_group(group_of(1, 0, 0));
+    layer.plant_group(group_of(0, 1, 0));  // lists no rectangle
     auto shown = rect("S", kRed, 1);
     layer.Add_Angle(shown);
     auto inHidden = rect("S", kGreen, 2);
@@ -611,12 +604,12 @@ TEST(Layer, HiddenOrDeletedGroupsAndDeletedObjectsAreLeftOut) {
     layer.Add_Line(deletedFree);
     layer.Del_Line(1, 0);
 
-    layer.group(2).visible = 0;
+    layer.group_ref(2).visible = 0;
     layer.DrawerLayer();
     EXPECT_EQ(drawn_colours(layer), (std::vector<platform::Colour>{kRed}));
 
-    layer.group(1).deleted = -1;
-    layer.group(2).visible = -1;
+    layer.group_ref(1).deleted = -1;
+    layer.group_ref(2).visible = -1;
     layer.DrawerLayer();
     EXPECT_EQ(drawn_colours(layer), (std::vector<platform::Colour>{kGreen}));
 
@@ -644,7 +637,7 @@ TEST(Layer, HiddenOrDeletedLayerPaintsNothing) {
 // picture, and nothing else may move.
 TEST(Layer, ChangesAnywhereInALargeLayerReachItsPicture) {
     TestLayer layer;
-    layer.add_group(group_of(0, 1, 0));
+    layer.plant_group(group_of(0, 1, 0));
     const int n = 700;
     std::vector<platform::Colour> expected;
     for (int i = 1; i <= n; ++i) {
@@ -672,7 +665,7 @@ TEST(Layer, ChangesAnywhereInALargeLayerReachItsPicture) {
 
     // Hiding the group takes its member out; re-recording with nothing changed
     // keeps the picture.
-    layer.group(1).visible = 0;
+    layer.group_ref(1).visible = 0;
     layer.DrawerLayer();
     expected.erase(expected.begin());
     EXPECT_EQ(drawn_colours(layer), expected);
@@ -698,7 +691,7 @@ TEST(Layer, DestroyedLayerReleasesEveryRecording) {
     const HandleCounts before;
     {
         TestLayer layer;
-        layer.add_group(group_of(0, 1, 0));
+        layer.plant_group(group_of(0, 1, 0));
         auto r = rect("S");
         layer.Add_Angle(r);
         auto l = line("L", 0, 1);

@@ -37,8 +37,8 @@ TEST(LayerFile, DeletedEntriesAreLeftOutAndUncounted) {
     layer.put<Map_Line>(line("L", 2));
     records::ComposeInfo dead = group("com1", {"x"});
     dead.deleted = records::kTrue;
-    layer.add_group(dead);
-    layer.add_group(group("com11", {"L"}, {"S2"}));
+    layer.plant_group(dead);
+    layer.plant_group(group("com11", {"L"}, {"S2"}));
 
     // Counts of the live entries; records in the order groups, rectangles,
     // ..., polylines; the group numbers written as held.

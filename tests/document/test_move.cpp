@@ -16,27 +16,9 @@
 namespace {
 
 using namespace hits_test;
+using doc_test::ProgressProbe;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-// Replaces the event service for one test.
-class ServiceGuard {
-public:
-    explicit ServiceGuard(platform::events::Service s) : previous_(platform::events::set_service(std::move(s))) {}
-    ~ServiceGuard() { platform::events::set_service(previous_); }
-
-private:
-    platform::events::Service previous_;
-};
-
-// Pixels of the progress bar's colour along a row near the box's bottom.
-int bar_width(const platform::PictureBox& box) {
-    const QImage img = box.shown_image();
-    int n = 0;
-    for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, img.height() - 3) & 0xFFFFFF) == 0xB4B4FAu) ++n;
-    return n;
-}
 
 // A free rectangle (1), a deleted one (2), a shown group (1: a rectangle and
 // a polyline), a hidden group (2: a text) and a deleted group (3: a circle
@@ -166,21 +148,13 @@ protected:
 };
 
 TEST_F(MapMove, EveryLayerMovesBehindTheProgressBar) {
-    std::vector<int> pauses, bars;
-    std::vector<bool> blocked;
-    platform::events::Service s;
-    s.pause = [&](int ms) {
-        pauses.push_back(ms);
-        bars.push_back(bar_width(box));
-    };
-    s.let_events_through = [&] { blocked.push_back(platform::events::input_blocked()); };
-    ServiceGuard guard(s);
+    const ProgressProbe probe(&box);
 
     doc.MvKivo(5, -3, &box);
-    EXPECT_EQ(pauses, (std::vector<int>{500, 500, 500, 500}));
+    EXPECT_EQ(probe.pauses, (std::vector<int>{500, 500, 500, 500}));
     // 25, 50, 75 and 100 per cent of a 200-pixel box, in whole tenths.
-    EXPECT_EQ(bars, (std::vector<int>{40, 100, 140, 200}));
-    EXPECT_EQ(blocked, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe.bars, (std::vector<int>{40, 100, 140, 200}));
+    EXPECT_EQ(probe.blocked, (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(platform::events::input_blocked());
     EXPECT_TRUE(box.isVisible());
     for (int32_t n = 1; n <= 3; ++n)
@@ -190,17 +164,13 @@ TEST_F(MapMove, EveryLayerMovesBehindTheProgressBar) {
 }
 
 TEST_F(MapMove, NoShiftStillShowsProgressAndRedraws) {
-    std::vector<int> pauses;
-    platform::events::Service s;
-    s.pause = [&](int ms) { pauses.push_back(ms); };
-    s.let_events_through = [] {};
-    ServiceGuard guard(s);
+    const ProgressProbe probe;
     doc.mNowLayerM(1);
     records::AngleInfo r = rect_of(1);
     r.points = pts({{50, 50}, {60, 60}});
     doc.Mody_Angle(1, r, 0);
     doc.MvKivo(0, 0, nullptr);
-    EXPECT_EQ(pauses.size(), 4u);
+    EXPECT_EQ(probe.pauses.size(), 4u);
     EXPECT_EQ(items(rect_of(1).points), (std::vector<PtInfo>{{50, 50}, {60, 60}}));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/recording.h"
 #include "records/records.h"
+#include "test_document_support.h"
 
 namespace shape_test {
 
@@ -21,18 +22,9 @@ using platform::Handle;
 using records::PtInfo;
 namespace gdi = platform::gdi;
 
-inline records::VbArray<PtInfo> points(std::initializer_list<PtInfo> list) {
-    return records::VbArray<PtInfo>::of(0, std::vector<PtInfo>(list));
-}
-
-template <class Record>
-inline Record with_points(Record record, std::initializer_list<PtInfo> list) {
-    record.points = points(list);
-    record.count = static_cast<int32_t>(list.size());
-    return record;
-}
-
-inline std::vector<PtInfo> items(const records::VbArray<PtInfo>& array) { return array.items(); }
+using doc_test::items;
+using doc_test::pts;
+using doc_test::with_points;
 
 // The commands that paint(dc) records, nested recordings expanded.
 template <class Paint>

@@ -194,7 +194,14 @@ private:
     void undo_grouping(const GroupingPlan& plan);
     LayerPlan plan_move(int32_t OffsetI, int32_t XorY) const;
     LayerPlan plan_scale(float mScale) const;
+    // The plan that maps every point through change(p), and then hands each
+    // new record of an ungrouped object to finish(record).
+    template <class Change, class Finish>
+    LayerPlan plan_reshape(const Change& change, const Finish& finish) const;
     void apply_layer_plan(const LayerPlan& plan);
+    // Frees the members of group CompI, deleting each as well when
+    // deleteMembers, and marks the group deleted.
+    void release_group(int32_t CompI, bool deleteMembers);
     RecordSnapshot snapshot_records() const;
     void restore_records(const RecordSnapshot& snapshot);
     // The clipboard file's path.
@@ -216,7 +223,8 @@ protected:
     template <class Shape>
     int32_t append_object(const typename Shape::RecordType& record);
 
-    // The list of a kind and the header count that mirrors its length.
+    // The list of a kind and the header count that mirrors its length (the
+    // count is defined with the kind table in the layer's sources).
     template <class Shape>
     ShapeList<Shape>& list_of() {
         return const_cast<ShapeList<Shape>&>(std::as_const(*this).template list_of<Shape>());
@@ -231,14 +239,7 @@ protected:
         else return mWord;
     }
     template <class Shape>
-    int32_t& count_of() {
-        if constexpr (std::is_same_v<Shape, Map_angle>) return mLayer.angleCount;
-        else if constexpr (std::is_same_v<Shape, Map_Tangle>) return mLayer.tangleCount;
-        else if constexpr (std::is_same_v<Shape, Map_Circle>) return mLayer.circleCount;
-        else if constexpr (std::is_same_v<Shape, Map_Line>) return mLayer.lineCount;
-        else if constexpr (std::is_same_v<Shape, Map_bezier>) return mLayer.bezierCount;
-        else return mLayer.wordCount;
-    }
+    int32_t& count_of();
 
     // The object at a 1-based index of its list (0 reaches the unused slot);
     // throws platform::Error outside 0 .. count.

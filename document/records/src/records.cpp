@@ -4,23 +4,22 @@ namespace records {
 
 namespace {
 
-template <class R>
-R new_closed_shape() {
-    R r;
-    r.opaque = kTrue;
-    r.lineStyle = 1;
-    r.lineColor = 0;
-    r.fillStyle = 1;
-    r.fillColor = 0;
-    return r;
-}
-
+// Opaque, line style 1 in colour 0.
 template <class R>
 R new_open_shape() {
     R r;
     r.opaque = kTrue;
     r.lineStyle = 1;
     r.lineColor = 0;
+    return r;
+}
+
+// As an open shape, filled in style 1 with colour 0.
+template <class R>
+R new_closed_shape() {
+    R r = new_open_shape<R>();
+    r.fillStyle = 1;
+    r.fillColor = 0;
     return r;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The main of the document benchmarks: the offscreen platform, a GUI
+// application for the drawing layer, event pauses that return at once, then
+// the benchmarks the command line selects.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "platform/events.h"
+
+namespace bench {
+
+inline int run_document_benchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    platform::events::set_service(platform::events::instant_service());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,135 @@
+#pragma once
+// The generated maps of the benchmarks: objects of the six kinds taking turns
+// (rectangle, polygon, circle, polyline, curve, text), each a small figure
+// placed where the benchmark says.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "document/Map_Layer.h"
+#include "records/records.h"
+
+namespace bench {
+
+using records::PtInfo;
+
+inline records::VbArray<PtInfo> points(std::vector<PtInfo> list) {
+    return records::VbArray<PtInfo>::of(0, std::move(list));
+}
+
+// The k-th name made from a proposal: the proposal alone, then proposal1, 2, ...
+inline std::string numbered(const char* proposal, int k) {
+    return k == 0 ? std::string(proposal) : proposal + std::to_string(k);
+}
+
+// The kind code of each record and the class that holds it.
+template <class Record> struct kind_of;
+template <> struct kind_of<records::AngleInfo> {
+    static constexpr int32_t code = records::ObjAngle;
+    using Shape = document::Map_angle;
+};
+template <> struct kind_of<records::TangleInfo> {
+    static constexpr int32_t code = records::ObjTangle;
+    using Shape = document::Map_Tangle;
+};
+template <> struct kind_of<records::CircleInfo> {
+    static constexpr int32_t code = records::ObjCircle;
+    using Shape = document::Map_Circle;
+};
+template <> struct kind_of<records::LineInfo> {
+    static constexpr int32_t code = records::ObjLine;
+    using Shape = document::Map_Line;
+};
+template <> struct kind_of<records::BezierInfo> {
+    static constexpr int32_t code = records::ObjBezier;
+    using Shape = document::Map_bezier;
+};
+template <> struct kind_of<records::WordInfo> {
+    static constexpr int32_t code = records::ObjWord;
+    using Shape = document::Map_Word;
+};
+
+// The name proposal of the record's kind ("S", "P", "C", "L", "B", "w").
+template <class Record>
+const char* proposal_of(const Record&) {
+    return records::obj_name_proposal(kind_of<Record>::code);
+}
+
+// Object i of a mixed map, its figure at (x, y): the kind is the (i % 6)-th
+// of the turn (kind code i % 6 + 1), every field but the points, their count
+// and a text's text as the new_...() function of the kind gives it. visit is
+// called with the record, to finish and store it.
+template <class Visit>
+void mixed_object(int i, int32_t x, int32_t y, Visit&& visit) {
+    switch (i % 6) {
+    case 0: {
+        auto r = records::new_angle_info();
+        r.points = points({{x, y}, {x + 30, y + 20}});
+        r.count = 2;
+        visit(r);
+        break;
+    }
+    case 1: {
+        auto r = records::new_tangle_info();
+        r.points = points({{x, y}, {x + 40, y + 5}, {x + 20, y + 30}, {x, y}});
+        r.count = 4;
+        visit(r);
+        break;
+    }
+    case 2: {
+        auto r = records::new_circle_info();
+        r.points = points({{x, y}, {x + 25, y + 25}});
+        r.count = 2;
+        visit(r);
+        break;
+    }
+    case 3: {
+        auto r = records::new_line_info();
+        r.points = points({{x, y}, {x + 50, y + 10}, {x + 80, y + 40}});
+        r.count = 3;
+        visit(r);
+        break;
+    }
+    case 4: {
+        auto r = records::new_bezier_info();
+        r.points = points({{x, y}, {x + 30, y + 40}, {x + 60, y}});
+        r.count = 3;
+        visit(r);
+        break;
+    }
+    default: {
+        auto r = records::new_word_info();
+        r.text = "地图";
+        r.points = points({{x, y}, {x + 27, y}});
+        r.count = 2;
+        visit(r);
+        break;
+    }
+    }
+}
+
+// A layer of mixed objects over a 4000 x 3000 map, built the way a reader of
+// a stored layer builds one: every object records itself, the layer records
+// once at the end. Object i stands at ((37 i) mod 4000, (91 i) mod 3000) and
+// is the (i / 6)-th of its kind, named so; with lineStylesInTurn the
+// polylines take the line styles 1 to 10 in turn, else all keep style 1.
+class MixedLayer : public document::Map_Layer {
+public:
+    MixedLayer(int objects, bool lineStylesInTurn) {
+        for (int i = 0; i < objects; ++i) {
+            const int k = i / 6;
+            mixed_object(i, (i * 37) % 4000, (i * 91) % 3000, [&](auto& r) {
+                using Record = std::remove_cvref_t<decltype(r)>;
+                if constexpr (std::is_same_v<Record, records::LineInfo>) {
+                    if (lineStylesInTurn) r.lineStyle = 1 + k % 10;
+                }
+                r.id = r.name = numbered(proposal_of(r), k);
+                append_object<typename kind_of<Record>::Shape>(r);
+            });
+        }
+        DrawerLayer();
+    }
+};
+
+}  // namespace bench
