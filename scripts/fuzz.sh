@@ -34,6 +34,12 @@ export TERRAVOSS_ROOT="$work/root"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 
+# Inputs that once failed run first, each on its own.
+findings=("$root"/tests/fuzz/findings/*)
+if [[ -e "${findings[0]}" ]]; then
+  "$build/bin/kvo_reader_fuzz" -timeout=25 -rss_limit_mb=4096 -malloc_limit_mb=1024 "${findings[@]}"
+fi
+
 # The platform's handle table keeps a small slot for every handle ever made,
 # so a long run grows by a few hundred megabytes; the RSS limit leaves room
 # for that while any single allocation over the malloc limit still fails.

@@ -20,11 +20,12 @@
 
 namespace {
 
+// The files of one run live in the platform root, which the caller removes.
 struct Setting {
-    QTemporaryDir dir;
-    std::string input = dir.filePath("input.KVO").toStdString();
-    std::string first = dir.filePath("first.KVO").toStdString();
-    std::string second = dir.filePath("second.KVO").toStdString();
+    std::string folder = qEnvironmentVariable("TERRAVOSS_ROOT").toStdString();
+    std::string input = folder + "/input.KVO";
+    std::string first = folder + "/first.KVO";
+    std::string second = folder + "/second.KVO";
 };
 
 Setting* setting = nullptr;
@@ -54,8 +55,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char name[] = "kvo_reader_fuzz";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
-    static QTemporaryDir root;
-    qputenv("TERRAVOSS_ROOT", root.path().toLocal8Bit());
+    // libFuzzer may end the process without running static destructors, so a
+    // root given by the caller (scripts/fuzz.sh removes its own) is preferred
+    // to a temporary folder of ours.
+    if (qEnvironmentVariableIsEmpty("TERRAVOSS_ROOT")) {
+        static QTemporaryDir root;
+        qputenv("TERRAVOSS_ROOT", root.path().toLocal8Bit());
+    }
     platform::events::set_service(platform::events::instant_service());
     static Setting s;
     setting = &s;
