@@ -1,8 +1,10 @@
 // Drawing costs of the platform layer: polylines drawn directly, recorded and
-// played back, and a layer recording built from many closed object recordings.
+// played back, a layer recording built from many closed object recordings, and
+// region fills of gradient bands on very tall shapes.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -157,6 +159,60 @@ void BM_PlayLayerSmallView(benchmark::State& state) {
     delete_metafile(layer);
 }
 BENCHMARK(BM_PlayLayerSmallView)->Unit(benchmark::kMillisecond);
+
+// The bands of a radial gradient as the fill styles make them: 80 rings, each
+// ring less the next one, cut to the shape, on a shape `range(0)` pixels tall,
+// seen through a 400 x 300 surface. The cost follows the surface, not the shape.
+std::vector<Point> ring_points(int cx, int cy, int radius) {
+    std::vector<Point> v;
+    for (int i = 0; i < 37; ++i) {
+        const double a = i * 3.14 * 10 / 180;
+        v.push_back(Point{static_cast<int32_t>(cx + radius * std::cos(a)), static_cast<int32_t>(cy + radius * std::sin(a))});
+    }
+    return v;
+}
+
+void fill_gradient_bands(Handle dc, int tall) {
+    const Point shape[4] = {{0, 0}, {300, 0}, {300, tall}, {0, tall}};
+    const Handle area = create_polygon_region(shape, 4, FillAlternate);
+    const Handle band = create_rect_region(0, 0, 0, 0);
+    const Handle piece = create_rect_region(0, 0, 0, 0);
+    const int radius = tall / 2;
+    std::vector<Point> outer = ring_points(150, tall / 2, radius);
+    Handle outer_region = create_polygon_region(outer.data(), 37, FillAlternate);
+    for (int k = 80; k >= 1; --k) {
+        const std::vector<Point> inner = ring_points(150, tall / 2, radius / 80 * (k - 1));
+        const Handle inner_region = create_polygon_region(inner.data(), 37, FillAlternate);
+        combine_region_untyped(band, outer_region, inner_region, RgnDiff);
+        combine_region_untyped(piece, band, area, RgnAnd);
+        const Handle brush = create_solid_brush(rgb(3 * k, 255 - 3 * k, 40));
+        fill_region(dc, piece, brush);
+        delete_object(brush);
+        delete_object(outer_region);
+        outer_region = inner_region;
+    }
+    for (Handle h : {area, band, piece, outer_region}) delete_object(h);
+}
+
+void BM_GradientBandsDirect(benchmark::State& state) {
+    Target t(400, 300);
+    set_viewport_origin(t.dc, 0, -static_cast<int>(state.range(0)) / 2);  // the middle of the shape
+    for (auto _ : state) fill_gradient_bands(t.dc, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GradientBandsDirect)->Arg(4096)->Arg(65536)->Arg(1 << 18)->Unit(benchmark::kMillisecond);
+
+void BM_GradientBandsRecordAndPlay(benchmark::State& state) {
+    Target t(400, 300);
+    set_viewport_origin(t.dc, 0, -static_cast<int>(state.range(0)) / 2);
+    for (auto _ : state) {
+        const Handle rec = create_recording_dc();
+        fill_gradient_bands(rec, static_cast<int>(state.range(0)));
+        const Handle mf = close_recording(rec);
+        play_metafile(t.dc, mf);
+        delete_metafile(mf);
+    }
+}
+BENCHMARK(BM_GradientBandsRecordAndPlay)->Arg(4096)->Arg(65536)->Arg(1 << 18)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

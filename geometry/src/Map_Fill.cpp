@@ -119,7 +119,7 @@ struct ColourRamp {
 // Paints `band` AND `area` in a solid colour.
 void paint_band(Handle dc, Handle band, Handle area, int32_t colour) {
     OwnedObject piece = empty_region();
-    gdi::combine_region(piece.get(), band, area, gdi::RgnAnd);
+    gdi::combine_region_untyped(piece.get(), band, area, gdi::RgnAnd);
     OwnedObject brush(gdi::create_solid_brush(colour));
     gdi::fill_region(dc, piece.get(), brush.get());
 }
@@ -335,7 +335,7 @@ void Map_Fill::gradualFill1(platform::Handle mHdc, const std::vector<PtInfo>& pt
         if (k > 1) {
             OwnedObject inner = ring(k - 1);
             OwnedObject band = empty_region();
-            gdi::combine_region(band.get(), outer.get(), inner.get(), gdi::RgnDiff);
+            gdi::combine_region_untyped(band.get(), outer.get(), inner.get(), gdi::RgnDiff);
             paint_band(mHdc, band.get(), area.get(), ramp.at(k));
             outer = std::move(inner);
         } else {

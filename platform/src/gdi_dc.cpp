@@ -86,7 +86,7 @@ Handle default_bitmap() {
         one.fill(0xFF000000u);
         obj->canvas.reset(std::move(one));
         obj->stock = true;
-        return platform::detail::add_handle(HandleKind::Bitmap, std::move(obj));
+        return platform::detail::add_handle(HandleKind::Bitmap, std::move(obj), true);
     }();
     return h;
 }
@@ -129,9 +129,9 @@ void release_selection(Selection& s) {
     select_into(s, HandleKind::Font, kNoHandle, nullptr);
 }
 
-Handle register_dc(std::shared_ptr<DcObject> dc) {
+Handle register_dc(std::shared_ptr<DcObject> dc, bool permanent = false) {
     DcObject* raw = dc.get();
-    const Handle h = platform::detail::add_handle(HandleKind::DC, std::move(dc));
+    const Handle h = platform::detail::add_handle(HandleKind::DC, std::move(dc), permanent);
     if (h != kNoHandle) raw->self = h;
     return h;
 }
@@ -244,7 +244,7 @@ Handle screen_dc() {
         QImage one(1, 1, QImage::Format_RGB32);
         one.fill(0xFF000000u);
         dc->own = std::make_unique<Canvas>(std::move(one));
-        return register_dc(std::move(dc));
+        return register_dc(std::move(dc), true);
     }();
     return h;
 }
@@ -679,11 +679,11 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
     if (d->type == DcType::Recording) {
         Metafile& m = *d->recording;
         record(*d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &b->data);
-        m.regions.push_back(r->region);
-        if (!r->region.isEmpty()) {
-            const QRect box = r->region.boundingRect();
+        m.regions.push_back(r->shape);  // the shape as it is now: combining makes a new one
+        const PixelBox& box = r->shape->box;
+        if (!box.empty()) {
             const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
-            m.add_bounds(box.left() + ox, box.top() + oy, box.right() + 1 + ox, box.bottom() + 1 + oy);
+            m.add_bounds(box.left + ox, box.top + oy, box.right + ox, box.bottom + oy);
         }
         return true;
     }
@@ -691,7 +691,7 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
     if (!c) return false;
     Style s = d->style();
     s.brush = b->data.get();
-    render_fill_region(*c, s, r->region, origin_of(*d));
+    render_fill_region(*c, s, *r->shape, origin_of(*d));
     drew(*d);
     return true;
 }

@@ -3,14 +3,18 @@
 // raster back end paints on, recorded drawings and the renderer that both
 // direct drawing and playback go through.
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "gdi_region.h"
 #include "platform/gdi.h"
 #include "platform/recording.h"
 
@@ -52,11 +56,22 @@ struct BrushData {
     QImage pattern;  // pattern brushes: RGB32, repeated from the device's (0, 0)
 };
 
+// A text laid out in a font once, to be drawn again without shaping it again.
+struct TextGlyphs {
+    QList<QGlyphRun> runs;  // glyph positions with the baseline at `ascent`
+    qreal ascent = 0;
+};
+
 struct FontData {
     FontSpec spec;
     QFont font;
     int ascent = 0;
     int descent = 0;
+    // Widths of short texts measured in this font: measuring shapes the text,
+    // and the same characters are measured over and over.
+    mutable std::mutex widths_mutex;  // guards widths and glyphs
+    mutable std::unordered_map<std::string, int> widths;
+    mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
 };
 
 // 8 rows of 8 bits (bit 7 = column 0): the hatch's line pixels.
@@ -88,7 +103,7 @@ struct FontObject final : GdiObject {
 
 struct RegionObject final : GdiObject {
     RegionObject() : GdiObject(HandleKind::Region) {}
-    QRegion region;
+    RegionRef shape = empty_shape();
 };
 
 // An image the layer paints on, with the painter kept open between calls.
@@ -113,6 +128,7 @@ public:
 
     // Direct pixel access; the painter may stay open (raster painting is immediate).
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(y) * stride_); }
+    ptrdiff_t stride_pixels() const { return static_cast<ptrdiff_t>(stride_ / 4); }  // after prepare_direct
     void prepare_direct();  // call before row() in each operation
     const QImage& image() const { return image_; }
 
@@ -193,7 +209,7 @@ struct Metafile {
     std::vector<Point> points;
     std::vector<MetaState> states;
     std::vector<std::string> texts;
-    std::vector<QRegion> regions;
+    std::vector<RegionRef> regions;  // shared: a shape never changes
     std::vector<BlitData> blits;
     std::vector<NestedPlay> nested;
     // Bounding box in the recording's device pixels, right and bottom excluded.
@@ -248,7 +264,8 @@ void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offse
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off);
 void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
-void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset off);
+// Scan-converts only the rows and columns of the region that reach the canvas.
+void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off);
 void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t,
                       int64_t r, int64_t b);
 void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text);
@@ -261,6 +278,7 @@ void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QI
 
 // Measures text in a font (width of the cell run, cell height).
 Size measure_text(const FontData& font, const std::string& text);
+// The font of a specification; fonts made from equal specifications share one.
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec);
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.

@@ -65,7 +65,7 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
         case CommandKind::Ellipse:
             render_ellipse(c, st, p[0].x + o.x, p[0].y + o.y, p[1].x + o.x, p[1].y + o.y);
             break;
-        case CommandKind::FillRegion: render_fill_region(c, st, m.regions[cmd.extra], o); break;
+        case CommandKind::FillRegion: render_fill_region(c, st, *m.regions[cmd.extra], o); break;
         case CommandKind::FillRect: {
             int64_t l = p[0].x, t = p[0].y, r = p[1].x, b = p[1].y;
             if (r < l) std::swap(l, r);

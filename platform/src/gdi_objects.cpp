@@ -20,7 +20,8 @@ namespace {
 template <class T>
 Handle register_object(std::shared_ptr<T> obj) {
     const HandleKind kind = obj->kind;
-    return platform::detail::add_handle(kind, std::move(obj));
+    const bool permanent = obj->stock;  // stock objects live as long as the process
+    return platform::detail::add_handle(kind, std::move(obj), permanent);
 }
 
 Handle new_pen(int32_t style, int32_t width, Colour colour, bool stock) {
@@ -76,7 +77,45 @@ bool is_cjk_face(const QString& family) {
 
 namespace detail {
 
+namespace {
+
+// The font and its metrics follow from the specification alone, and finding
+// the face costs more than anything drawn with it, so fonts are kept by
+// specification (a document makes a font for every text it draws).
+std::string font_key(const FontSpec& s) {
+    std::string k;
+    k.reserve(40 + s.face.size());
+    for (int32_t v : {s.height, s.width, s.escapement, s.weight, s.charset, int32_t(s.italic), int32_t(s.underline),
+                      int32_t(s.strike_out)}) {
+        k.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    k += s.face;
+    return k;
+}
+
+std::shared_ptr<const FontData> build_font_data(const FontSpec& spec);
+
+}  // namespace
+
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
+    static std::mutex mutex;
+    static auto* kept = new std::unordered_map<std::string, std::shared_ptr<const FontData>>;
+    constexpr size_t kKeep = 256;
+    const std::string key = font_key(spec);
+    {
+        std::lock_guard lock(mutex);
+        auto it = kept->find(key);
+        if (it != kept->end()) return it->second;
+    }
+    std::shared_ptr<const FontData> data = build_font_data(spec);
+    std::lock_guard lock(mutex);
+    if (kept->size() >= kKeep) kept->clear();
+    return kept->emplace(key, std::move(data)).first->second;
+}
+
+namespace {
+
+std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
     install_substitutions();
     auto data = std::make_shared<FontData>();
     data->spec = spec;
@@ -127,10 +166,26 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
     return data;
 }
 
+}  // namespace
+
 Size measure_text(const FontData& font, const std::string& text) {
+    constexpr size_t kShortText = 32, kKeepWidths = 4096;
+    const int height = font.ascent + font.descent;
+    const bool short_text = text.size() <= kShortText;
+    if (short_text) {
+        std::lock_guard lock(font.widths_mutex);
+        auto it = font.widths.find(text);
+        if (it != font.widths.end()) return Size{it->second, height};
+    }
     const QFontMetrics m(font.font);
     const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return Size{m.horizontalAdvance(q), font.ascent + font.descent};
+    const int width = m.horizontalAdvance(q);
+    if (short_text) {
+        std::lock_guard lock(font.widths_mutex);
+        if (font.widths.size() >= kKeepWidths) font.widths.clear();
+        font.widths.emplace(text, width);
+    }
+    return Size{width, height};
 }
 
 }  // namespace detail
@@ -227,23 +282,21 @@ bool delete_object(Handle object) {
 }
 
 // ---- regions ---------------------------------------------------------------------
+// A region holds its shape (gdi_region.h): building and combining cost no scan
+// conversion; fills convert what reaches the surface, tests look at the pixels
+// they ask about.
 namespace {
 
 RegionObject* find_region(Handle h) { return find_raw_as<RegionObject>(h, HandleKind::Region); }
 
-Handle new_region(QRegion r) {
+Handle new_region(RegionRef shape) {
     auto obj = std::make_shared<RegionObject>();
-    obj->region = std::move(r);
+    obj->shape = std::move(shape);
     return register_object(std::move(obj));
 }
 
-int32_t region_type(const QRegion& r) {
-    if (r.isEmpty()) return RegionNull;
-    return r.rectCount() == 1 ? RegionSimple : RegionComplex;
-}
-
-// Region coordinates: rectangles reach +-2^24; polygons and ellipses, whose
-// regions hold a band per pixel row, are cut to +-2^18.
+// Region coordinates: rectangles reach +-2^24; polygons and ellipses are cut
+// to +-2^18.
 constexpr int64_t kRegionLimit = 1 << 24;
 constexpr int64_t kShapeRegionLimit = 1 << 18;
 
@@ -258,93 +311,18 @@ QRect normalised(int64_t l, int64_t t, int64_t r, int64_t b) {
     return QRect(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(r - 1), static_cast<int>(b - 1)));
 }
 
-}  // namespace
-
-namespace {
-
-// The pixels whose centres lie inside the polygon, row by row (edge list with
-// an active set), as the banded rectangles a QRegion is made of: rows with the
-// same spans share one band.
-QRegion polygon_region(const std::vector<QPointF>& pts, bool winding) {
-    struct Edge {
-        double x0, y0, dx, dy;  // top end and extent (dy > 0)
-        int64_t first, end;     // rows whose centre lies within the edge's height
-        int dir;
-        // x at the centre of row y, computed afresh so ties on pixel centres are exact.
-        double x_at(int64_t y) const { return x0 + ((static_cast<double>(y) + 0.5 - y0) * dx) / dy; }
-    };
-    std::vector<Edge> edges;
-    edges.reserve(pts.size());
-    const size_t n = pts.size();
-    for (size_t i = 0; i < n; ++i) {
-        const QPointF& a = pts[i];
-        const QPointF& b = pts[(i + 1) % n];
-        if (a.y() == b.y()) continue;
-        const bool down = b.y() > a.y();
-        const QPointF& top = down ? a : b;
-        const QPointF& bottom = down ? b : a;
-        const int64_t first = static_cast<int64_t>(std::ceil(top.y() - 0.5));
-        const int64_t end = static_cast<int64_t>(std::ceil(bottom.y() - 0.5));
-        if (first >= end) continue;
-        edges.push_back(Edge{top.x(), top.y(), bottom.x() - top.x(), bottom.y() - top.y(), first, end, down ? 1 : -1});
+bool combine_into(Handle dest, Handle a, Handle b, int32_t op) {
+    RegionObject* d = find_region(dest);
+    RegionObject* ra = find_region(a);
+    if (!d || !ra || op < RgnAnd || op > RgnCopy) return false;
+    if (op == RgnCopy) {
+        d->shape = ra->shape;
+        return true;
     }
-    if (edges.empty()) return QRegion();
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
-    int64_t last = edges[0].end;
-    for (const Edge& e : edges) last = std::max(last, e.end);
-
-    std::vector<QRect> rects;
-    std::vector<Edge*> active;
-    std::vector<std::pair<double, int>> xs;
-    std::vector<std::pair<int, int>> spans, band;
-    int64_t band_top = 0;
-    auto flush = [&](int64_t bottom) {
-        for (const auto& [from, to] : band)
-            rects.emplace_back(QPoint(from, static_cast<int>(band_top)), QPoint(to, static_cast<int>(bottom - 1)));
-    };
-    size_t next = 0;
-    for (int64_t y = edges[0].first; y < last; ++y) {
-        while (next < edges.size() && edges[next].first == y) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->end <= y; }),
-                     active.end());
-        xs.clear();
-        for (const Edge* e : active) xs.emplace_back(e->x_at(y), e->dir);
-        std::sort(xs.begin(), xs.end());
-        spans.clear();
-        int count = 0;
-        for (size_t i = 0; i < xs.size(); ++i) {
-            const int before = count;
-            count = winding ? count + xs[i].second : count ^ 1;
-            const bool opens = before == 0 && count != 0;
-            const bool closes = before != 0 && count == 0;
-            // The first pixel whose centre lies right of x (a centre exactly on
-            // a crossing belongs to the span that the crossing closes).
-            const int px = static_cast<int>(std::floor(xs[i].first + 0.5));
-            if (opens) spans.emplace_back(px, px);
-            if (closes && !spans.empty()) {
-                if (px - 1 < spans.back().first) spans.pop_back();  // no pixel centre inside
-                else spans.back().second = px - 1;
-            }
-        }
-        // Spans that touch after rounding become one.
-        size_t k = 0;
-        for (size_t i = 0; i < spans.size(); ++i) {
-            if (k > 0 && spans[i].first <= spans[k - 1].second + 1)
-                spans[k - 1].second = std::max(spans[k - 1].second, spans[i].second);
-            else
-                spans[k++] = spans[i];
-        }
-        spans.resize(k);
-        if (spans != band) {
-            flush(y);
-            band = spans;
-            band_top = y;
-        }
-    }
-    flush(last);
-    QRegion r;
-    if (!rects.empty()) r.setRects(rects.data(), static_cast<int>(rects.size()));
-    return r;
+    RegionObject* rb = find_region(b);
+    if (!rb) return false;
+    d->shape = combine_shapes(op, ra->shape, rb->shape);
+    return true;
 }
 
 }  // namespace
@@ -352,7 +330,7 @@ QRegion polygon_region(const std::vector<QPointF>& pts, bool winding) {
 Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mode) {
     if (count < 0 || count > kMaxPoints || (count > 0 && !points)) return kNoHandle;
     if (fill_mode != FillAlternate && fill_mode != FillWinding) return kNoHandle;
-    if (count < 3) return new_region(QRegion());
+    if (count < 3) return new_region(empty_shape());
     std::vector<QPointF> f;
     f.reserve(count);
     bool far = false;
@@ -381,13 +359,13 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
             }
             f.swap(out);
         }
-        if (f.size() < 3) return new_region(QRegion());
+        if (f.size() < 3) return new_region(empty_shape());
     }
-    return new_region(polygon_region(f, fill_mode == FillWinding));
+    return new_region(polygon_shape(f, fill_mode == FillWinding));
 }
 
 Handle create_rect_region(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return new_region(QRegion(normalised(left, top, right, bottom)));
+    return new_region(rect_shape(normalised(left, top, right, bottom)));
 }
 
 Handle create_ellipse_region(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -395,55 +373,46 @@ Handle create_ellipse_region(int32_t left, int32_t top, int32_t right, int32_t b
     if (std::max(std::abs(int64_t{r.left()}), std::abs(int64_t{r.right()})) > kShapeRegionLimit ||
         std::max(std::abs(int64_t{r.top()}), std::abs(int64_t{r.bottom()})) > kShapeRegionLimit)
         return kNoHandle;  // an ellipse region that large would hold millions of bands
-    if (r.isEmpty()) return new_region(QRegion());
-    return new_region(QRegion(r, QRegion::Ellipse));
+    if (r.isEmpty()) return new_region(empty_shape());
+    return new_region(pixels_shape(QRegion(r, QRegion::Ellipse)));
 }
 
 int32_t combine_region(Handle dest, Handle a, Handle b, int32_t op) {
-    RegionObject* d = find_region(dest);
-    RegionObject* ra = find_region(a);
-    if (!d || !ra || op < RgnAnd || op > RgnCopy) return RegionError;
-    if (op == RgnCopy) {
-        d->region = ra->region;
-        return region_type(d->region);
-    }
-    RegionObject* rb = find_region(b);
-    if (!rb) return RegionError;
-    switch (op) {
-    case RgnAnd: d->region = ra->region.intersected(rb->region); break;
-    case RgnOr: d->region = ra->region.united(rb->region); break;
-    case RgnXor: d->region = ra->region.xored(rb->region); break;
-    default: d->region = ra->region.subtracted(rb->region); break;
-    }
-    return region_type(d->region);
+    if (!combine_into(dest, a, b, op)) return RegionError;
+    return shape_facts(*find_region(dest)->shape, false).type;
 }
+
+bool combine_region_untyped(Handle dest, Handle a, Handle b, int32_t op) { return combine_into(dest, a, b, op); }
 
 bool point_in_region(Handle region, int32_t x, int32_t y) {
     RegionObject* r = find_region(region);
-    return r && r->region.contains(QPoint(x, y));
+    return r && shape_contains(*r->shape, x, y);
 }
 
 bool rect_in_region(Handle region, const Rect& rect) {
     RegionObject* r = find_region(region);
     if (!r) return false;
     const QRect q = normalised(rect.left, rect.top, rect.right, rect.bottom);
-    return !q.isEmpty() && r->region.intersects(q);
+    if (q.isEmpty()) return false;
+    return shape_meets(*r->shape, PixelBox{q.left(), q.top(), int64_t{q.right()} + 1, int64_t{q.bottom()} + 1});
 }
 
 int32_t region_box(Handle region, Rect* box) {
     RegionObject* r = find_region(region);
     if (!r) return RegionError;
-    const QRect b = r->region.boundingRect();
-    if (box) *box = r->region.isEmpty() ? Rect{} : Rect{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
-    return region_type(r->region);
+    const ShapeFacts f = shape_facts(*r->shape, true);
+    if (box) {
+        *box = f.type == RegionNull ? Rect{}
+                                    : Rect{static_cast<int32_t>(f.box.left), static_cast<int32_t>(f.box.top),
+                                           static_cast<int32_t>(f.box.right), static_cast<int32_t>(f.box.bottom)};
+    }
+    return f.type;
 }
 
 int64_t region_area(Handle region) {
     RegionObject* r = find_region(region);
     if (!r) return 0;
-    int64_t area = 0;
-    for (const QRect& q : r->region) area += int64_t{q.width()} * q.height();
-    return area;
+    return shape_facts(*r->shape, true).area;
 }
 
 // ---- images ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // QPainter with antialiasing off, straight onto the image in copy mode and
 // through a coverage mask in the other mix modes.
 #include <QPainterPath>
+#include <QTextLayout>
 #include <limits>
 #include <QPolygonF>
 #include <algorithm>
@@ -145,22 +146,24 @@ QBrush qt_brush(const BrushData& b, const Style& s) {
 
 bool brush_paints(const BrushData* b) { return b && b->kind != BrushKind::Null; }
 
+// Fills pixels from..to (both included) of row y with the brush.
+inline void fill_row(uint32_t* line, int y, int from, int to, const BrushSampler& b, int32_t mix) {
+    if (b.kind == BrushKind::Solid && mix == MixCopyPen) {
+        std::fill(line + from, line + to + 1, b.colour);
+        return;
+    }
+    for (int x = from; x <= to; ++x) {
+        uint32_t src;
+        if (b.sample(x, y, src)) line[x] = mix == MixCopyPen ? src : apply_mix(mix, src, line[x]);
+    }
+}
+
 // Fills the pixels of `r` (device, right and bottom excluded) with the brush.
 void fill_rect_pixels(Canvas& c, const BrushSampler& b, int32_t mix, QRect r) {
     r = r.intersected(c.rect());
     if (r.isEmpty() || b.kind == BrushKind::Null || mix == MixNop) return;
     c.prepare_direct();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* line = c.row(y);
-        if (b.kind == BrushKind::Solid && mix == MixCopyPen) {
-            std::fill(line + r.left(), line + r.right() + 1, b.colour);
-            continue;
-        }
-        for (int x = r.left(); x <= r.right(); ++x) {
-            uint32_t src;
-            if (b.sample(x, y, src)) line[x] = mix == MixCopyPen ? src : apply_mix(mix, src, line[x]);
-        }
-    }
+    for (int y = r.top(); y <= r.bottom(); ++y) fill_row(c.row(y), y, r.left(), r.right(), b, mix);
 }
 
 // Paints a shape through a coverage mask: `draw` paints the shape (white, no
@@ -326,6 +329,43 @@ struct ThinPen {
         d = mix == MixCopyPen ? src : apply_mix(mix, src, d);
     }
 
+    // The pixels 0 .. steps - 1 of a segment that lies on the canvas (amaj and
+    // amin: its extents along the major and the minor axis).
+    inline __attribute__((always_inline)) void inside(int64_t x0, int64_t y0, int64_t amaj, int64_t amin, bool xmajor, int64_t sx, int64_t sy,
+                int64_t steps) {
+        const ptrdiff_t stride = canvas->stride_pixels();
+        const ptrdiff_t step_major = xmajor ? sx : sy * stride;
+        const ptrdiff_t step_minor = xmajor ? sy * stride : sx;
+        uint32_t* px = canvas->row(static_cast<int>(y0)) + x0;
+        const int64_t den = 2 * amaj, inc = 2 * amin;
+        int64_t r = amaj - 1;
+        const int dl = dash->length;
+        if (dl == 0 && mix == MixCopyPen) {
+            *px = colour;
+            for (int64_t n = steps - 1; n > 0; --n) {
+                px += step_major;
+                r += inc;
+                if (r >= den) r -= den, px += step_minor;
+                *px = colour;
+            }
+            return;
+        }
+        int pos = dl ? static_cast<int>(phase % dl) : 0;
+        for (int64_t n = steps - 1;; --n) {
+            const bool on = dl == 0 || dash->on[pos];
+            if (on || gaps) {
+                const uint32_t src = on ? colour : ground;
+                *px = mix == MixCopyPen ? src : apply_mix(mix, src, *px);
+            }
+            if (dl && ++pos == dl) pos = 0;
+            if (n == 0) break;
+            px += step_major;
+            r += inc;
+            if (r >= den) r -= den, px += step_minor;
+        }
+        phase = dl ? (phase + steps) % dl : phase + steps;
+    }
+
     // One segment without its last pixel; the pattern runs on into the next.
     void segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
         const int64_t dx = x1 - x0, dy = y1 - y0;
@@ -346,6 +386,11 @@ struct ThinPen {
             first = std::max<int64_t>(0, major0 - (limit - 1));
             last = std::min<int64_t>(steps - 1, major0);
         }
+        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h) {
+            // Both ends on the canvas, so is every pixel between them.
+            inside(x0, y0, xmajor ? adx : ady, xmajor ? ady : adx, xmajor, sx, sy, steps);
+            return;
+        }
         if (first <= last) {
             const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
             const int64_t minor0 = xmajor ? y0 : x0;
@@ -363,6 +408,46 @@ struct ThinPen {
             int64_t major = major0 + first * smaj;
             const int dl = dash->length;
             int pos = dl ? static_cast<int>((phase + first) % dl) : 0;
+            // The minor coordinate only grows (or only shrinks) along the
+            // segment: when both ends are on the canvas every pixel is.
+            const int64_t minor_first = minor0 + smin * q;
+            const int64_t q_last = (last < (int64_t{1} << 30) && amin < (int64_t{1} << 30))
+                                       ? (2 * last * amin + amaj - 1) / den
+                                       : floor_div(static_cast<__int128>(2) * last * amin + amaj - 1, den);
+            const int64_t minor_last = minor0 + smin * q_last;
+            if (minor_first >= 0 && minor_first < minor_limit && minor_last >= 0 && minor_last < minor_limit) {
+                const ptrdiff_t stride = canvas->stride_pixels();
+                const ptrdiff_t step_major = xmajor ? smaj : smaj * stride;
+                const ptrdiff_t step_minor = xmajor ? smin * stride : smin;
+                uint32_t* px = xmajor ? canvas->row(static_cast<int>(minor_first)) + major
+                                      : canvas->row(static_cast<int>(major)) + minor_first;
+                int64_t n = last - first;
+                if (dl == 0 && mix == MixCopyPen) {
+                    *px = colour;
+                    for (; n > 0; --n) {
+                        px += step_major;
+                        r += inc;
+                        if (r >= den) r -= den, px += step_minor;
+                        *px = colour;
+                    }
+                } else {
+                    for (;;) {
+                        const bool on = dl == 0 || dash->on[pos];
+                        if (on || gaps) {
+                            const uint32_t src = on ? colour : ground;
+                            *px = mix == MixCopyPen ? src : apply_mix(mix, src, *px);
+                        }
+                        if (dl && ++pos == dl) pos = 0;
+                        if (n-- == 0) break;
+                        px += step_major;
+                        r += inc;
+                        if (r >= den) r -= den, px += step_minor;
+                    }
+                }
+                phase += steps;
+                if (dash->length) phase %= dash->length;
+                return;
+            }
             for (int64_t i = first; i <= last; ++i) {
                 const int64_t minor = minor0 + smin * q;
                 const bool on = dl == 0 || dash->on[pos];
@@ -388,9 +473,31 @@ void thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset 
     ThinPen t{&c, c.width(), c.height(), s.mix, to_pixel(pen.colour), to_pixel(s.bk_colour),
               dash.length != 0 && s.bk_mode != BkTransparent, &dash};
     c.prepare_direct();
+    if (dash.length != 0 || s.mix != MixCopyPen) {
+        for (int32_t i = 0; i + 1 < n; ++i)
+            t.segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
+        if (closed && n > 2) t.segment(p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y);
+        return;
+    }
+    // A solid pen in copy mode: segments on the canvas (outlines are mostly
+    // many short ones) go straight to the pixel loop, the others through the
+    // clipping of ThinPen::segment.
+    const int64_t w = c.width(), h = c.height();
+    auto segment = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        if (!(x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h)) {
+            t.segment(x0, y0, x1, y1);
+            return;
+        }
+        const int64_t dx = x1 - x0, dy = y1 - y0;
+        const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const bool xmajor = adx >= ady;
+        const int64_t steps = xmajor ? adx : ady;
+        if (steps == 0) return;
+        t.inside(x0, y0, steps, xmajor ? ady : adx, xmajor, dx < 0 ? -1 : 1, dy < 0 ? -1 : 1, steps);
+    };
     for (int32_t i = 0; i + 1 < n; ++i)
-        t.segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
-    if (closed && n > 2) t.segment(p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y);
+        segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
+    if (closed && n > 2) segment(p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y);
 }
 
 // ---- wide pens ---------------------------------------------------------------------
@@ -442,6 +549,69 @@ inline bool capsule_row(const Capsule& c, double r, double y, double* lo, double
     if (l > h) return false;
     *lo = l, *hi = h;
     return true;
+}
+
+// std::ceil and std::floor as integers, for values well inside the int range
+// (the capsules are cut to a window around the canvas).
+inline int ceil_small(double v) {
+    const double t = static_cast<double>(static_cast<int64_t>(v));  // towards zero
+    return static_cast<int>(t < v ? t + 1 : t);
+}
+inline int floor_small(double v) {
+    const double t = static_cast<double>(static_cast<int64_t>(v));
+    return static_cast<int>(t > v ? t - 1 : t);
+}
+
+// Paints the rows y0..y1 of one capsule in a colour (copy mode), with the
+// arithmetic of capsule_row term for term, its per-capsule parts taken once.
+template <bool kFlatX, bool kFlatY>
+void paint_capsule(Canvas& c, const Capsule& cap, double r, int y0, int y1, int w, uint32_t colour) {
+    const double rr = r * r;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rest_x = -cap.ax * cap.dx, rest_y = -cap.ax * cap.dy;
+    const bool band = cap.len2 > 0;
+    for (int y = y0; y <= y1; ++y) {
+        const double sy = y + kBias;
+        if (sy < cap.top || sy > cap.bottom) continue;
+        double l = inf, h = -inf;
+        const double da = sy - cap.ay, ka = rr - da * da;
+        if (ka >= 0) {
+            const double wa = std::sqrt(ka);
+            l = cap.ax - wa, h = cap.ax + wa;
+        }
+        const double db = sy - cap.by, kb = rr - db * db;
+        if (kb >= 0) {
+            const double wb = std::sqrt(kb);
+            l = std::min(l, cap.bx - wb), h = std::max(h, cap.bx + wb);
+        }
+        if (band) {
+            double bl = -inf, bh = inf;
+            bool empty = false;
+            const double rx = rest_x + da * cap.dy;
+            if (kFlatX) {
+                if (rx < 0.0 || rx > cap.len2) empty = true;
+            } else {
+                double x0 = (0.0 - rx) * cap.inv_dx, x1 = (cap.len2 - rx) * cap.inv_dx;
+                if (x0 > x1) std::swap(x0, x1);
+                bl = std::max(bl, x0), bh = std::min(bh, x1);
+            }
+            const double ry = rest_y - da * cap.dx;
+            if (kFlatY) {
+                if (ry < -cap.rlen || ry > cap.rlen) empty = true;
+            } else {
+                double x0 = (-cap.rlen - ry) * cap.inv_dy, x1 = (cap.rlen - ry) * cap.inv_dy;
+                if (x0 > x1) std::swap(x0, x1);
+                bl = std::max(bl, x0), bh = std::min(bh, x1);
+            }
+            if (!empty && bl <= bh) l = std::min(l, bl), h = std::max(h, bh);
+        }
+        if (l > h) continue;
+        const int from = ceil_small(l - kBias), to = floor_small(h - kBias);
+        if (from > to || to < 0 || from > w - 1) continue;
+        uint32_t* line = c.row(y);
+        const int a = std::max(0, from), b = std::min(w - 1, to);
+        for (int x = a; x <= b; ++x) line[x] = colour;
+    }
 }
 
 void wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
@@ -503,6 +673,22 @@ void wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset 
     const int y1 = static_cast<int>(std::min<double>(h - 1, std::ceil(bottom + 1)));
     const uint32_t colour = to_pixel(s.pen->colour);
     c.prepare_direct();
+    if (s.mix == MixCopyPen) {
+        // Painting a pixel twice paints it the same, so each capsule paints the
+        // rows it reaches, without gathering the rows' spans.
+        for (const Capsule& cap : caps) {
+            const int ya = std::max(y0, static_cast<int>(std::floor(cap.top)) - 1);
+            const int yb = std::min(y1, static_cast<int>(std::ceil(cap.bottom)) + 1);
+            if (cap.dx == 0) {
+                if (cap.dy == 0) paint_capsule<true, true>(c, cap, r, ya, yb, w, colour);
+                else paint_capsule<true, false>(c, cap, r, ya, yb, w, colour);
+            } else {
+                if (cap.dy == 0) paint_capsule<false, true>(c, cap, r, ya, yb, w, colour);
+                else paint_capsule<false, false>(c, cap, r, ya, yb, w, colour);
+            }
+        }
+        return;
+    }
     static thread_local std::vector<std::pair<int, int>> spans;
     for (int y = y0; y <= y1; ++y) {
         const double sy = y + kBias;
@@ -622,24 +808,18 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     render_polyline(c, s, pts.data(), n, off, true);
 }
 
-void render_fill_region(Canvas& c, const Style& s, const QRegion& region, Offset off) {
-    if (!brush_paints(s.brush) || s.mix == MixNop || region.isEmpty()) return;
-    const QRect canvas = c.rect();
-    const QRect bound = region.boundingRect();
-    // Offsets that move the region wholly off the canvas draw nothing.
-    if (bound.right() + off.x < 0 || bound.left() + off.x > canvas.right() || bound.bottom() + off.y < 0 ||
-        bound.top() + off.y > canvas.bottom())
-        return;
+void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off) {
+    if (!brush_paints(s.brush) || s.mix == MixNop || region.box.empty() || c.width() <= 0) return;
+    // The canvas in the region's coordinates.
+    const PixelBox window{-off.x, -off.y, c.width() - off.x, c.height() - off.y};
     const BrushSampler b(s.brush, s);
-    for (const QRect& r : region) {
-        // Clipped in 64 bits before it becomes a rectangle of ints.
-        const int64_t l = std::max<int64_t>(r.left() + off.x, 0), t = std::max<int64_t>(r.top() + off.y, 0);
-        const int64_t rr = std::min<int64_t>(int64_t{r.right()} + 1 + off.x, canvas.width());
-        const int64_t bb = std::min<int64_t>(int64_t{r.bottom()} + 1 + off.y, canvas.height());
-        if (l >= rr || t >= bb) continue;
-        fill_rect_pixels(c, b, s.mix, QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
-                                            QPoint(static_cast<int>(rr - 1), static_cast<int>(bb - 1))));
-    }
+    c.prepare_direct();
+    scan_shape(region, window, [&](int64_t y, const std::vector<Span>& spans) {
+        const int dy = static_cast<int>(y + off.y);
+        uint32_t* line = c.row(dy);
+        for (const Span& sp : spans)
+            fill_row(line, dy, static_cast<int>(sp.from + off.x), static_cast<int>(sp.to + off.x), b, s.mix);
+    });
 }
 
 void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t, int64_t r,
@@ -655,6 +835,55 @@ void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t
                            QPoint(static_cast<int>(r - 1), static_cast<int>(b - 1))));
 }
 
+namespace {
+
+// Texts that lay out the same way as one line of a QTextLayout and through
+// QPainter::drawText: no control characters, nothing written right to left,
+// no decoration lines.
+bool lays_out_simply(const FontData& font, const QString& q) {
+    if (font.font.underline() || font.font.strikeOut() || font.font.overline()) return false;
+    for (QChar ch : q) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return false;
+        if (u >= 0x0590 && u < 0x0900) return false;   // Hebrew, Arabic, Syriac, Thaana, N'Ko ...
+        if (u >= 0x200B && u < 0x2070) {               // marks that steer direction or joining
+            if (u <= 0x200F || (u >= 0x202A && u <= 0x202E) || u >= 0x2066) return false;
+        }
+        if (u >= 0xFB1D && u < 0xFE00) return false;   // Hebrew and Arabic presentation forms
+        if (u >= 0xFE70 && u < 0xFF00) return false;
+        if (ch.isSurrogate()) return false;
+    }
+    return true;
+}
+
+// The glyphs of a short text in a font, laid out once.
+std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::string& text, const QString& q) {
+    constexpr size_t kKeep = 4096;
+    {
+        std::lock_guard lock(font.widths_mutex);
+        auto it = font.glyphs.find(text);
+        if (it != font.glyphs.end()) return it->second;
+    }
+    auto g = std::make_shared<TextGlyphs>();
+    QTextLayout layout(q, font.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+        g->runs = layout.glyphRuns();
+        g->ascent = line.ascent();
+    }
+    std::lock_guard lock(font.widths_mutex);
+    if (font.glyphs.size() >= kKeep) font.glyphs.clear();
+    return font.glyphs.emplace(text, std::move(g)).first->second;
+}
+
+}  // namespace
+
 void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text) {
     if (!s.font || text.empty()) return;
     const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -664,6 +893,31 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
     if (x - reach > c.width() || y - reach > c.height() || x + reach < 0 || y + reach < 0) return;
     QPainter& p = c.painter();
     const int angle = s.font->spec.escapement;
+    if (angle % 3600 == 0 && text.size() <= 64 && lays_out_simply(*s.font, q)) {
+        // Short texts are drawn again and again (a map draws its labels one
+        // character at a time): their shaping is kept with the font, and the
+        // opaque cell is filled here.
+        if (s.bk_mode != BkTransparent && size.cx > 0 && size.cy > 0) {
+            const int64_t l = std::max<int64_t>(x, 0), t = std::max<int64_t>(y, 0);
+            const int64_t r = std::min<int64_t>(x + size.cx, c.width()), b = std::min<int64_t>(y + size.cy, c.height());
+            if (l < r && t < b) {
+                const uint32_t ground = to_pixel(s.bk_colour);
+                c.prepare_direct();
+                for (int64_t row = t; row < b; ++row) {
+                    uint32_t* line = c.row(static_cast<int>(row));
+                    std::fill(line + l, line + r, ground);
+                }
+            }
+        }
+        const std::shared_ptr<const TextGlyphs> g = glyphs_of(*s.font, text, q);
+        if (g->runs.isEmpty()) return;
+        p.setPen(QColor::fromRgb(to_pixel(s.text_colour)));
+        p.translate(static_cast<double>(x), static_cast<double>(y));
+        const QPointF at(0, s.font->ascent - g->ascent);
+        for (const QGlyphRun& run : g->runs) p.drawGlyphRun(at, run);
+        p.resetTransform();
+        return;
+    }
     p.save();
     p.translate(static_cast<double>(x), static_cast<double>(y));
     if (angle % 3600 != 0) p.rotate(-angle / 10.0);

@@ -1,10 +1,17 @@
-// Handles index a paged array of slots. Pages are allocated once and never
-// freed or moved, and a slot is never reused, so a reader that sees a slot's
-// kind set (acquire) also sees its object.
+// Handles index a paged array of slots. A slot is never reused, so a reader
+// that sees a slot's kind set (acquire) also sees its object.
+//
+// Handles are given out in increasing order, so the slots of old pages die out:
+// a page whose slots have all been handed out and are all dead again is taken
+// out of the table (a look-up there finds no page: a dead handle) and its
+// memory freed once no lock-free reader can still be looking at it. Readers
+// announce themselves in `readers`; a page taken out while a reader is about
+// waits in `retired` until a later removal finds no reader.
 #include "handle_table.h"
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -16,15 +23,24 @@ constexpr int64_t kPages = (int64_t{1} << 31) / kPageSize;
 
 struct Slot {
     std::atomic<int32_t> kind{0};
-    void* raw = nullptr;
+    bool permanent = false;
+    std::atomic<void*> raw{nullptr};
     std::shared_ptr<void> owner;
+};
+
+struct Page {
+    int live = 0;  // slots holding an object (under the mutex)
+    Slot slots[kPageSize];
 };
 
 struct Table {
     std::mutex mutex;
     Handle next = kFirst;
     int counts[16] = {};
-    std::atomic<Slot*> pages[kPages] = {};
+    int64_t pages_held = 0;
+    std::vector<Page*> retired;  // out of the table, not yet freed
+    std::atomic<int32_t> readers{0};
+    std::atomic<Page*> pages[kPages] = {};
 };
 
 Table& table() {
@@ -37,37 +53,67 @@ int kind_index(HandleKind kind) {
     return (k >= 0 && k < 16) ? k : 0;
 }
 
+// Marks a lock-free read of the table for the time it is in scope.
+class Reading {
+public:
+    explicit Reading(Table& t) : t_(t) { t_.readers.fetch_add(1, std::memory_order_seq_cst); }
+    ~Reading() { t_.readers.fetch_sub(1, std::memory_order_release); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    Table& t_;
+};
+
 Slot* slot_of(const Table& t, Handle h) {
     if (h < kFirst) return nullptr;
     const int64_t index = int64_t{h} - kFirst;
-    Slot* page = t.pages[index >> kPageBits].load(std::memory_order_acquire);
-    return page ? &page[index & (kPageSize - 1)] : nullptr;
+    Page* page = t.pages[index >> kPageBits].load(std::memory_order_seq_cst);
+    return page ? &page->slots[index & (kPageSize - 1)] : nullptr;
+}
+
+// Frees the retired pages when no reader is about (under the mutex). A reader
+// that comes later finds their places in the table empty.
+void free_retired(Table& t) {
+    if (t.retired.empty() || t.readers.load(std::memory_order_seq_cst) != 0) return;
+    for (Page* p : t.retired) delete p;
+    t.retired.clear();
 }
 
 }  // namespace
 
-Handle add_handle(HandleKind kind, std::shared_ptr<void> object) {
+Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent) {
     if (kind == HandleKind::None || !object) return kNoHandle;
     Table& t = table();
     std::lock_guard lock(t.mutex);
     if (t.next <= 0 || t.next == INT32_MAX) return kNoHandle;  // every handle has been used
     const Handle h = t.next;
     const int64_t index = int64_t{h} - kFirst;
-    std::atomic<Slot*>& page = t.pages[index >> kPageBits];
-    if (!page.load(std::memory_order_relaxed)) page.store(new Slot[kPageSize], std::memory_order_release);
-    Slot& s = page.load(std::memory_order_relaxed)[index & (kPageSize - 1)];
+    std::atomic<Page*>& place = t.pages[index >> kPageBits];
+    Page* page = place.load(std::memory_order_relaxed);
+    if (!page) {
+        page = new Page;
+        ++t.pages_held;
+        place.store(page, std::memory_order_release);
+    }
+    Slot& s = page->slots[index & (kPageSize - 1)];
     ++t.next;
-    s.raw = object.get();
+    ++page->live;
+    s.raw.store(object.get(), std::memory_order_relaxed);
     s.owner = std::move(object);
+    s.permanent = permanent;
     s.kind.store(static_cast<int32_t>(kind), std::memory_order_release);
-    ++t.counts[kind_index(kind)];
+    if (!permanent) ++t.counts[kind_index(kind)];
+    free_retired(t);
     return h;
 }
 
 void* find_raw(Handle h, HandleKind kind) {
-    Slot* s = slot_of(table(), h);
+    Table& t = table();
+    Reading reading(t);
+    Slot* s = slot_of(t, h);
     if (!s || s->kind.load(std::memory_order_acquire) != static_cast<int32_t>(kind)) return nullptr;
-    return s->raw;
+    return s->raw.load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<void> find_handle(Handle h, HandleKind kind) {
@@ -86,9 +132,19 @@ bool remove_handle(Handle h, HandleKind kind) {
         Slot* s = slot_of(t, h);
         if (!s || s->kind.load(std::memory_order_relaxed) != static_cast<int32_t>(kind)) return false;
         s->kind.store(0, std::memory_order_release);
-        s->raw = nullptr;
+        s->raw.store(nullptr, std::memory_order_relaxed);
         doomed = std::move(s->owner);
-        --t.counts[kind_index(kind)];
+        if (!s->permanent) --t.counts[kind_index(kind)];
+        const int64_t index = int64_t{h} - kFirst;
+        const int64_t page_no = index >> kPageBits;
+        Page* page = t.pages[page_no].load(std::memory_order_relaxed);
+        const bool handed_out = (page_no + 1) * kPageSize <= int64_t{t.next} - kFirst;
+        if (--page->live == 0 && handed_out) {
+            t.pages[page_no].store(nullptr, std::memory_order_seq_cst);
+            --t.pages_held;
+            t.retired.push_back(page);
+        }
+        free_retired(t);
     }
     return true;
 }
@@ -98,7 +154,9 @@ bool remove_handle(Handle h, HandleKind kind) {
 namespace platform {
 
 HandleKind handle_kind(Handle h) {
-    detail::Slot* s = detail::slot_of(detail::table(), h);
+    auto& t = detail::table();
+    detail::Reading reading(t);
+    detail::Slot* s = detail::slot_of(t, h);
     return s ? static_cast<HandleKind>(s->kind.load(std::memory_order_acquire)) : HandleKind::None;
 }
 
@@ -106,6 +164,12 @@ int live_handle_count(HandleKind kind) {
     auto& t = detail::table();
     std::lock_guard lock(t.mutex);
     return t.counts[detail::kind_index(kind)];
+}
+
+int64_t handle_table_bytes() {
+    auto& t = detail::table();
+    std::lock_guard lock(t.mutex);
+    return (t.pages_held + static_cast<int64_t>(t.retired.size())) * static_cast<int64_t>(sizeof(detail::Page));
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 // reused, so a stale handle stays unknown for the life of the process.
 //
 // Registration and removal take a mutex (any thread). find_raw reads without
-// locking and is meant for the UI thread, which is also the one that deletes
+// the mutex and is meant for the UI thread, which is also the one that deletes
 // drawing objects; find_handle hands out shared ownership under the mutex.
 #include <memory>
 
@@ -14,7 +14,9 @@
 namespace platform::detail {
 
 // Registers an object and returns its new handle (0 when the table is full).
-Handle add_handle(HandleKind kind, std::shared_ptr<void> object);
+// A permanent object (stock objects, the screen DC) lives until the process
+// ends and is left out of live_handle_count.
+Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent = false);
 // The object behind a live handle of that kind, or null.
 std::shared_ptr<void> find_handle(Handle h, HandleKind kind);
 void* find_raw(Handle h, HandleKind kind);

@@ -262,4 +262,46 @@ TEST(Lines, FarCoordinatesAreClippedNotWrapped) {
     EXPECT_EQ(far.image(), near.image());
 }
 
+// What a surface shows of a drawing does not depend on how much of it the
+// surface holds: lines wholly on a surface, crossing its edges or passing
+// outside it give the same pixels where the surfaces overlap.
+TEST(Lines, PixelsDoNotDependOnTheSurfacesExtent) {
+    struct Case {
+        const char* name;
+        int32_t style, width, mix;
+    };
+    const Case cases[] = {{"solid", PenSolid, 1, MixCopyPen},  {"dash", PenDash, 1, MixCopyPen},
+                          {"dot xor", PenDot, 1, MixXorPen},   {"solid xor", PenSolid, 1, MixXorPen},
+                          {"wide", PenSolid, 5, MixCopyPen},   {"wide even", PenSolid, 4, MixCopyPen},
+                          {"wide xor", PenSolid, 3, MixXorPen}};
+    // A walk of long and short segments in every direction, some of one pixel.
+    std::vector<Point> walk = {{5, 5}, {90, 12}, {91, 12}, {91, 13}, {20, 80}, {20, 79}, {70, 70},
+                               {3, 40}, {60, 3}, {61, 5}, {95, 95}, {40, 41}, {41, 40}, {10, 90}};
+    for (int i = 0; i < 40; ++i) walk.push_back(Point{50 + (i * 37) % 23 - 11, 50 + (i * 53) % 19 - 9});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface whole(100, 100);
+        {
+            ScopedPen pen(whole.dc, c.style, c.width, rgb(200, 30, 90));
+            set_mix_mode(whole.dc, c.mix);
+            polyline(whole.dc, walk.data(), static_cast<int32_t>(walk.size()));
+        }
+        const QImage all = whole.image();
+        for (const Point& o : {Point{0, 0}, Point{-30, -20}, Point{-61, -7}, Point{-12, -70}, Point{-75, -75}}) {
+            Surface part(31, 27);
+            ScopedPen pen(part.dc, c.style, c.width, rgb(200, 30, 90));
+            set_mix_mode(part.dc, c.mix);
+            set_viewport_origin(part.dc, o.x, o.y);
+            polyline(part.dc, walk.data(), static_cast<int32_t>(walk.size()));
+            const QImage img = part.image();
+            for (int y = 0; y < 27; ++y)
+                for (int x = 0; x < 31; ++x) {
+                    const int ax = x - o.x, ay = y - o.y;
+                    const QRgb want = (ax < 100 && ay < 100) ? all.pixel(ax, ay) : qRgb(255, 255, 255);
+                    ASSERT_EQ(img.pixel(x, y), want) << "at " << x << "," << y << " offset " << o.x << "," << o.y;
+                }
+        }
+    }
+}
+
 }  // namespace

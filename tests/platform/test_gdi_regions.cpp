@@ -175,4 +175,199 @@ TEST(Regions, AgreeWithPolygonFills) {
     }
 }
 
+// ---- combinations -------------------------------------------------------------
+Colour pixel_of(const QImage& img, int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return rgb(qRed(p), qGreen(p), qBlue(p));
+}
+
+Handle polygon_of(const std::vector<Point>& p, int32_t mode = FillAlternate) {
+    return create_polygon_region(p.data(), static_cast<int32_t>(p.size()), mode);
+}
+
+// A ring of `n` points about (cx, cy).
+std::vector<Point> ring(int cx, int cy, int radius, int n = 37) {
+    std::vector<Point> v;
+    for (int i = 0; i < n; ++i) {
+        const double a = i * 3.14 * 10 / 180;
+        v.push_back(Point{static_cast<int32_t>(std::lround(cx + radius * std::cos(a))),
+                          static_cast<int32_t>(std::lround(cy + radius * std::sin(a)))});
+    }
+    return v;
+}
+
+bool combined(int32_t op, bool a, bool b) {
+    switch (op) {
+    case RgnAnd: return a && b;
+    case RgnOr: return a || b;
+    case RgnXor: return a != b;
+    default: return a && !b;
+    }
+}
+
+// Every pixel of a combination is what the operation makes of its parts, and
+// filling it paints exactly those pixels, whatever part of it shows.
+TEST(Regions, CombinationsAgreeWithTheirParts) {
+    const std::vector<std::vector<Point>> shapes = {
+        ring(30, 30, 25), ring(30, 30, 12), kStar, {{5, 40}, {55, 10}, {58, 58}}, {{0, 20}, {60, 20}, {60, 27}, {0, 27}}};
+    const int kSide = 64;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t j = 0; j < shapes.size(); ++j) {
+            if (i == j) continue;
+            for (int32_t op : {int32_t(RgnAnd), int32_t(RgnOr), int32_t(RgnXor), int32_t(RgnDiff)}) {
+                SCOPED_TRACE(testing::Message() << "shapes " << i << "," << j << " op " << op);
+                const Handle a = polygon_of(shapes[i]);
+                const Handle b = polygon_of(shapes[j], FillWinding);
+                const Handle c = create_rect_region(0, 0, 0, 0);
+                ASSERT_TRUE(combine_region_untyped(c, a, b, op));
+                Surface s(kSide, kSide);
+                const Handle brush = create_solid_brush(kBlue);
+                ASSERT_TRUE(fill_region(s.dc, c, brush));
+                const QImage img = s.image();
+                int64_t count = 0;
+                Rect box{kSide, kSide, -1, -1};
+                for (int y = 0; y < kSide; ++y) {
+                    for (int x = 0; x < kSide; ++x) {
+                        const bool in = combined(op, point_in_region(a, x, y), point_in_region(b, x, y));
+                        ASSERT_EQ(point_in_region(c, x, y), in) << x << "," << y;
+                        ASSERT_EQ(pixel_of(img, x, y) == kBlue, in) << x << "," << y;
+                        if (!in) continue;
+                        ++count;
+                        box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                                   std::max(box.bottom, y + 1)};
+                    }
+                }
+                EXPECT_EQ(region_area(c), count);
+                Rect got;
+                const int32_t type = region_box(c, &got);
+                EXPECT_EQ(type, count == 0 ? RegionNull : RegionComplex);
+                if (count > 0) {
+                    EXPECT_EQ(got, box);
+                }
+                EXPECT_EQ(combine_region(c, a, b, op), type);
+                // Rectangle tests against the pixels.
+                for (const Rect& r : {Rect{0, 0, 8, 8}, Rect{28, 28, 33, 33}, Rect{10, 45, 20, 50}, Rect{40, 0, 64, 3}}) {
+                    bool any = false;
+                    for (int y = r.top; y < r.bottom; ++y)
+                        for (int x = r.left; x < r.right; ++x) any = any || pixel_of(img, x, y) == kBlue;
+                    EXPECT_EQ(rect_in_region(c, r), any) << r.left << "," << r.top;
+                }
+                // Shown through a small window at an offset, directly and played
+                // back from a recording: the same pixels.
+                const Handle rec = create_recording_dc();
+                ASSERT_TRUE(fill_region(rec, c, brush));
+                const Handle mf = close_recording(rec);
+                for (const Point& o : {Point{-20, -25}, Point{-41, -3}, Point{5, -50}}) {
+                    for (bool played : {false, true}) {
+                        Surface w(23, 17);
+                        set_viewport_origin(w.dc, o.x, o.y);
+                        if (played) {
+                            ASSERT_TRUE(play_metafile(w.dc, mf));
+                        } else {
+                            ASSERT_TRUE(fill_region(w.dc, c, brush));
+                        }
+                        const QImage part = w.image();
+                        for (int y = 0; y < 17; ++y)
+                            for (int x = 0; x < 23; ++x) {
+                                const int bx = x - o.x, by = y - o.y;
+                                const bool want = bx >= 0 && by >= 0 && bx < kSide && by < kSide &&
+                                                  pixel_of(img, bx, by) == kBlue;
+                                ASSERT_EQ(pixel_of(part, x, y) == kBlue, want) << x << "," << y << " played " << played;
+                            }
+                    }
+                }
+                delete_metafile(mf);
+                for (Handle h : {a, b, c, brush}) delete_object(h);
+            }
+        }
+    }
+}
+
+// A recording keeps the region as it was filled: combining into it, or
+// deleting it, afterwards changes nothing the recording draws.
+TEST(Regions, RecordingsKeepTheRegionAsFilled) {
+    const Handle area = create_rect_region(2, 2, 12, 12);
+    const Handle cut = create_rect_region(6, 0, 20, 20);
+    const Handle brush = create_solid_brush(kRed);
+    const Handle rec = create_recording_dc();
+    ASSERT_TRUE(fill_region(rec, area, brush));
+    ASSERT_TRUE(combine_region_untyped(area, area, cut, RgnDiff));
+    ASSERT_TRUE(fill_region(rec, area, create_solid_brush(kBlue)));
+    const Handle mf = close_recording(rec);
+    for (Handle h : {area, cut, brush}) delete_object(h);
+    Surface s(16, 16);
+    ASSERT_TRUE(play_metafile(s.dc, mf));
+    EXPECT_EQ(s.row(5, kBlue), "..####..........");
+    EXPECT_EQ(s.row(5, kRed), "......######....");
+    EXPECT_EQ(s.count(kBlue) + s.count(kRed), 100);
+    delete_metafile(mf);
+}
+
+// Regions of the largest extent: building and combining cost no scan, and a
+// fill paints the part that reaches the surface, exactly.
+TEST(Regions, HugeCombinationsFillTheVisiblePart) {
+    constexpr int kR = 1 << 18;
+    std::vector<Handle> regions;
+    const Handle tall = polygon_of({{-10, -kR}, {30, -kR}, {30, kR}, {-10, kR}});
+    Handle piece = create_rect_region(0, 0, 0, 0);
+    const Handle brush = create_solid_brush(kBlue);
+    Surface s(64, 48);
+    set_viewport_origin(s.dc, 20, 10);
+    const Handle rec = create_recording_dc();
+    set_viewport_origin(rec, 20, 10);
+    for (int k = 80; k >= 2; --k) {
+        const Handle outer = polygon_of(ring(10, 5, kR / 80 * k));
+        const Handle inner = polygon_of(ring(10, 5, kR / 80 * (k - 1)));
+        const Handle band = create_rect_region(0, 0, 0, 0);
+        ASSERT_TRUE(combine_region_untyped(band, outer, inner, RgnDiff));
+        ASSERT_TRUE(combine_region_untyped(piece, band, tall, RgnAnd));
+        ASSERT_TRUE(fill_region(s.dc, piece, brush));
+        ASSERT_TRUE(fill_region(rec, piece, brush));
+        for (Handle h : {outer, inner, band}) delete_object(h);
+    }
+    const Handle centre = polygon_of(ring(10, 5, kR / 80));
+    ASSERT_TRUE(combine_region_untyped(piece, centre, tall, RgnAnd));
+    ASSERT_TRUE(fill_region(s.dc, piece, brush));
+    ASSERT_TRUE(fill_region(rec, piece, brush));
+    EXPECT_TRUE(point_in_region(piece, 10, 5));
+    EXPECT_FALSE(point_in_region(piece, 10, kR / 40));
+    EXPECT_TRUE(point_in_region(tall, 29, kR - 1));
+    EXPECT_FALSE(point_in_region(tall, 30, 0));
+    EXPECT_TRUE(rect_in_region(tall, Rect{-100, kR - 1, -9, kR + 5}));
+    EXPECT_FALSE(rect_in_region(tall, Rect{-100, -kR, -10, kR}));
+    const Handle mf = close_recording(rec);
+    // The innermost ring covers the surface; the tall strip shows as columns 10 to 49.
+    const QImage img = s.image();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(pixel_of(img, x, y) == kBlue, x >= 10 && x < 50) << x << "," << y;
+    Surface p(64, 48);
+    ASSERT_TRUE(play_metafile(p.dc, mf));
+    EXPECT_EQ(p.image(), img);
+    Rect b;
+    ASSERT_TRUE(metafile_bounds(mf, &b));
+    EXPECT_LE(b.top, -kR / 2);
+    EXPECT_GE(b.bottom, kR / 2);
+    delete_metafile(mf);
+    for (Handle h : {tall, piece, brush, centre}) delete_object(h);
+}
+
+// A region combined with itself over and over stays exact (and cheap to ask).
+TEST(Regions, LongChainsOfCombinations) {
+    const Handle acc = create_rect_region(0, 0, 0, 0);
+    for (int i = 0; i < 300; ++i) {
+        const Handle r = create_rect_region(i, i % 7, i + 1, i % 7 + 3);
+        ASSERT_TRUE(combine_region_untyped(acc, acc, r, RgnOr));
+        ASSERT_TRUE(combine_region_untyped(acc, acc, acc, RgnAnd));
+        delete_object(r);
+    }
+    EXPECT_EQ(region_area(acc), 900);
+    EXPECT_TRUE(point_in_region(acc, 299, 299 % 7 + 2));
+    EXPECT_FALSE(point_in_region(acc, 299, 299 % 7 + 3));
+    EXPECT_EQ(combine_region(acc, acc, acc, RgnXor), RegionNull);
+    EXPECT_FALSE(combine_region_untyped(acc, acc, kNoHandle, RgnOr));
+    EXPECT_FALSE(combine_region_untyped(acc, acc, acc, 0));
+    EXPECT_FALSE(combine_region_untyped(kNoHandle, acc, acc, RgnOr));
+    delete_object(acc);
+}
+
 }  // namespace

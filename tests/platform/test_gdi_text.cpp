@@ -126,4 +126,70 @@ TEST_F(TextTest, EmptyAndFarTextDrawNothing) {
     EXPECT_TRUE(s.marked().empty());
 }
 
+// A text is drawn the same every time (its layout is kept with the font), in
+// whatever colours the DC has at the time, and fonts of equal specifications
+// stay independent handles.
+TEST_F(TextTest, RepeatedTextsKeepTheirPixelsAndTakeTheColoursOfTheMoment) {
+    Surface first(60, 24), again(60, 24);
+    select_font(first, "宋体", -16);
+    select_font(again, "宋体", -16);
+    for (Surface* s : {&first, &again}) {
+        for (const char* t : {"地图A", "A", "地"}) EXPECT_TRUE(text_out(s->dc, 2, 3, t));
+    }
+    EXPECT_EQ(first.image(), again.image());
+    EXPECT_FALSE(first.marked().empty());
+    // Short texts take the kept layout, long ones are laid out afresh; trailing
+    // blanks drawn transparent add nothing, so both ways show the same glyphs.
+    for (const char* face : {"宋体", "黑体", "Arial", "DejaVu Sans"}) {
+        for (const char* t : {"地图A", "W", "Ta,.", "公路 1"}) {
+            SCOPED_TRACE(testing::Message() << face << " " << t);
+            Surface kept(90, 30), fresh(90, 30);
+            for (Surface* s : {&kept, &fresh}) {
+                select_font(*s, face, -17);
+                set_background_mode(s->dc, BkTransparent);
+            }
+            EXPECT_TRUE(text_out(kept.dc, 3, 4, t));
+            EXPECT_TRUE(text_out(fresh.dc, 3, 4, std::string(t) + std::string(80, ' ')));
+            EXPECT_EQ(kept.image(), fresh.image());
+            EXPECT_FALSE(kept.marked().empty());
+            release(kept);
+            release(fresh);
+        }
+    }
+    // The same text in other colours: nothing of the first colours is kept.
+    Surface red(60, 24);
+    select_font(red, "宋体", -16);
+    set_text_colour(red.dc, kRed);
+    set_background_colour(red.dc, kBlue);
+    EXPECT_TRUE(text_out(red.dc, 2, 3, "地"));
+    Size cell;
+    ASSERT_TRUE(text_extent(red.dc, "地", &cell));
+    EXPECT_EQ(red.count(kRed) + red.count(kBlue), cell.cx * cell.cy);
+    EXPECT_GT(red.count(kRed), 0);
+    EXPECT_EQ(red.count(kBlack), 0);
+    // Deleting one of two fonts made alike leaves the other drawing and measuring.
+    FontSpec spec;
+    spec.face = "宋体";
+    spec.height = -16;
+    const Handle one = create_font(spec), two = create_font(spec);
+    ASSERT_NE(one, two);
+    Surface s(60, 24);
+    select_object(s.dc, two);
+    EXPECT_TRUE(delete_object(one));
+    Size size;
+    ASSERT_TRUE(text_extent(s.dc, "地", &size));
+    EXPECT_EQ(size, cell);
+    EXPECT_TRUE(text_out(s.dc, 2, 3, "地"));
+    Surface ref(60, 24);
+    select_font(ref, "宋体", -16);
+    EXPECT_TRUE(text_out(ref.dc, 2, 3, "地"));
+    EXPECT_EQ(s.image(), ref.image());
+    release(ref);
+    select_object(s.dc, stock_object(StockSystemFont));
+    EXPECT_TRUE(delete_object(two));
+    release(first);
+    release(again);
+    release(red);
+}
+
 }  // namespace

@@ -158,6 +158,9 @@ Handle create_rect_region(int32_t left, int32_t top, int32_t right, int32_t bott
 Handle create_ellipse_region(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // dest := a (op) b; b is ignored for RgnCopy. Returns a RegionType.
 int32_t combine_region(Handle dest, Handle a, Handle b, int32_t op);
+// The same combination without its RegionType, which takes a scan of the
+// whole result: true when dest now holds it, false for a bad argument.
+bool combine_region_untyped(Handle dest, Handle a, Handle b, int32_t op);
 bool fill_region(Handle dc, Handle region, Handle brush);
 bool point_in_region(Handle region, int32_t x, int32_t y);
 // True when any pixel of the rectangle (right and bottom excluded) lies in the region.

@@ -40,7 +40,13 @@ enum class HandleKind : int32_t {
 // The kind a live handle names, HandleKind::None for 0, unknown or deleted ones.
 HandleKind handle_kind(Handle h);
 
-// Number of live handles of one kind (tests use it to find leaks).
+// Number of live handles of one kind (tests use it to find leaks). Objects that
+// live as long as the process (stock objects, the screen's DC, the default
+// bitmap of memory DCs), made at their first use, are not counted.
 int live_handle_count(HandleKind kind);
+
+// Memory held by the table's slots, in bytes (tests). Slots of handles long
+// dead are given back, so it follows the handles alive, not all ever made.
+int64_t handle_table_bytes();
 
 }  // namespace platform

@@ -1,0 +1,383 @@
+// Region shapes and their row-by-row scan conversion.
+#include "gdi_region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/gdi.h"
+
+namespace platform::gdi::detail {
+
+namespace {
+
+// Combinations deeper than this are turned into pixel sets, so a scan never
+// walks a long chain (a region combined with itself over and over).
+constexpr int kMaxShapeSize = 64;
+// Windows are cut to this; every shape lies well inside it.
+constexpr int64_t kWindowLimit = int64_t{1} << 30;
+
+int32_t clamp_window(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kWindowLimit, kWindowLimit)); }
+
+bool combine_bit(int32_t op, bool a, bool b) {
+    switch (op) {
+    case RgnAnd: return a && b;
+    case RgnOr: return a || b;
+    case RgnXor: return a != b;
+    default: return a && !b;  // RgnDiff
+    }
+}
+
+int64_t boundary(const std::vector<Span>& v, size_t k) {
+    return (k % 2 == 0) ? int64_t{v[k / 2].from} : int64_t{v[k / 2].to} + 1;
+}
+
+// out := a (op) b over spans that are sorted and apart from each other.
+void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
+    out.clear();
+    if (a.empty() && b.empty()) return;
+    if (b.empty()) {
+        if (op != RgnAnd) out = a;
+        return;
+    }
+    if (a.empty()) {
+        if (op == RgnOr || op == RgnXor) out = b;
+        return;
+    }
+    const size_t na = 2 * a.size(), nb = 2 * b.size();
+    size_t ka = 0, kb = 0;
+    bool in_a = false, in_b = false, state = false;
+    int64_t start = 0;
+    constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
+    while (ka < na || kb < nb) {
+        const int64_t x = std::min(ka < na ? boundary(a, ka) : kEnd, kb < nb ? boundary(b, kb) : kEnd);
+        if (ka < na && boundary(a, ka) == x) in_a = !in_a, ++ka;
+        if (kb < nb && boundary(b, kb) == x) in_b = !in_b, ++kb;
+        const bool now = combine_bit(op, in_a, in_b);
+        if (now == state) continue;
+        if (now) start = x;
+        else out.push_back(Span{static_cast<int32_t>(start), static_cast<int32_t>(x - 1)});
+        state = now;
+    }
+}
+
+// Spans clipped to the columns x0..x1, touching ones joined.
+void clip_into(const Span* s, size_t n, int32_t x0, int32_t x1, std::vector<Span>& out) {
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t from = std::max(s[i].from, x0), to = std::min(s[i].to, x1);
+        if (from > to) continue;
+        if (!out.empty() && from <= out.back().to + 1) out.back().to = std::max(out.back().to, to);
+        else out.push_back(Span{from, to});
+    }
+}
+
+}  // namespace
+
+PixelBox PixelBox::intersected(const PixelBox& o) const {
+    PixelBox r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return PixelBox{std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+}
+
+// ---- building ----------------------------------------------------------------
+RegionRef empty_shape() {
+    static const RegionRef none = std::make_shared<const RegionShape>();
+    return none;
+}
+
+RegionRef rect_shape(const QRect& r) {
+    if (r.isEmpty()) return empty_shape();
+    auto s = std::make_shared<RegionShape>();
+    s->kind = RegionShape::Kind::Rect;
+    s->box = PixelBox{r.left(), r.top(), int64_t{r.right()} + 1, int64_t{r.bottom()} + 1};
+    return s;
+}
+
+RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
+    auto s = std::make_shared<RegionShape>();
+    std::vector<PolygonEdge>& edges = s->edges;
+    edges.reserve(pts.size());
+    const size_t n = pts.size();
+    double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF& a = pts[i];
+        const QPointF& b = pts[(i + 1) % n];
+        if (a.y() == b.y()) continue;
+        const bool down = b.y() > a.y();
+        const QPointF& top = down ? a : b;
+        const QPointF& bottom = down ? b : a;
+        const int64_t first = static_cast<int64_t>(std::ceil(top.y() - 0.5));
+        const int64_t end = static_cast<int64_t>(std::ceil(bottom.y() - 0.5));
+        if (first >= end) continue;
+        edges.push_back(PolygonEdge{top.x(), top.y(), bottom.x() - top.x(), bottom.y() - top.y(), first, end, down ? 1 : -1});
+        min_x = std::min({min_x, a.x(), b.x()});
+        max_x = std::max({max_x, a.x(), b.x()});
+    }
+    if (edges.empty()) return empty_shape();
+    std::sort(edges.begin(), edges.end(), [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+    int64_t last = edges[0].end;
+    for (const PolygonEdge& e : edges) last = std::max(last, e.end);
+    // A span opens at the first pixel whose centre lies right of a crossing and
+    // closes before the pixel right of the closing one.
+    const int64_t left = static_cast<int64_t>(std::floor(min_x + 0.5));
+    const int64_t right = static_cast<int64_t>(std::floor(max_x + 0.5));
+    if (right <= left) return empty_shape();
+    s->kind = RegionShape::Kind::Polygon;
+    s->winding = winding;
+    s->box = PixelBox{left, edges[0].first, right, last};
+    return s;
+}
+
+RegionRef pixels_shape(QRegion r) {
+    if (r.isEmpty()) return empty_shape();
+    auto s = std::make_shared<RegionShape>();
+    s->kind = RegionShape::Kind::Pixels;
+    const QRect b = r.boundingRect();
+    s->box = PixelBox{b.left(), b.top(), int64_t{b.right()} + 1, int64_t{b.bottom()} + 1};
+    s->pixels = std::move(r);
+    return s;
+}
+
+RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
+    using K = RegionShape::Kind;
+    const bool a_none = a->kind == K::Empty, b_none = b->kind == K::Empty;
+    if (a_none && b_none) return empty_shape();
+    if (b_none) return op == RgnAnd ? empty_shape() : a;
+    if (a_none) return (op == RgnOr || op == RgnXor) ? b : empty_shape();
+    const PixelBox common = a->box.intersected(b->box);
+    PixelBox box;
+    switch (op) {
+    case RgnAnd:
+        if (common.empty()) return empty_shape();
+        box = common;
+        break;
+    case RgnDiff:
+        if (common.empty()) return a;
+        box = a->box;
+        break;
+    default: box = a->box.united(b->box); break;
+    }
+    auto s = std::make_shared<RegionShape>();
+    s->kind = K::Combine;
+    s->op = op;
+    s->a = a;
+    s->b = b;
+    s->box = box;
+    s->size = 1 + a->size + b->size;
+    if (s->size > kMaxShapeSize) return pixels_shape(shape_region(*s));
+    return s;
+}
+
+// ---- scanning ------------------------------------------------------------------
+namespace {
+
+// std::floor as an integer, for the coordinates of regions (well inside the
+// int range): truncation, one less for a negative value with a fraction.
+inline int32_t floor_int(double v) {
+    const auto t = static_cast<int64_t>(v);
+    return static_cast<int32_t>(static_cast<double>(t) > v ? t - 1 : t);
+}
+
+// (x, direction) pairs in order; the rows of outlines cross few edges, so
+// insertion sort (the same order as any sort: equal pairs are alike).
+void sort_crossings(std::vector<std::pair<double, int>>& xs) {
+    if (xs.size() > 16) {
+        std::sort(xs.begin(), xs.end());
+        return;
+    }
+    for (size_t i = 1; i < xs.size(); ++i) {
+        const std::pair<double, int> v = xs[i];
+        size_t j = i;
+        for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+        xs[j] = v;
+    }
+}
+
+}  // namespace
+
+void PolygonState::reset() {
+    next = 0;
+    active.clear();
+}
+
+void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out) {
+    const std::vector<PolygonEdge>& edges = s.edges;
+    while (next < edges.size() && edges[next].first <= y) {
+        if (edges[next].end > y) active.push_back(&edges[next]);
+        ++next;
+    }
+    xs.clear();
+    size_t kept = 0;
+    for (const PolygonEdge* e : active) {
+        if (e->end <= y) continue;  // the edge ended above this row
+        active[kept++] = e;
+        xs.emplace_back(e->x_at(y), e->dir);
+    }
+    active.resize(kept);
+    sort_crossings(xs);
+    spans.clear();
+    int crossings = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const int before = crossings;
+        crossings = s.winding ? crossings + xs[i].second : crossings ^ 1;
+        const bool opens = before == 0 && crossings != 0;
+        const bool closes = before != 0 && crossings == 0;
+        // The first pixel whose centre lies right of x (a centre exactly on
+        // a crossing belongs to the span that the crossing closes).
+        const int32_t px = floor_int(xs[i].first + 0.5);
+        if (opens) spans.push_back(Span{px, px});
+        if (closes && !spans.empty()) {
+            if (px - 1 < spans.back().from) spans.pop_back();  // no pixel centre inside
+            else spans.back().to = px - 1;
+        }
+    }
+    // Spans that touch after rounding become one.
+    size_t k = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (k > 0 && spans[i].from <= spans[k - 1].to + 1) spans[k - 1].to = std::max(spans[k - 1].to, spans[i].to);
+        else spans[k++] = spans[i];
+    }
+    clip_into(spans.data(), k, x0, x1, out);
+}
+
+struct ShapeScanner::Node {
+    const RegionShape& s;
+    int32_t x0, x1;
+    std::unique_ptr<Node> a, b;
+    std::vector<Span> out;
+    PolygonState polygon;
+    // Pixels: the banded rectangles and the first one not above the current row.
+    const QRect* rects = nullptr;
+    int count = 0;
+    int at = 0;
+
+    Node(const RegionShape& shape, int32_t left, int32_t right) : s(shape), x0(left), x1(right) {
+        if (s.kind == RegionShape::Kind::Combine) {
+            a = std::make_unique<Node>(*s.a, x0, x1);
+            b = std::make_unique<Node>(*s.b, x0, x1);
+        } else if (s.kind == RegionShape::Kind::Pixels) {
+            rects = s.pixels.begin();
+            count = static_cast<int>(s.pixels.end() - s.pixels.begin());
+        }
+    }
+
+    const std::vector<Span>& row(int64_t y) {
+        out.clear();
+        if (y < s.box.top || y >= s.box.bottom) return out;
+        switch (s.kind) {
+        case RegionShape::Kind::Empty: break;
+        case RegionShape::Kind::Rect: {
+            const Span r{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
+            clip_into(&r, 1, x0, x1, out);
+            break;
+        }
+        case RegionShape::Kind::Polygon: polygon.row(s, y, x0, x1, out); break;
+        case RegionShape::Kind::Pixels: {
+            while (at < count && rects[at].bottom() < y) ++at;
+            if (at == count || rects[at].top() > y) break;
+            const int top = rects[at].top();
+            for (int i = at; i < count && rects[i].top() == top; ++i) {
+                const Span r{rects[i].left(), rects[i].right()};
+                clip_into(&r, 1, x0, x1, out);
+            }
+            break;
+        }
+        case RegionShape::Kind::Combine: {
+            const std::vector<Span>& ra = a->row(y);
+            if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) break;
+            combine_spans(s.op, ra, b->row(y), out);
+            break;
+        }
+        }
+        return out;
+    }
+};
+
+PolygonState& polygon_scratch() {
+    static thread_local PolygonState state;
+    return state;
+}
+
+ShapeScanner::ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1)
+    : root_(std::make_unique<Node>(shape, clamp_window(x0), clamp_window(x1))) {}
+
+ShapeScanner::~ShapeScanner() = default;
+
+const std::vector<Span>& ShapeScanner::row(int64_t y) { return root_->row(y); }
+
+// ---- questions -------------------------------------------------------------------
+bool shape_contains(const RegionShape& s, int64_t x, int64_t y) {
+    if (x < s.box.left || x >= s.box.right || y < s.box.top || y >= s.box.bottom) return false;
+    ShapeScanner scan(s, x, x);
+    return !scan.row(y).empty();
+}
+
+bool shape_meets(const RegionShape& s, const PixelBox& box) {
+    const PixelBox w = box.intersected(s.box);
+    if (w.empty()) return false;
+    ShapeScanner scan(s, w.left, w.right - 1);
+    for (int64_t y = w.top; y < w.bottom; ++y)
+        if (!scan.row(y).empty()) return true;
+    return false;
+}
+
+ShapeFacts shape_facts(const RegionShape& s, bool full) {
+    ShapeFacts f;
+    if (s.box.empty()) return f;
+    ShapeScanner scan(s, s.box.left, s.box.right - 1);
+    bool any = false, gap = false, complex = false;
+    Span first{0, 0};
+    for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
+        const std::vector<Span>& spans = scan.row(y);
+        if (spans.empty()) {
+            gap = any;
+            continue;
+        }
+        if (gap || spans.size() > 1 || (any && !(spans[0] == first))) complex = true;
+        if (!any) {
+            first = spans[0];
+            f.box = PixelBox{spans.front().from, y, int64_t{spans.back().to} + 1, y + 1};
+        }
+        any = true;
+        if (complex && !full) break;
+        f.box.left = std::min<int64_t>(f.box.left, spans.front().from);
+        f.box.right = std::max<int64_t>(f.box.right, int64_t{spans.back().to} + 1);
+        f.box.bottom = y + 1;
+        for (const Span& sp : spans) f.area += int64_t{sp.to} - sp.from + 1;
+    }
+    f.type = !any ? RegionNull : complex ? RegionComplex : RegionSimple;
+    return f;
+}
+
+QRegion shape_region(const RegionShape& s) {
+    if (s.box.empty()) return QRegion();
+    if (s.kind == RegionShape::Kind::Pixels) return s.pixels;
+    std::vector<QRect> rects;
+    std::vector<Span> band;
+    int64_t band_top = 0;
+    auto flush = [&](int64_t bottom) {
+        for (const Span& sp : band)
+            rects.emplace_back(QPoint(sp.from, static_cast<int>(band_top)), QPoint(sp.to, static_cast<int>(bottom - 1)));
+    };
+    ShapeScanner scan(s, s.box.left, s.box.right - 1);
+    for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
+        const std::vector<Span>& spans = scan.row(y);
+        if (spans != band) {
+            flush(y);
+            band = spans;
+            band_top = y;
+        }
+    }
+    flush(s.box.bottom);
+    QRegion r;
+    if (!rects.empty()) r.setRects(rects.data(), static_cast<int>(rects.size()));
+    return r;
+}
+
+}  // namespace platform::gdi::detail

@@ -1,0 +1,132 @@
+#pragma once
+// Regions as shapes: a rectangle, a polygon (its edges), a set of pixels, or a
+// combination of two shapes. A shape is immutable and shared (a recording holds
+// the shape it filled); nothing is scan-converted until a caller asks about
+// pixels, and then only the rows and columns of the window asked about, so the
+// cost of a fill follows what the surface shows rather than the region's size.
+#include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::gdi::detail {
+
+// Pixels from..to of one row, both included.
+struct Span {
+    int32_t from, to;
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+// A box of pixels, right and bottom excluded.
+struct PixelBox {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    PixelBox intersected(const PixelBox& o) const;
+    PixelBox united(const PixelBox& o) const;
+};
+
+// One polygon edge that crosses pixel-row centres.
+struct PolygonEdge {
+    double x0, y0, dx, dy;  // top end and extent (dy > 0)
+    int64_t first, end;     // rows whose centre lies within the edge's height
+    int dir;
+    // x at the centre of row y, computed afresh so ties on pixel centres are exact.
+    double x_at(int64_t y) const { return x0 + ((static_cast<double>(y) + 0.5 - y0) * dx) / dy; }
+};
+
+struct RegionShape;
+using RegionRef = std::shared_ptr<const RegionShape>;
+
+struct RegionShape {
+    enum class Kind { Empty, Rect, Polygon, Pixels, Combine };
+    Kind kind = Kind::Empty;
+    PixelBox box;  // holds every pixel of the shape (exact for rectangles and pixel sets)
+    std::vector<PolygonEdge> edges;  // Polygon, by first row
+    bool winding = false;            // Polygon
+    QRegion pixels;                  // Pixels
+    int32_t op = 0;                  // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
+    RegionRef a, b;                  // Combine
+    int size = 1;                    // shapes in the tree below and including this one
+};
+
+RegionRef empty_shape();
+// `r` in pixels (right and bottom included, as QRect has them).
+RegionRef rect_shape(const QRect& r);
+// The pixels whose centres lie inside the polygon.
+RegionRef polygon_shape(const std::vector<QPointF>& points, bool winding);
+RegionRef pixels_shape(QRegion r);
+RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
+
+// Where a scan of a polygon has got to: the next edge to enter and the edges
+// crossing the current row. Its lists keep their memory from scan to scan.
+struct PolygonState {
+    size_t next = 0;
+    std::vector<const PolygonEdge*> active;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<Span> spans;
+    std::vector<Span> out;
+
+    void reset();
+    // The pixels of row y (rows in increasing order) whose centres lie inside
+    // the polygon, clipped to the columns x0..x1, appended to `out`.
+    void row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out);
+};
+// This thread's polygon state for scans that do not nest.
+PolygonState& polygon_scratch();
+
+// Walks a shape row by row from top to bottom within the columns x0..x1.
+class ShapeScanner {
+public:
+    ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1);
+    ~ShapeScanner();
+    ShapeScanner(const ShapeScanner&) = delete;
+    ShapeScanner& operator=(const ShapeScanner&) = delete;
+    // The row's spans, sorted, apart from each other; rows asked in increasing order.
+    const std::vector<Span>& row(int64_t y);
+
+    struct Node;
+
+private:
+    std::unique_ptr<Node> root_;
+};
+
+bool shape_contains(const RegionShape& s, int64_t x, int64_t y);
+// True when any pixel of the box lies in the shape.
+bool shape_meets(const RegionShape& s, const PixelBox& box);
+
+struct ShapeFacts {
+    int32_t type = 1;  // RegionNull, RegionSimple or RegionComplex
+    PixelBox box;      // the exact bounding box (empty for no pixel)
+    int64_t area = 0;
+};
+// The type (stopping as soon as it is known) or, with `full`, every fact.
+ShapeFacts shape_facts(const RegionShape& s, bool full);
+// The shape as banded rectangles.
+QRegion shape_region(const RegionShape& s);
+
+// Calls paint(y, spans) for the shape's rows within the window.
+template <class Paint>
+void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
+    const PixelBox w = window.intersected(s.box);
+    if (w.empty()) return;
+    if (s.kind == RegionShape::Kind::Polygon) {  // most fills: one polygon, no tree to build
+        PolygonState& state = polygon_scratch();
+        state.reset();
+        const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
+        for (int64_t y = w.top; y < w.bottom; ++y) {
+            state.out.clear();
+            state.row(s, y, x0, x1, state.out);
+            if (!state.out.empty()) paint(y, state.out);
+        }
+        return;
+    }
+    ShapeScanner scan(s, w.left, w.right - 1);
+    for (int64_t y = w.top; y < w.bottom; ++y) {
+        const std::vector<Span>& spans = scan.row(y);
+        if (!spans.empty()) paint(y, spans);
+    }
+}
+
+}  // namespace platform::gdi::detail
