@@ -54,12 +54,14 @@ PtInfo GETpoint(float Gect, int32_t X1, int32_t Y1, float Gsize) {
 }
 
 float GETsize(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    // The square is formed in 64 bits, so points far apart still measure
-    // soundly instead of overflowing.
-    const int64_t dx = int64_t{X1} - X2;
-    const int64_t dy = int64_t{Y1} - Y2;
-    const int64_t s = dx * dx + dy * dy;
-    const float root = static_cast<float>(std::fabs(std::sqrt(static_cast<double>(s))));
+    // The differences are exact in 64 bits and the squares are summed in
+    // double: exact below 2^53 (points up to about 6.7e7 pixels apart), and
+    // still sound, never overflowing, for points at opposite ends of the
+    // 32-bit range.
+    const double dx = static_cast<double>(int64_t{X1} - X2);
+    const double dy = static_cast<double>(int64_t{Y1} - Y2);
+    const double s = dx * dx + dy * dy;
+    const float root = static_cast<float>(std::fabs(std::sqrt(s)));
     return static_cast<float>(GetSureLng(root));
 }
 

@@ -11,19 +11,6 @@ namespace geometry {
 
 namespace {
 
-// platform::round_half_even without the library call: adding and taking away
-// 2^52 leaves the nearest integer, an exact half to the even one (the sum's
-// last bit is the integer's), for any |v| below 2^52. Values too large for that
-// short way, and NaN, take the checked one.
-inline int32_t round_even(double v) {
-    constexpr double kShift = 4503599627370496.0;  // 2^52
-    if (!(std::fabs(v) < 1073741824.0)) return platform::round_half_even(v);
-    const double r = v >= 0 ? (v + kShift) - kShift : (v - kShift) + kShift;
-    return static_cast<int32_t>(r);
-}
-
-inline int32_t round_even(float v) { return round_even(static_cast<double>(v)); }
-
 void require_points(const std::vector<PtInfo>& pt, int32_t count) {
     if (count > 0 && static_cast<size_t>(count) > pt.size())
         throw platform::Error("point count beyond the point array");
@@ -96,13 +83,13 @@ void Map_Ms::GETcirclept(std::vector<PtInfo>& Tpt, int32_t& Tpti) {
         for (int G = 1; G <= 90; ++G) {
             const float u = static_cast<float>(90 - G) * step;
             const double du = u;
-            mPts[G - 1].x = round_even(cx + u);
-            mPts[G - 1].y = round_even(
+            mPts[G - 1].x = platform::round_half_even(cx + u);
+            mPts[G - 1].y = platform::round_half_even(
                 cy + std::fabs(std::sqrt((1.0 - du * du / aa) * bb)));
         }
         // Lower left quarter, each point taking the y one step nearer the centre.
         for (int G = 1; G <= 90; ++G) {
-            mPts[G + 89].x = round_even(cx - static_cast<float>(G) * step);
+            mPts[G + 89].x = platform::round_half_even(cx - static_cast<float>(G) * step);
             mPts[G + 89].y = mPts[90 - G].y;
         }
         // Upper half: the lower half mirrored, back from left to right.
@@ -110,7 +97,7 @@ void Map_Ms::GETcirclept(std::vector<PtInfo>& Tpt, int32_t& Tpti) {
             const PtInfo src = mPts[180 - G];
             mPts[G + 179].x = src.x;
             mPts[G + 179].y =
-                round_even(static_cast<double>(cy) - (src.y - static_cast<double>(cy)));
+                platform::round_half_even(static_cast<double>(cy) - (src.y - static_cast<double>(cy)));
         }
         mPts[360] = mPts[0];
 

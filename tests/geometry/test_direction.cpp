@@ -81,6 +81,15 @@ TEST(Direction, GetSizeRoundsTheFloatRootByGetSureLng) {
             << c.b.x << "," << c.b.y;
 }
 
+TEST(Direction, GetSizeOfTheWholeIntegerRangeIsAnErrorNotAnOverflow) {
+    // The squares of these differences pass 2^63; the distance itself is
+    // beyond 32 bits, which is the overflow error of the rounding.
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    EXPECT_THROW(geometry::GETsize(lo, lo, hi, hi), platform::Error);
+    EXPECT_EQ(geometry::GETsize(0, 0, 2000000000, 0), 2000000000.0f);
+}
+
 TEST(Direction, GetPointPlacesThePointAtTheDistance) {
     EXPECT_EQ(geometry::GETpoint(0.7853982f, 12, -7, 0.0f), (PtInfo{12, -7}));
     EXPECT_EQ(geometry::GETpoint(geometry::getECT(0, 0, 3, 4), 0, 0, 5.0f), (PtInfo{3, 4}));

@@ -42,8 +42,16 @@ inline int16_t checked_int16(double v) {
 inline double round_half_even_real(double v) { return std::nearbyint(v); }
 
 inline int32_t round_half_even(double v) {
-    const double r = std::nearbyint(v);
-    return checked_int32(r);
+    // Adding and taking away 2^52 leaves the nearest integer, an exact half
+    // going to the even one, for any |v| below 2^52; it saves the library call
+    // on the hot paths of outlines and drawing. Larger values and NaN take the
+    // checked way.
+    constexpr double kShift = 4503599627370496.0;  // 2^52
+    if (std::fabs(v) < 1073741824.0) {
+        const double r = v >= 0 ? (v + kShift) - kShift : (v - kShift) + kShift;
+        return static_cast<int32_t>(r);
+    }
+    return checked_int32(std::nearbyint(v));
 }
 
 inline int32_t round_half_even(float v) { return round_half_even(static_cast<double>(v)); }
