@@ -493,38 +493,23 @@ void MAINFrm::MNothertool_Click(int Index) {
 void MAINFrm::MNwindow_Click(int Index) {
     Clear();
     Refresh();
+    // Items 1/2, 4/5 and 7/8 show and hide a bar; the item just used is
+    // disabled and its partner enabled.
+    const auto toggle = [this](QWidget* bar, bool show, int used, int partner) {
+        bar->setVisible(show);
+        SetEnabled(MNwindow, used, false);
+        SetEnabled(MNwindow, partner, true);
+    };
     switch (Index) {
-    case 1:
-        CoolBar2->show();
-        SetEnabled(MNwindow, 1, false);
-        SetEnabled(MNwindow, 2, true);
-        break;
-    case 2:
-        CoolBar2->hide();
-        SetEnabled(MNwindow, 2, false);
-        SetEnabled(MNwindow, 1, true);
-        break;
+    case 1: toggle(CoolBar2, true, 1, 2); break;
+    case 2: toggle(CoolBar2, false, 2, 1); break;
     case 4:
-        CoolBar1->show();
-        SetEnabled(MNwindow, 4, false);
-        SetEnabled(MNwindow, 5, true);
+        toggle(CoolBar1, true, 4, 5);
         MainFrmCon::FillLayerGrid();
         break;
-    case 5:
-        CoolBar1->hide();
-        SetEnabled(MNwindow, 5, false);
-        SetEnabled(MNwindow, 4, true);
-        break;
-    case 7:
-        StatuB->show();
-        SetEnabled(MNwindow, 7, false);
-        SetEnabled(MNwindow, 8, true);
-        break;
-    case 8:
-        StatuB->hide();
-        SetEnabled(MNwindow, 8, false);
-        SetEnabled(MNwindow, 7, true);
-        break;
+    case 5: toggle(CoolBar1, false, 5, 4); break;
+    case 7: toggle(StatuB, true, 7, 8); break;
+    case 8: toggle(StatuB, false, 8, 7); break;
     case 10:
     case 11:
         if (!DocOpen()) return;

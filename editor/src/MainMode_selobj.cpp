@@ -30,36 +30,7 @@ void CopyPoints(records::VbArray<PtInfo>& to, const records::VbArray<PtInfo>& fr
     for (int32_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
-// The fields shared by the rectangle, polygon and circle records.
-template <class Rec>
-void FromClosed(records::ObjInfo& o, const Rec& r) {
-    o.id = r.id;
-    o.name = r.name;
-    o.opaque = r.opaque;
-    o.count = r.count;
-    o.lineStyle = r.lineStyle;
-    o.lineColor = r.lineColor;
-    o.fillStyle = r.fillStyle;
-    o.fillColor = r.fillColor;
-    CopyPoints(o.points, r.points, r.count);
-}
-template <class Rec>
-void ToClosed(Rec& r, const records::ObjInfo& o) {
-    r.id = o.id;
-    r.name = o.name;
-    r.opaque = o.opaque;
-    r.count = o.count;
-    r.lineStyle = o.lineStyle;
-    r.lineColor = o.lineColor;
-    r.fillStyle = o.fillStyle;
-    r.fillColor = o.fillColor;
-    CopyPoints(r.points, o.points, o.count);
-    r.groupIndex = 0;
-    r.spareS1 = "0";
-    r.spareL1 = 0;
-}
-
-// The fields shared by the polyline and curve records.
+// The fields shared by every record with an outline (all kinds but text).
 template <class Rec>
 void FromOpen(records::ObjInfo& o, const Rec& r) {
     o.id = r.id;
@@ -82,6 +53,20 @@ void ToOpen(Rec& r, const records::ObjInfo& o) {
     r.groupIndex = 0;
     r.spareS1 = "0";
     r.spareL1 = 0;
+}
+
+// The rectangle, polygon and circle records add their fill.
+template <class Rec>
+void FromClosed(records::ObjInfo& o, const Rec& r) {
+    FromOpen(o, r);
+    o.fillStyle = r.fillStyle;
+    o.fillColor = r.fillColor;
+}
+template <class Rec>
+void ToClosed(Rec& r, const records::ObjInfo& o) {
+    ToOpen(r, o);
+    r.fillStyle = o.fillStyle;
+    r.fillColor = o.fillColor;
 }
 
 }  // namespace
