@@ -11,29 +11,6 @@ namespace document {
 
 namespace gdi = platform::gdi;
 
-namespace layer {
-
-int64_t suffix_number(const std::string& id, const std::string& proposal) {
-    if (id.size() < proposal.size() || id.compare(0, proposal.size(), proposal) != 0) return -1;
-    if (id.size() == proposal.size()) return 0;
-    const size_t digits = id.size() - proposal.size();
-    // Longer numbers than any list can reach are of no interest.
-    if (digits > 18 || id[proposal.size()] == '0') return -1;
-    int64_t k = 0;
-    for (size_t i = proposal.size(); i < id.size(); ++i) {
-        if (id[i] < '0' || id[i] > '9') return -1;
-        k = k * 10 + (id[i] - '0');
-    }
-    return k;
-}
-
-std::string TakenNumbers::first_free(const std::string& proposal) const {
-    const size_t k = static_cast<size_t>(std::find(taken_.begin(), taken_.end(), false) - taken_.begin());
-    return k == 0 ? proposal : proposal + std::to_string(k);
-}
-
-}  // namespace layer
-
 // The member templates for the six kinds, for code outside the layer's own
 // source files.
 #define TERRAVOSS_LAYER_KIND(Shape)                                                     \

@@ -17,6 +17,7 @@
 #include "geometry/MapPUB.h"
 #include "platform/numeric.h"
 #include "platform/screen.h"
+#include "utilities/NewName.h"
 
 namespace document {
 
@@ -165,9 +166,9 @@ Map_Layer::GroupingPlan Map_Layer::plan_grouping(const records::ComposeInfo& can
     if (n == 0) {
         work.name = kGroupProposal;
     } else {
-        layer::TakenNumbers names(mCompose.size() - 1);
-        for (size_t g = 1; g < mCompose.size(); ++g) names.add(mCompose[g].name, kGroupProposal);
-        work.name = names.first_free(kGroupProposal);
+        utilities::NewNameFinder names(kGroupProposal, mCompose.size() - 1);
+        for (size_t g = 1; g < mCompose.size(); ++g) names.take(mCompose[g].name);
+        work.name = names.result();
     }
     const int32_t N = platform::checked_add(n, 1);
     work.deleted = 0;

@@ -14,6 +14,7 @@
 
 #include "document/Map_Layer.h"
 #include "platform/numeric.h"
+#include "utilities/NewName.h"
 
 namespace document::layer {
 
@@ -133,27 +134,6 @@ void for_each_kind(F&& f) {
     f(KindTag<Map_Word>{});
 }
 
-// The number k when `id` is `proposal` followed by the decimal digits of
-// k >= 1 as the name maker writes them (no sign, no leading zero), 0 when `id`
-// is the proposal itself, -1 for any other id.
-int64_t suffix_number(const std::string& id, const std::string& proposal);
-
-// Marks the numbers that ids take for a proposal (see suffix_number).
-class TakenNumbers {
-public:
-    explicit TakenNumbers(size_t ids) : taken_(ids + 1, false) {}
-    void add(const std::string& id, const std::string& proposal) {
-        const int64_t k = suffix_number(id, proposal);
-        if (k >= 0 && static_cast<uint64_t>(k) < taken_.size()) taken_[static_cast<size_t>(k)] = true;
-    }
-    // The proposal when no id is it, else the proposal followed by the first
-    // number 1, 2, 3 ... that no id takes: n ids leave one of 0 .. n free.
-    std::string first_free(const std::string& proposal) const;
-
-private:
-    std::vector<bool> taken_;
-};
-
 }  // namespace document::layer
 
 namespace document {
@@ -179,15 +159,14 @@ int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {
 
 template <class Shape>
 std::string Map_Layer::unique_id(const std::string& proposal) const {
-    // The name maker's rule (MAP_filecon.GetNewName) against the ids of the
-    // kind, deleted objects included, worked out in one pass over the ids: a
-    // layer may hold a great many names made from one proposal.
+    // The name maker's rule against the ids of the kind, deleted objects
+    // included, without copying the ids into a list first.
     try {
         if (proposal.empty()) return {};
         const ShapeList<Shape>& list = list_of<Shape>();
-        layer::TakenNumbers taken(list.size() - 1);
-        for (size_t j = 1; j < list.size(); ++j) taken.add(list[j]->record().id, proposal);
-        return taken.first_free(proposal);
+        utilities::NewNameFinder finder(proposal, list.size() - 1);
+        for (size_t j = 1; j < list.size(); ++j) finder.take(list[j]->record().id);
+        return finder.result();
     } catch (const std::exception&) {
         return {};  // as the name maker answers a failure
     }

@@ -1,11 +1,11 @@
 // The editor's file and system utility class.
 #include "utilities/MAP_filecon.h"
+#include "utilities/NewName.h"
 
 #include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
-#include <unordered_set>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -59,12 +59,9 @@ std::vector<std::string> stored_recent(const Key* section, const std::string& KE
 std::string MAP_filecon::GetNewName(const std::string& NewN, const std::vector<std::string>& Arr) {
     try {
         if (NewN.empty()) return std::string();
-        // The first of NewN, NewN1, NewN2 ... that no element equals: the same
-        // result as comparing each candidate against the whole list in turn.
-        const std::unordered_set<std::string> taken(Arr.begin(), Arr.end());
-        std::string candidate = NewN;
-        for (int64_t k = 1; taken.count(candidate) != 0; ++k) candidate = NewN + std::to_string(k);
-        return candidate;
+        NewNameFinder finder(NewN, Arr.size());
+        for (const std::string& name : Arr) finder.take(name);
+        return finder.result();
     } catch (const std::exception&) {
         return std::string();
     }
