@@ -261,6 +261,8 @@ struct Offset {
 };
 
 void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
+// Pens wider than one pixel (render_polyline passes them on).
+void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off);
 void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
