@@ -45,6 +45,23 @@ void BM_LineStyle(benchmark::State& state) {
 
 BENCHMARK(BM_LineStyle)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
 
+// The offset copy of the same polyline, without drawing: the resampling to one
+// point per pixel that every pattern style starts with, then the thinning to a
+// point every 4 px of the double lines, shaded edges and hit bands.
+void BM_OffsetCopy(benchmark::State& state) {
+    const std::vector<PtInfo> points = polyline_2000();
+    geometry::Terravoss_Line line;
+    std::vector<PtInfo> copy;
+    for (auto _ : state) {
+        copy = points;
+        int32_t count = static_cast<int32_t>(copy.size());
+        line.GetdbLinePt(copy, count, 12.0f);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+BENCHMARK(BM_OffsetCopy)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

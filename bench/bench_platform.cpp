@@ -1,6 +1,6 @@
 // Drawing costs of the platform layer: polylines drawn directly, recorded and
-// played back, a layer recording built from many closed object recordings, and
-// region fills of gradient bands on very tall shapes.
+// played back, a layer recording built from many closed object recordings,
+// region fills of gradient bands on very tall shapes, and wide pens.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -213,6 +213,44 @@ void BM_GradientBandsRecordAndPlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GradientBandsRecordAndPlay)->Arg(4096)->Arg(65536)->Arg(1 << 18)->Unit(benchmark::kMillisecond);
+
+// Wide pens: a 2,000-pixel zig-zag across a 1280 x 320 surface with a pen
+// range(0) pixels wide, in copy mode or (range(1) = 1) in XOR.
+void BM_WidePenLine(benchmark::State& state) {
+    Target t(1280, 320);
+    const Handle pen = create_pen(PenSolid, static_cast<int32_t>(state.range(0)), rgb(32, 80, 160));
+    const Handle old = select_object(t.dc, pen);
+    if (state.range(1) == 1) set_mix_mode(t.dc, MixXorPen);
+    std::vector<Point> zigzag = {{10, 120}};
+    for (int i = 0; i < 20; ++i) zigzag.push_back(Point{zigzag.back().x + 60, zigzag.back().y + (i % 2 == 0 ? 80 : -80)});
+    for (auto _ : state) polyline(t.dc, zigzag.data(), static_cast<int32_t>(zigzag.size()));
+    select_object(t.dc, old);
+    delete_object(pen);
+}
+BENCHMARK(BM_WidePenLine)->ArgsProduct({{2, 4, 8}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// 400 small four-point figures of a 2-px pen, as the patterned line styles
+// draw them: the same shape all along (range(0) = 0) or each one turned a
+// little further, so that hardly two are alike (1).
+void BM_WidePenFigures(benchmark::State& state) {
+    Target t(1280, 320);
+    const Handle pen = create_pen(PenSolid, 2, rgb(32, 80, 160));
+    const Handle old = select_object(t.dc, pen);
+    const Point hook[4] = {{0, 0}, {7, -3}, {9, 4}, {2, 6}};
+    std::vector<Point> figures;
+    for (int i = 0; i < 400; ++i) {
+        const double a = state.range(0) == 1 ? i * 0.37 : 0.0;
+        const Point at{10 + 3 * i, 100 + (i * 7) % 120};
+        for (const Point& p : hook)
+            figures.push_back(Point{at.x + static_cast<int32_t>(std::lround(p.x * std::cos(a) - p.y * std::sin(a))),
+                                    at.y + static_cast<int32_t>(std::lround(p.x * std::sin(a) + p.y * std::cos(a)))});
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < figures.size(); i += 4) polyline(t.dc, figures.data() + i, 4);
+    select_object(t.dc, old);
+    delete_object(pen);
+}
+BENCHMARK(BM_WidePenFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

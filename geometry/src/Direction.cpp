@@ -15,6 +15,9 @@ constexpr double kEctPi = 3.1415925;
 }  // namespace
 
 int32_t GetSureLng(float Lsng) {
+    // Nearly every coordinate lies well inside the range, where the unchecked
+    // form gives the same integer.
+    if (std::fabs(Lsng) < kNearLimit) return sure_lng_near(Lsng);
     if (!std::isfinite(Lsng)) throw platform::Error("overflow: GetSureLng of a non-finite value");
     const float f = std::floor(Lsng);
     const float r = Lsng - f;  // exact: the fraction of a float is a float

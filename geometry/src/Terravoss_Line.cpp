@@ -26,6 +26,31 @@ int32_t usable_count(const std::vector<PtInfo>& points, int32_t count) {
     return static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(points.size())));
 }
 
+// GETpoint(theta, a.x, a.y, j) for j = 1 .. steps into out[0 .. steps-1], with
+// theta's cosine c and sine s; the distance j is a float, exact up to 2^24.
+// For a segment whose ends lie near the origin: no point leaves +-2^22, so the
+// rounding needs no checks, and the loop has no branches to keep it from
+// running several points at once (four with AVX2, where the machine has it).
+__attribute__((target_clones("avx2", "default")))
+void resample_near(PtInfo* out, int32_t steps, PtInfo a, double c, double s) {
+    const double ax = a.x;
+    const double ay = a.y;
+    for (int32_t j = 1; j <= steps; ++j) {
+        const double size = j;
+        out[j - 1].x = sure_lng_near(static_cast<float>(size * c + ax));
+        out[j - 1].y = sure_lng_near(static_cast<float>(size * s + ay));
+    }
+}
+
+// The same for any segment, each coordinate through the checked rounding.
+void resample_checked(PtInfo* out, int32_t steps, PtInfo a, double c, double s) {
+    for (int32_t j = 1; j <= steps; ++j) {
+        const double size = static_cast<float>(j);
+        out[j - 1] = PtInfo{GetSureLng(static_cast<float>(size * c + a.x)),
+                            GetSureLng(static_cast<float>(size * s + a.y))};
+    }
+}
+
 }  // namespace
 
 void Terravoss_Line::clearScratch() {
@@ -219,40 +244,33 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
     count = usable_count(points, count);
     if (count < 2) return;
     // The whole length first, so a line too long is refused before anything grows.
-    double total = 0.0;
+    std::vector<int32_t> lengths(static_cast<std::size_t>(count - 1));
+    int64_t total = 0;
     for (int32_t i = 1; i < count; ++i) {
-        total += GETsize(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-        if (total > static_cast<double>(kMaxUnitPoints))
+        const auto length =
+            static_cast<int64_t>(GETsize(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y));
+        total += length;
+        if (total > kMaxUnitPoints)
             throw platform::Error("line too long to resample: more than 16777216 pixels");
+        lengths[static_cast<std::size_t>(i - 1)] = static_cast<int32_t>(length);
     }
-    unitPts.reserve(static_cast<std::size_t>(total));
+    unitPts.resize(static_cast<std::size_t>(total));
+    PtInfo* out = unitPts.data();
     for (int32_t i = 1; i < count; ++i) {
+        const int32_t steps = lengths[static_cast<std::size_t>(i - 1)];
+        if (steps < 1) continue;
         const PtInfo a = points[i - 1];
         const PtInfo b = points[i];
-        const float length = GETsize(a.x, a.y, b.x, b.y);
-        if (length < 1.0f) continue;
-        const int32_t steps = static_cast<int32_t>(length);
         // GETpoint(theta, a.x, a.y, j) for j = 1 .. steps, with the direction's
         // cosine and sine taken once per segment (the same values each time).
         const double theta = getECT(a.x, a.y, b.x, b.y);
         const double c = std::cos(theta);
         const double s = std::sin(theta);
-        const std::size_t base = unitPts.size();
-        unitPts.resize(base + static_cast<std::size_t>(steps));
-        PtInfo* out = unitPts.data() + base;
-        if (near_origin(a) && near_origin(b)) {
-            for (int32_t j = 1; j <= steps; ++j) {
-                const double size = static_cast<float>(j);
-                out[j - 1] = PtInfo{sure_lng_near(static_cast<float>(size * c + a.x)),
-                                    sure_lng_near(static_cast<float>(size * s + a.y))};
-            }
-        } else {
-            for (int32_t j = 1; j <= steps; ++j) {
-                const double size = static_cast<float>(j);
-                out[j - 1] = PtInfo{GetSureLng(static_cast<float>(size * c + a.x)),
-                                    GetSureLng(static_cast<float>(size * s + a.y))};
-            }
-        }
+        if (near_origin(a) && near_origin(b))
+            resample_near(out, steps, a, c, s);
+        else
+            resample_checked(out, steps, a, c, s);
+        out += steps;
     }
     unitCount = static_cast<int32_t>(unitPts.size());
 }

@@ -3,6 +3,7 @@
 // one scope and given back, polylines and filled figures, the polar point of
 // the pattern procedures, the angle quotients and the derived colours.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,51 @@ inline void draw_polyline(Handle dc, const std::vector<PtInfo>& points, int32_t 
 template <std::size_t N>
 inline void draw_polyline(Handle dc, const std::array<PtInfo, N>& points) {
     draw_polyline(dc, points.data(), static_cast<int32_t>(N));
+}
+
+// The polylines of a pattern, collected while their points are worked out and
+// drawn afterwards in the same order. With no drawing call in between, the
+// arithmetic of one figure runs on while the next is begun.
+class PolylineBatch {
+public:
+    explicit PolylineBatch(std::size_t expectedPoints) {
+        points_.reserve(expectedPoints);
+        sizes_.reserve(expectedPoints / 2);  // every polyline has two points or more
+    }
+
+    // One polyline through the points given, in order.
+    template <class... Points>
+    void add(Points... points) {
+        (points_.push_back(points), ...);
+        sizes_.push_back(static_cast<int32_t>(sizeof...(points)));
+    }
+
+    void draw(Handle dc) const {
+        const PtInfo* p = points_.data();
+        for (const int32_t n : sizes_) {
+            draw_polyline(dc, p, n);
+            p += n;
+        }
+    }
+
+private:
+    std::vector<PtInfo> points_;
+    std::vector<int32_t> sizes_;
+};
+
+// Runs make(batch) and draws what it added. Should working out a figure fail,
+// the polylines before it are drawn before the error goes on, as they would be
+// when each is drawn at once.
+template <class Make>
+void draw_batched(Handle dc, std::size_t expectedPoints, Make make) {
+    PolylineBatch batch(expectedPoints);
+    try {
+        make(batch);
+    } catch (...) {
+        batch.draw(dc);
+        throw;
+    }
+    batch.draw(dc);
 }
 
 // A solid brush for the fills of one procedure, deleted at the end of the scope.
@@ -103,28 +149,35 @@ inline bool near_origin(const PtInfo& p) {
     return p.x > -kNear && p.x < kNear && p.y > -kNear && p.y < kNear;
 }
 
-// GetSureLng for |v| < 2^22: floor, plus one when the fraction exceeds one half.
-inline int32_t sure_lng_near(float v) {
-    int32_t t = static_cast<int32_t>(v);  // towards zero
-    float ft = static_cast<float>(t);
-    const int32_t below = ft > v ? 1 : 0;  // negative fractions: one lower
-    t -= below;
-    ft -= static_cast<float>(below);
-    return t + ((v - ft) > 0.5f ? 1 : 0);
+// Two lanes, for the x and y of a point.
+using Double2 = double __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+using Int2 = int32_t __attribute__((vector_size(8)));
+
+// sure_lng_near (Direction.h) of both lanes at once, by the same steps.
+inline Int2 sure_lng_near2(Float2 v) {
+    constexpr float kMagic = 12582912.0f;  // 1.5 * 2^23: a sum with a unit last place
+    const Float2 w = v - 0.5f;
+    const Float2 sum = w + kMagic;
+    const Float2 nearest = sum - kMagic;
+    const Int2 n = std::bit_cast<Int2>(sum) - std::bit_cast<Int2>(Float2{kMagic, kMagic});
+    return n - (nearest < w);  // a true comparison is -1
 }
 
 // The figures of a pattern are drawn at fixed angles from the line's local
 // direction, and along a straight stretch the same few directions come back
-// again and again. FigureAim keeps, for the last directions it met (keyed by
+// again and again. FigureAim keeps, for the directions it has met (keyed by
 // the step between the two points, which is all a direction depends on), the
-// direction and the cosine and sine of each of its N figure angles, so a
+// cosine and sine of the direction plus each of its N figure angles, so a
 // figure point costs what getECT and GETpoint would give without their
 // trigonometry: aim(from, to) then at(k, q, d) is
 // GETpoint(getECT(from, to) + angles[k], q.x, q.y, d), value for value.
 template <std::size_t N>
 class FigureAim {
 public:
-    explicit FigureAim(const std::array<double, N>& angles) : angles_(angles) {}
+    explicit FigureAim(const std::array<double, N>& angles) : angles_(angles) {
+        keys_.fill(kEmpty);
+    }
 
     void aim(const PtInfo& from, const PtInfo& to) {
         const int64_t dx = int64_t{to.x} - from.x;
@@ -135,44 +188,68 @@ public:
             current_ = &far_;
             return;
         }
-        Entry& e = entries_[static_cast<std::size_t>((dx * 31 + dy) & (kEntries - 1))];
-        if (!e.used || e.dx != dx || e.dy != dy) {
-            fill(e, getECT(from.x, from.y, to.x, to.y));
-            e.used = true;
-            e.dx = static_cast<int32_t>(dx);
-            e.dy = static_cast<int32_t>(dy);
+        const uint64_t key = (static_cast<uint64_t>(dx) << 32) ^ static_cast<uint32_t>(dy);
+        const std::size_t home = slot_of(key);
+        std::size_t slot = home;
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            if (keys_[slot] == key) {
+                current_ = &values_[slot];
+                return;
+            }
+            if (keys_[slot] == kEmpty) break;
+            slot = (slot + 1) & (kEntries - 1);
         }
-        current_ = &e;
+        // A new step: into the first free slot of its run, or over its home
+        // slot when the run is full (the step it replaces is worked out again
+        // should it come back).
+        if (keys_[slot] != kEmpty) slot = home;
+        fill(values_[slot], getECT(from.x, from.y, to.x, to.y));
+        keys_[slot] = key;
+        current_ = &values_[slot];
     }
 
+    // x and y side by side, the same operations as GETpoint's for each.
     PtInfo at(std::size_t k, const PtInfo& q, float d) const {
         const double size = d;
-        const float x = static_cast<float>(size * current_->cos[k] + q.x);
-        const float y = static_cast<float>(size * current_->sin[k] + q.y);
-        if (near_origin(q) && d > -100.0f && d < 100.0f) return {sure_lng_near(x), sure_lng_near(y)};
-        return {GetSureLng(x), GetSureLng(y)};
+        const Double2 sum = Double2{size, size} * current_->cosSin[k] +
+                            Double2{static_cast<double>(q.x), static_cast<double>(q.y)};
+        const Float2 v = __builtin_convertvector(sum, Float2);
+        const Int2 near = (v < kNearLimit) & (v > -kNearLimit);
+        if (near[0] && near[1]) {
+            const Int2 n = sure_lng_near2(v);
+            return {n[0], n[1]};
+        }
+        return {GetSureLng(v[0]), GetSureLng(v[1])};  // far, or not a number: checked
     }
 
 private:
     static constexpr int64_t kSpan = 1 << 20;
-    static constexpr std::size_t kEntries = 16;
+    // Room for the few dozen steps a long line meets, with short probe runs.
+    static constexpr int kSlotBits = 7;
+    static constexpr std::size_t kEntries = std::size_t{1} << kSlotBits;
+    static constexpr std::size_t kProbes = 8;
+    // No step packs to this: its dx would be -2^31, far beyond kSpan.
+    static constexpr uint64_t kEmpty = uint64_t{0x80000000} << 32;
     struct Entry {
-        bool used = false;
-        int32_t dx = 0, dy = 0;
-        std::array<double, N> cos{}, sin{};
+        std::array<Double2, N> cosSin;
     };
+
+    static std::size_t slot_of(uint64_t key) {
+        // The top bits of a Fibonacci hash: neighbouring steps land far apart.
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
 
     void fill(Entry& e, float theta) const {
         for (std::size_t k = 0; k < N; ++k) {
             const double direction = static_cast<float>(theta + angles_[k]);
-            e.cos[k] = std::cos(direction);
-            e.sin[k] = std::sin(direction);
+            e.cosSin[k] = Double2{std::cos(direction), std::sin(direction)};
         }
     }
 
     std::array<double, N> angles_;
-    std::array<Entry, kEntries> entries_{};
-    Entry far_{};
+    std::array<uint64_t, kEntries> keys_;
+    std::array<Entry, kEntries> values_;  // a slot is filled before its key is set
+    Entry far_;
     const Entry* current_ = &far_;
 };
 

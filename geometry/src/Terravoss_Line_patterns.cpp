@@ -14,6 +14,16 @@ namespace geometry {
 namespace gdi = platform::gdi;
 using namespace line_draw;
 
+namespace {
+
+// Room for the points of the figures every spacing px along m resampled
+// points, each of pointsPerFigure points.
+std::size_t figure_points(int32_t m, int32_t spacing, std::size_t pointsPerFigure) {
+    return m > spacing ? static_cast<std::size_t>((m - 1) / spacing) * pointsPerFigure : 0;
+}
+
+}  // namespace
+
 // ---- square waves (12, 13) -------------------------------------------------
 
 void Terravoss_Line::GetWallPt(const std::vector<PtInfo>& points, int32_t count) {
@@ -35,6 +45,7 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
     const int32_t m = unitCount;
     const float h = static_cast<float>(height);
     FigureAim<2> aim({kDeg180, kDeg90});
+    workPts.reserve(figure_points(m, period, 4) + 2);
     int32_t lastTooth = 0;
     for (int32_t i = period; i <= m - 1; i += period) {
         aim.aim(u[i], u[i - period]);
@@ -88,11 +99,12 @@ void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& poin
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
     FigureAim<3> aim({degrees(30), degrees(60), degrees(90)});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        for (std::size_t k = 0; k < 3; ++k)
-            draw_polyline(dc, std::array<PtInfo, 2>{u[i], aim.at(k, u[i], length)});
-    }
+    draw_batched(dc, figure_points(m, 20, 6), [&](PolylineBatch& rays) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            for (std::size_t k = 0; k < 3; ++k) rays.add(u[i], aim.at(k, u[i], length));
+        }
+    });
 }
 
 void Terravoss_Line::DRrayTick(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -113,11 +125,12 @@ void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& po
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
     FigureAim<2> aim({degrees(30), degrees(60)});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        draw_polyline(dc, std::array<PtInfo, 4>{u[i], aim.at(0, u[i], length),
-                                                aim.at(1, u[i], length), u[i]});
-    }
+    draw_batched(dc, figure_points(m, 20, 4), [&](PolylineBatch& wedges) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            wedges.add(u[i], aim.at(0, u[i], length), aim.at(1, u[i], length), u[i]);
+        }
+    });
 }
 
 void Terravoss_Line::DRwedge(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -138,11 +151,13 @@ void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& p
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
     FigureAim<4> aim({kDeg30, kDeg210, kDeg60, kDeg240});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(0, u[i], length), aim.at(1, u[i], length)});
-        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(2, u[i], length), aim.at(3, u[i], length)});
-    }
+    draw_batched(dc, figure_points(m, 20, 4), [&](PolylineBatch& strokes) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            strokes.add(aim.at(0, u[i], length), aim.at(1, u[i], length));
+            strokes.add(aim.at(2, u[i], length), aim.at(3, u[i], length));
+        }
+    });
 }
 
 void Terravoss_Line::DRcrossTick(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -163,11 +178,12 @@ void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& poi
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
     FigureAim<3> aim({kDeg30, kDeg90, kDeg120});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        draw_polyline(dc, std::array<PtInfo, 5>{u[i], aim.at(0, u[i], side), aim.at(1, u[i], reach),
-                                                aim.at(2, u[i], side), u[i]});
-    }
+    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& kites) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            kites.add(u[i], aim.at(0, u[i], side), aim.at(1, u[i], reach), aim.at(2, u[i], side), u[i]);
+        }
+    });
 }
 
 void Terravoss_Line::DRkite(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -188,12 +204,14 @@ void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& 
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
     FigureAim<2> aim({kDeg90, -kDeg90});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        const PtInfo first = aim.at(0, u[i - 10], 2.0f);
-        draw_polyline(dc, std::array<PtInfo, 5>{first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f),
-                                                aim.at(1, u[i - 10], 2.0f), first});
-    }
+    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& boxes) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            const PtInfo first = aim.at(0, u[i - 10], 2.0f);
+            boxes.add(first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f), aim.at(1, u[i - 10], 2.0f),
+                       first);
+        }
+    });
 }
 
 void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -204,12 +222,13 @@ void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& po
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     FigureAim<6> aim({degrees(30), degrees(60), degrees(150), degrees(180), degrees(270),
                       degrees(300)});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        for (std::size_t k = 0; k < 3; ++k)
-            draw_polyline(dc, std::array<PtInfo, 4>{u[i], aim.at(2 * k, u[i], size),
-                                                    aim.at(2 * k + 1, u[i], size), u[i]});
-    }
+    draw_batched(dc, figure_points(m, 20, 12), [&](PolylineBatch& wedges) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            for (std::size_t k = 0; k < 3; ++k)
+                wedges.add(u[i], aim.at(2 * k, u[i], size), aim.at(2 * k + 1, u[i], size), u[i]);
+        }
+    });
 }
 
 void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>& points,
@@ -219,12 +238,14 @@ void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
     FigureAim<2> aim({kDeg90, -kDeg90});
-    for (int32_t i = 20; i <= m - 1; i += 20) {
-        aim.aim(u[i], u[i - 19]);
-        const PtInfo first = aim.at(0, u[i - 14], 2.0f);
-        draw_polyline(dc, std::array<PtInfo, 5>{first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f),
-                                                aim.at(1, u[i - 14], 2.0f), first});
-    }
+    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& dashes) {
+        for (int32_t i = 20; i <= m - 1; i += 20) {
+            aim.aim(u[i], u[i - 19]);
+            const PtInfo first = aim.at(0, u[i - 14], 2.0f);
+            dashes.add(first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f), aim.at(1, u[i - 14], 2.0f),
+                        first);
+        }
+    });
 }
 
 // ---- arrows (33 to 38) -----------------------------------------------------
@@ -236,11 +257,13 @@ void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
     FigureAim<2> aim({kDeg20, -kDeg20});
-    for (int32_t i = 50; i <= m - 1; i += 50) {
-        aim.aim(u[i], u[i - 40]);
-        draw_polyline(dc, std::array<PtInfo, 2>{u[i - 40], u[i]});
-        draw_polyline(dc, std::array<PtInfo, 3>{aim.at(0, u[i], 15.0f), u[i], aim.at(1, u[i], 15.0f)});
-    }
+    draw_batched(dc, figure_points(m, 50, 5), [&](PolylineBatch& arrows) {
+        for (int32_t i = 50; i <= m - 1; i += 50) {
+            aim.aim(u[i], u[i - 40]);
+            arrows.add(u[i - 40], u[i]);
+            arrows.add(aim.at(0, u[i], 15.0f), u[i], aim.at(1, u[i], 15.0f));
+        }
+    });
 }
 
 // A line with a filled arrowhead 3w px beyond its last point, straight on from
@@ -276,15 +299,17 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
     if (step < 1) return;
     // Angles from the forward direction: positive turns to the right.
     FigureAim<6> aim({0.0, -kDeg20, kDeg50, kDeg90, -kDeg90, -kDeg50});
-    for (int32_t d = step; d <= m - 1; d += step) {
-        const int32_t k = platform::round_half_even(d - back);
-        if (k < 0 || k > d) continue;
-        const PtInfo anchor = u[k];
-        aim.aim(anchor, u[d]);
-        draw_polyline(dc, std::array<PtInfo, 2>{aim.at(0, anchor, unit), aim.at(1, anchor, reach)});
-        draw_polyline(dc, std::array<PtInfo, 4>{aim.at(2, anchor, reach), aim.at(3, anchor, unit),
-                                                aim.at(4, anchor, unit), aim.at(5, anchor, reach)});
-    }
+    draw_batched(dc, figure_points(m, step, 6), [&](PolylineBatch& figures) {
+        for (int32_t d = step; d <= m - 1; d += step) {
+            const int32_t k = platform::round_half_even(d - back);
+            if (k < 0 || k > d) continue;
+            const PtInfo anchor = u[k];
+            aim.aim(anchor, u[d]);
+            figures.add(aim.at(0, anchor, unit), aim.at(1, anchor, reach));
+            figures.add(aim.at(2, anchor, reach), aim.at(3, anchor, unit), aim.at(4, anchor, unit),
+                         aim.at(5, anchor, reach));
+        }
+    });
 }
 
 // ---- combs and ticks (43 to 52) --------------------------------------------
@@ -299,10 +324,12 @@ void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& poi
     if (baseLine) draw_polyline(dc, points, count);
     const float len = static_cast<float>(length);
     FigureAim<1> aim({angle});
-    for (int32_t c = spacing; c <= m - 1; c += spacing) {
-        aim.aim(u[c], u[c - spacing + 1]);
-        draw_polyline(dc, std::array<PtInfo, 2>{u[c], aim.at(0, u[c], len)});
-    }
+    draw_batched(dc, figure_points(m, spacing, 2), [&](PolylineBatch& ticks) {
+        for (int32_t c = spacing; c <= m - 1; c += spacing) {
+            aim.aim(u[c], u[c - spacing + 1]);
+            ticks.add(u[c], aim.at(0, u[c], len));
+        }
+    });
 }
 
 void Terravoss_Line::DRcomb(platform::Handle dc, const std::vector<PtInfo>& points,

@@ -672,9 +672,13 @@ bool fill_rect(Handle dc, const Rect& rect, Handle brush) {
 }
 
 bool fill_region(Handle dc, Handle region, Handle brush) {
-    DcObject* d = find_dc(dc);
-    auto* r = find_raw_as<RegionObject>(region, HandleKind::Region);
-    auto* b = find_raw_as<BrushObject>(brush, HandleKind::Brush);
+    const Handle handles[3] = {dc, region, brush};
+    static constexpr HandleKind kinds[3] = {HandleKind::DC, HandleKind::Region, HandleKind::Brush};
+    void* objects[3];
+    platform::detail::find_raw_each(handles, kinds, objects, 3);
+    auto* d = static_cast<DcObject*>(objects[0]);
+    auto* r = static_cast<RegionObject*>(objects[1]);
+    auto* b = static_cast<BrushObject*>(objects[2]);
     if (!d || !r || !b) return false;
     if (d->type == DcType::Recording) {
         Metafile& m = *d->recording;

@@ -110,17 +110,19 @@ struct RegionObject final : GdiObject {
 class Canvas {
 public:
     Canvas() = default;
-    explicit Canvas(QImage img) : image_(std::move(img)) {}
+    explicit Canvas(QImage img) : image_(std::move(img)), width_(image_.width()), height_(image_.height()) {}
     ~Canvas() { end(); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
-    QRect rect() const { return image_.rect(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    QRect rect() const { return QRect(0, 0, width_, height_); }
     void reset(QImage img) {  // a new image (the painter on the old one closes)
         end();
         image_ = std::move(img);
+        width_ = image_.width();
+        height_ = image_.height();
     }
 
     QPainter& painter();  // opened on first use, antialiasing off
@@ -129,13 +131,24 @@ public:
     // Direct pixel access; the painter may stay open (raster painting is immediate).
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(y) * stride_); }
     ptrdiff_t stride_pixels() const { return static_cast<ptrdiff_t>(stride_ / 4); }  // after prepare_direct
-    void prepare_direct();  // call before row() in each operation
-    const QImage& image() const { return image_; }
+    // Call before row() in each operation. The pixel address is kept from one
+    // operation to the next: the image can only come to be shared through
+    // image(), which drops it, so the next operation detaches the image again.
+    void prepare_direct() {
+        if (!bits_) fetch_bits();
+    }
+    const QImage& image() const {
+        bits_ = nullptr;
+        return image_;
+    }
 
 private:
+    void fetch_bits();
+
     QImage image_;
+    int width_ = 0, height_ = 0;
     std::unique_ptr<QPainter> painter_;
-    uchar* bits_ = nullptr;
+    mutable uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
 };
 

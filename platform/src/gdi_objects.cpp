@@ -262,18 +262,19 @@ Size bitmap_size(Handle bitmap) {
 }
 
 bool delete_object(Handle object) {
-    const HandleKind kind = handle_kind(object);
+    HandleKind kind = HandleKind::None;
+    void* raw = platform::detail::find_raw_any(object, &kind);
     switch (kind) {
     case HandleKind::Pen:
     case HandleKind::Brush:
     case HandleKind::Font:
     case HandleKind::Region: {
-        auto* obj = static_cast<GdiObject*>(platform::detail::find_raw(object, kind));
+        auto* obj = static_cast<GdiObject*>(raw);
         if (!obj || obj->stock || obj->selected > 0) return false;
         return platform::detail::remove_handle(object, kind);
     }
     case HandleKind::Bitmap: {
-        auto* bmp = find_raw_as<BitmapObject>(object, kind);
+        auto* bmp = static_cast<BitmapObject*>(raw);
         if (!bmp || bmp->stock || bmp->selected_in != kNoHandle) return false;
         return platform::detail::remove_handle(object, kind);
     }
@@ -331,36 +332,35 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
     if (count < 0 || count > kMaxPoints || (count > 0 && !points)) return kNoHandle;
     if (fill_mode != FillAlternate && fill_mode != FillWinding) return kNoHandle;
     if (count < 3) return new_region(empty_shape());
+    auto far = [](const Point& q) {
+        return std::abs(int64_t{q.x}) > kShapeRegionLimit || std::abs(int64_t{q.y}) > kShapeRegionLimit;
+    };
+    static_assert(kShapeRegionLimit <= kWholeLimit);
+    if (std::none_of(points, points + count, far))
+        return new_region(polygon_shape(points, static_cast<size_t>(count), fill_mode == FillWinding));
+    // Cut the polygon to the region space; the cut keeps every winding number inside it.
     std::vector<QPointF> f;
     f.reserve(count);
-    bool far = false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (std::abs(int64_t{points[i].x}) > kShapeRegionLimit || std::abs(int64_t{points[i].y}) > kShapeRegionLimit)
-            far = true;
-        f.emplace_back(points[i].x, points[i].y);
-    }
-    if (far) {
-        // Cut the polygon to the region space; the cut keeps every winding number inside it.
-        const double lim = static_cast<double>(kShapeRegionLimit);
-        for (int edge = 0; edge < 4; ++edge) {
-            auto coord = [&](const QPointF& q) { return edge < 2 ? q.x() : q.y(); };
-            const double e = (edge % 2 == 0) ? -lim : lim;
-            auto inside = [&](const QPointF& q) { return (edge % 2 == 0) ? coord(q) >= e : coord(q) <= e; };
-            std::vector<QPointF> out;
-            for (size_t i = 0; i < f.size(); ++i) {
-                const QPointF& a = f[i];
-                const QPointF& b = f[(i + 1) % f.size()];
-                if (inside(a)) out.push_back(a);
-                if (inside(a) != inside(b)) {
-                    const double t = (e - coord(a)) / (coord(b) - coord(a));
-                    out.push_back(edge < 2 ? QPointF(e, a.y() + t * (b.y() - a.y()))
-                                           : QPointF(a.x() + t * (b.x() - a.x()), e));
-                }
+    for (int32_t i = 0; i < count; ++i) f.emplace_back(points[i].x, points[i].y);
+    const double lim = static_cast<double>(kShapeRegionLimit);
+    for (int edge = 0; edge < 4; ++edge) {
+        auto coord = [&](const QPointF& q) { return edge < 2 ? q.x() : q.y(); };
+        const double e = (edge % 2 == 0) ? -lim : lim;
+        auto inside = [&](const QPointF& q) { return (edge % 2 == 0) ? coord(q) >= e : coord(q) <= e; };
+        std::vector<QPointF> out;
+        for (size_t i = 0; i < f.size(); ++i) {
+            const QPointF& a = f[i];
+            const QPointF& b = f[(i + 1) % f.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double t = (e - coord(a)) / (coord(b) - coord(a));
+                out.push_back(edge < 2 ? QPointF(e, a.y() + t * (b.y() - a.y()))
+                                       : QPointF(a.x() + t * (b.x() - a.x()), e));
             }
-            f.swap(out);
         }
-        if (f.size() < 3) return new_region(empty_shape());
+        f.swap(out);
     }
+    if (f.size() < 3) return new_region(empty_shape());
     return new_region(polygon_shape(f, fill_mode == FillWinding));
 }
 

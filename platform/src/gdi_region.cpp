@@ -99,39 +99,112 @@ RegionRef rect_shape(const QRect& r) {
     return s;
 }
 
-RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
-    auto s = std::make_shared<RegionShape>();
-    std::vector<PolygonEdge>& edges = s->edges;
-    edges.reserve(pts.size());
-    const size_t n = pts.size();
-    double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
+namespace {
+
+// Polygon shapes keep their edges in the same allocation: few edges in place,
+// more in a list of their own.
+struct FewEdgesShape final : RegionShape {
+    FewEdgesShape() {}  // leaves the store unset: only the edges made are read
+    PolygonEdge store[kFewEdges];
+};
+struct ManyEdgesShape final : RegionShape {
+    std::vector<PolygonEdge> store;
+};
+
+// std::ceil and std::floor as integers (they are library calls on this target),
+// for coordinates well inside the int64 range.
+inline int64_t ceil_int64(double v) {
+    const auto t = static_cast<int64_t>(v);
+    return static_cast<double>(t) < v ? t + 1 : t;
+}
+inline int64_t floor_int64(double v) {
+    const auto t = static_cast<int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+// The edges of the polygon that cross pixel-row centres, appended to `out`;
+// false when there are none.
+template <class At, class Out>
+bool polygon_edges(size_t n, At at, Out& out, double& min_x, double& max_x) {
     for (size_t i = 0; i < n; ++i) {
-        const QPointF& a = pts[i];
-        const QPointF& b = pts[(i + 1) % n];
+        const QPointF a = at(i);
+        const QPointF b = at(i + 1 == n ? 0 : i + 1);
         if (a.y() == b.y()) continue;
         const bool down = b.y() > a.y();
         const QPointF& top = down ? a : b;
         const QPointF& bottom = down ? b : a;
-        const int64_t first = static_cast<int64_t>(std::ceil(top.y() - 0.5));
-        const int64_t end = static_cast<int64_t>(std::ceil(bottom.y() - 0.5));
+        const int64_t first = ceil_int64(top.y() - 0.5);
+        const int64_t end = ceil_int64(bottom.y() - 0.5);
         if (first >= end) continue;
-        edges.push_back(PolygonEdge{top.x(), top.y(), bottom.x() - top.x(), bottom.y() - top.y(), first, end, down ? 1 : -1});
-        min_x = std::min({min_x, a.x(), b.x()});
-        max_x = std::max({max_x, a.x(), b.x()});
+        out.push(PolygonEdge{top.x(), top.y(), bottom.x() - top.x(), bottom.y() - top.y(), first, end, down ? 1 : -1});
+        min_x = std::min(min_x, std::min(a.x(), b.x()));
+        max_x = std::max(max_x, std::max(a.x(), b.x()));
     }
-    if (edges.empty()) return empty_shape();
-    std::sort(edges.begin(), edges.end(), [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
-    int64_t last = edges[0].end;
-    for (const PolygonEdge& e : edges) last = std::max(last, e.end);
+    return out.size() != 0;
+}
+
+// Sorts many edges by first row and sets the shape's box; false when the
+// polygon holds no pixel centre.
+bool finish_polygon(RegionShape& s, PolygonEdge* edges, size_t count, double min_x, double max_x, bool winding) {
+    if (count > kFewEdges)  // the scans of few edges look at all of them in every row
+        std::sort(edges, edges + count, [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+    int64_t top = edges[0].first, last = edges[0].end;
+    for (size_t i = 1; i < count; ++i) top = std::min(top, edges[i].first), last = std::max(last, edges[i].end);
     // A span opens at the first pixel whose centre lies right of a crossing and
     // closes before the pixel right of the closing one.
-    const int64_t left = static_cast<int64_t>(std::floor(min_x + 0.5));
-    const int64_t right = static_cast<int64_t>(std::floor(max_x + 0.5));
-    if (right <= left) return empty_shape();
-    s->kind = RegionShape::Kind::Polygon;
-    s->winding = winding;
-    s->box = PixelBox{left, edges[0].first, right, last};
+    const int64_t left = floor_int64(min_x + 0.5);
+    const int64_t right = floor_int64(max_x + 0.5);
+    if (right <= left) return false;
+    s.kind = RegionShape::Kind::Polygon;
+    s.winding = winding;
+    s.box = PixelBox{left, top, right, last};
+    s.edges = edges;
+    s.edge_count = count;
+    return true;
+}
+
+struct FewEdgesOut {
+    PolygonEdge* edges;
+    size_t count = 0;
+    void push(const PolygonEdge& e) { edges[count++] = e; }
+    size_t size() const { return count; }
+};
+
+struct ManyEdgesOut {
+    std::vector<PolygonEdge>& edges;
+    void push(const PolygonEdge& e) { edges.push_back(e); }
+    size_t size() const { return edges.size(); }
+};
+
+template <class At>
+RegionRef make_polygon(size_t n, At at, bool winding) {
+    double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
+    if (n <= kFewEdges) {  // at most one edge a point
+        auto s = std::make_shared<FewEdgesShape>();
+        FewEdgesOut out{s->store};
+        if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+        if (!finish_polygon(*s, s->store, out.count, min_x, max_x, winding)) return empty_shape();
+        return s;
+    }
+    auto s = std::make_shared<ManyEdgesShape>();
+    s->store.reserve(n);
+    ManyEdgesOut out{s->store};
+    if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+    if (!finish_polygon(*s, s->store.data(), s->store.size(), min_x, max_x, winding)) return empty_shape();
     return s;
+}
+
+}  // namespace
+
+RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
+    return make_polygon(pts.size(), [&](size_t i) { return pts[i]; }, winding);
+}
+
+RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
+    RegionRef shape = make_polygon(count, [=](size_t i) { return QPointF(pts[i].x, pts[i].y); }, winding);
+    if (shape->kind == RegionShape::Kind::Polygon)
+        const_cast<RegionShape&>(*shape).whole = true;  // built here and not yet shared
+    return shape;
 }
 
 RegionRef pixels_shape(QRegion r) {
@@ -184,19 +257,61 @@ inline int32_t floor_int(double v) {
     return static_cast<int32_t>(static_cast<double>(t) > v ? t - 1 : t);
 }
 
-// (x, direction) pairs in order; the rows of outlines cross few edges, so
-// insertion sort (the same order as any sort: equal pairs are alike).
-void sort_crossings(std::vector<std::pair<double, int>>& xs) {
-    if (xs.size() > 16) {
-        std::sort(xs.begin(), xs.end());
+// Crossings in order; the rows of outlines cross few edges, so insertion sort.
+void sort_crossings(Crossing* xs, size_t n) {
+    if (n > 16) {
+        std::sort(xs, xs + n);
         return;
     }
-    for (size_t i = 1; i < xs.size(); ++i) {
-        const std::pair<double, int> v = xs[i];
+    for (size_t i = 1; i < n; ++i) {
+        const Crossing v = xs[i];
         size_t j = i;
         for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
         xs[j] = v;
     }
+}
+
+// Spans appended in order, those that touch after rounding joined; the last
+// one's end is kept in a register rather than read back.
+struct SpanRun {
+    Span* spans;
+    size_t count = 0;
+    int32_t last_to = 0;
+    void add(int32_t from, int32_t to) {
+        if (count > 0 && from <= last_to + 1) {
+            last_to = std::max(last_to, to);
+            spans[count - 1].to = last_to;
+        } else {
+            spans[count++] = Span{from, to};
+            last_to = to;
+        }
+    }
+};
+
+// Turns the sorted crossings of a row into spans and returns their number. A
+// span opens only where the count is 0, so `spans` needs room for one every two
+// crossings, rounded up.
+size_t crossings_to_spans(const Crossing* xs, size_t n, bool winding, Span* spans) {
+    SpanRun run{spans};
+    int crossings = 0;
+    bool open = false;
+    int32_t from = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int before = crossings;
+        crossings = winding ? crossings + xs[i].dir : crossings ^ 1;
+        // The first pixel whose centre lies right of x (a centre exactly on
+        // a crossing belongs to the span that the crossing closes).
+        const int32_t px = floor_int(xs[i].x + 0.5);
+        if (before == 0 && crossings != 0) {
+            from = px;
+            open = true;
+        } else if (before != 0 && crossings == 0 && open) {
+            if (px - 1 >= from) run.add(from, px - 1);  // else no pixel centre inside
+            open = false;
+        }
+    }
+    if (open) run.add(from, from);
+    return run.count;
 }
 
 }  // namespace
@@ -206,9 +321,99 @@ void PolygonState::reset() {
     active.clear();
 }
 
+size_t few_edges_row(const RegionShape& s, int64_t y, Span* spans) {
+    Crossing xs[kFewEdges];
+    size_t n = 0;
+    for (size_t i = 0; i < s.edge_count; ++i) {
+        const PolygonEdge& e = s.edges[i];
+        if (e.first <= y && y < e.end) xs[n++] = Crossing{e.x_at(y), e.dir};
+    }
+    sort_crossings(xs, n);
+    return crossings_to_spans(xs, n, s.winding, spans);
+}
+
+namespace {
+
+// floor(a / b) and its remainder (0 <= rem < b) for b > 0.
+int64_t floor_div_rem(int64_t a, int64_t b, int64_t& rem) {
+    int64_t q = a / b;
+    rem = a - q * b;
+    if (rem < 0) --q, rem += b;
+    return q;
+}
+
+}  // namespace
+
+WholePolygonScan::WholePolygonScan(const RegionShape& s, int64_t top) {
+    for (size_t i = 0; i < s.edge_count; ++i) {
+        const PolygonEdge& e = s.edges[i];
+        if (e.end <= top) continue;
+        const auto x0 = static_cast<int64_t>(e.x0), y0 = static_cast<int64_t>(e.y0);
+        const auto dx = static_cast<int64_t>(e.dx), dy = static_cast<int64_t>(e.dy);
+        // The first pixel right of the crossing of row y is
+        // floor(x0 + 0.5 + (y + 0.5 - y0) * dx / dy) = floor(num / den).
+        Edge& out = edges_[count_++];
+        out.row = std::max(top, e.first);
+        out.end = e.end;
+        out.den = 2 * dy;
+        out.px = floor_div_rem((2 * x0 + 1) * dy + (2 * (out.row - y0) + 1) * dx, out.den, out.r);
+        if (2 * dx >= -out.den && 2 * dx < out.den) {  // a steep edge: at most one pixel a row
+            out.step = dx < 0 ? -1 : 0;
+            out.rstep = 2 * dx - out.step * out.den;
+        } else {
+            out.step = floor_div_rem(2 * dx, out.den, out.rstep);
+        }
+    }
+}
+
+void WholePolygonScan::band(int64_t from, int rows) {
+    std::fill(n_, n_ + rows, uint8_t{0});
+    const int64_t to = from + rows;
+    for (size_t k = 0; k < count_; ++k) {
+        Edge& e = edges_[k];
+        const int64_t last = std::min(e.end, to);
+        for (; e.row < last; ++e.row) {
+            const auto i = static_cast<size_t>(e.row - from);
+            xs_[i][n_[i]++] = static_cast<int32_t>(e.px);
+            e.px += e.step;
+            e.r += e.rstep;
+            if (e.r >= e.den) e.r -= e.den, ++e.px;
+        }
+    }
+}
+
+size_t WholePolygonScan::spans(int i, Span* spans) {
+    int32_t* xs = xs_[i];
+    const size_t n = n_[i];
+    if (n == 2) {  // most rows: one span between two crossings
+        const int32_t from = std::min(xs[0], xs[1]), past = std::max(xs[0], xs[1]);
+        if (past - 1 < from) return 0;
+        spans[0] = Span{from, past - 1};
+        return 1;
+    }
+    for (size_t a = 1; a < n; ++a) {
+        const int32_t v = xs[a];
+        size_t j = a;
+        for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+        xs[j] = v;
+    }
+    // Even-odd: the sorted pixels in pairs, as crossings_to_spans takes them.
+    SpanRun run{spans};
+    size_t k = 0;
+    for (; k + 1 < n; k += 2)
+        if (xs[k + 1] - 1 >= xs[k]) run.add(xs[k], xs[k + 1] - 1);
+    if (k < n) run.add(xs[k], xs[k]);
+    return run.count;
+}
+
 void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out) {
-    const std::vector<PolygonEdge>& edges = s.edges;
-    while (next < edges.size() && edges[next].first <= y) {
+    if (s.edge_count <= kFewEdges) {
+        Span few[kFewEdges / 2];
+        clip_into(few, few_edges_row(s, y, few), x0, x1, out);
+        return;
+    }
+    const PolygonEdge* edges = s.edges;
+    while (next < s.edge_count && edges[next].first <= y) {
         if (edges[next].end > y) active.push_back(&edges[next]);
         ++next;
     }
@@ -217,33 +422,12 @@ void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, 
     for (const PolygonEdge* e : active) {
         if (e->end <= y) continue;  // the edge ended above this row
         active[kept++] = e;
-        xs.emplace_back(e->x_at(y), e->dir);
+        xs.push_back(Crossing{e->x_at(y), e->dir});
     }
     active.resize(kept);
-    sort_crossings(xs);
-    spans.clear();
-    int crossings = 0;
-    for (size_t i = 0; i < xs.size(); ++i) {
-        const int before = crossings;
-        crossings = s.winding ? crossings + xs[i].second : crossings ^ 1;
-        const bool opens = before == 0 && crossings != 0;
-        const bool closes = before != 0 && crossings == 0;
-        // The first pixel whose centre lies right of x (a centre exactly on
-        // a crossing belongs to the span that the crossing closes).
-        const int32_t px = floor_int(xs[i].first + 0.5);
-        if (opens) spans.push_back(Span{px, px});
-        if (closes && !spans.empty()) {
-            if (px - 1 < spans.back().from) spans.pop_back();  // no pixel centre inside
-            else spans.back().to = px - 1;
-        }
-    }
-    // Spans that touch after rounding become one.
-    size_t k = 0;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        if (k > 0 && spans[i].from <= spans[k - 1].to + 1) spans[k - 1].to = std::max(spans[k - 1].to, spans[i].to);
-        else spans[k++] = spans[i];
-    }
-    clip_into(spans.data(), k, x0, x1, out);
+    sort_crossings(xs.data(), xs.size());
+    spans.resize(xs.size());
+    clip_into(spans.data(), crossings_to_spans(xs.data(), xs.size(), s.winding, spans.data()), x0, x1, out);
 }
 
 struct ShapeScanner::Node {

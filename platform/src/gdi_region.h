@@ -7,9 +7,12 @@
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/handles.h"
 
 namespace platform::gdi::detail {
 
@@ -36,19 +39,34 @@ struct PolygonEdge {
     double x_at(int64_t y) const { return x0 + ((static_cast<double>(y) + 0.5 - y0) * dx) / dy; }
 };
 
+// Polygons of up to this many edges keep them in the shape's own allocation
+// and are scanned without a state: every row looks at every edge.
+constexpr size_t kFewEdges = 8;
+
+// Polygons whose vertices are whole numbers up to this size are scanned in
+// integers: their crossings round exactly as the floating-point ones do (the
+// rounding errors are far below the distance of a crossing from a pixel edge).
+constexpr int64_t kWholeLimit = int64_t{1} << 20;
+
 struct RegionShape;
 using RegionRef = std::shared_ptr<const RegionShape>;
 
 struct RegionShape {
+    RegionShape() = default;
+    RegionShape(const RegionShape&) = delete;  // a polygon's edges may live in the same allocation
+    RegionShape& operator=(const RegionShape&) = delete;
+
     enum class Kind { Empty, Rect, Polygon, Pixels, Combine };
     Kind kind = Kind::Empty;
     PixelBox box;  // holds every pixel of the shape (exact for rectangles and pixel sets)
-    std::vector<PolygonEdge> edges;  // Polygon, by first row
-    bool winding = false;            // Polygon
-    QRegion pixels;                  // Pixels
-    int32_t op = 0;                  // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
-    RegionRef a, b;                  // Combine
-    int size = 1;                    // shapes in the tree below and including this one
+    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges)
+    size_t edge_count = 0;               // Polygon
+    bool winding = false;                // Polygon
+    bool whole = false;                  // Polygon: vertices at whole coordinates within +-kWholeLimit
+    QRegion pixels;                      // Pixels
+    int32_t op = 0;                      // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
+    RegionRef a, b;                      // Combine
+    int size = 1;                        // shapes in the tree below and including this one
 };
 
 RegionRef empty_shape();
@@ -56,15 +74,60 @@ RegionRef empty_shape();
 RegionRef rect_shape(const QRect& r);
 // The pixels whose centres lie inside the polygon.
 RegionRef polygon_shape(const std::vector<QPointF>& points, bool winding);
+// Points within +-kWholeLimit.
+RegionRef polygon_shape(const Point* points, size_t count, bool winding);
 RegionRef pixels_shape(QRegion r);
 RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
+
+// Where an edge crosses a row's centre, and its direction.
+struct Crossing {
+    double x;
+    int dir;
+    // Ordered by x, then direction: equal crossings are alike, so any sort gives one order.
+    friend bool operator<(const Crossing& a, const Crossing& b) {
+        return a.x < b.x || (!(b.x < a.x) && a.dir < b.dir);
+    }
+};
+
+// The spans of row y of a polygon of at most kFewEdges edges, sorted, apart
+// from each other and not clipped, in `spans` (room for kFewEdges / 2);
+// returns their number.
+size_t few_edges_row(const RegionShape& s, int64_t y, Span* spans);
+
+// Scans an even-odd polygon of few edges with whole-number vertices in bands
+// of rows: each edge steps its crossing down the band in integers (no division
+// a row, no test of which edges a row meets); the spans are those of
+// few_edges_row.
+class WholePolygonScan {
+public:
+    static constexpr int kBand = 32;  // rows a band
+
+    WholePolygonScan(const RegionShape& s, int64_t top);
+    // Steps the edges through the rows from..from + rows - 1 (rows <= kBand),
+    // the band right below the last one (the first starts at `top`).
+    void band(int64_t from, int rows);
+    // The spans of row i of the band, unclipped, in `spans` (room for kFewEdges / 2).
+    size_t spans(int i, Span* spans);
+
+private:
+    struct Edge {
+        int64_t row, end;  // the row the crossing is for, the row after the edge
+        int64_t px;        // the first pixel right of the crossing
+        int64_t r;         // the remainder of px's quotient, 0 <= r < den
+        int64_t step, rstep, den;
+    };
+    Edge edges_[kFewEdges];
+    size_t count_ = 0;
+    int32_t xs_[kBand][kFewEdges];
+    uint8_t n_[kBand];
+};
 
 // Where a scan of a polygon has got to: the next edge to enter and the edges
 // crossing the current row. Its lists keep their memory from scan to scan.
 struct PolygonState {
     size_t next = 0;
     std::vector<const PolygonEdge*> active;
-    std::vector<std::pair<double, int>> xs;
+    std::vector<Crossing> xs;
     std::vector<Span> spans;
     std::vector<Span> out;
 
@@ -106,26 +169,50 @@ ShapeFacts shape_facts(const RegionShape& s, bool full);
 // The shape as banded rectangles.
 QRegion shape_region(const RegionShape& s);
 
-// Calls paint(y, spans) for the shape's rows within the window.
+// Calls paint(y, spans, count) for the shape's rows within the window (the
+// spans sorted and apart from each other).
 template <class Paint>
 void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
     const PixelBox w = window.intersected(s.box);
     if (w.empty()) return;
-    if (s.kind == RegionShape::Kind::Polygon) {  // most fills: one polygon, no tree to build
+    if (s.kind == RegionShape::Kind::Polygon && s.edge_count <= kFewEdges) {  // small figures
+        const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
+        auto clip_paint = [&](int64_t y, Span* spans, size_t n) {  // clipped to the window
+            size_t kept = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const Span cut{std::max(spans[i].from, x0), std::min(spans[i].to, x1)};
+                if (cut.from <= cut.to) spans[kept++] = cut;
+            }
+            if (kept) paint(y, spans, kept);
+        };
+        Span spans[kFewEdges / 2];
+        if (s.whole && !s.winding) {
+            WholePolygonScan scan(s, w.top);
+            for (int64_t from = w.top; from < w.bottom; from += WholePolygonScan::kBand) {
+                const auto rows = static_cast<int>(std::min<int64_t>(WholePolygonScan::kBand, w.bottom - from));
+                scan.band(from, rows);
+                for (int i = 0; i < rows; ++i) clip_paint(from + i, spans, scan.spans(i, spans));
+            }
+        } else {
+            for (int64_t y = w.top; y < w.bottom; ++y) clip_paint(y, spans, few_edges_row(s, y, spans));
+        }
+        return;
+    }
+    if (s.kind == RegionShape::Kind::Polygon) {  // one polygon: no tree to build
         PolygonState& state = polygon_scratch();
         state.reset();
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
         for (int64_t y = w.top; y < w.bottom; ++y) {
             state.out.clear();
             state.row(s, y, x0, x1, state.out);
-            if (!state.out.empty()) paint(y, state.out);
+            if (!state.out.empty()) paint(y, state.out.data(), state.out.size());
         }
         return;
     }
     ShapeScanner scan(s, w.left, w.right - 1);
     for (int64_t y = w.top; y < w.bottom; ++y) {
         const std::vector<Span>& spans = scan.row(y);
-        if (!spans.empty()) paint(y, spans);
+        if (!spans.empty()) paint(y, spans.data(), spans.size());
     }
 }
 

@@ -33,7 +33,7 @@ void Canvas::end() {
     bits_ = nullptr;
 }
 
-void Canvas::prepare_direct() {
+void Canvas::fetch_bits() {
     bits_ = image_.bits();  // never shared while painted on, so this does not copy
     stride_ = image_.bytesPerLine();
 }
@@ -343,6 +343,8 @@ struct ThinPen {
         if (dl == 0 && mix == MixCopyPen) {
             *px = colour;
             for (int64_t n = steps - 1; n > 0; --n) {
+                // Without a branch: the minor steps of a slanted line come
+                // irregularly and would be mispredicted.
                 px += step_major;
                 r += inc;
                 if (r >= den) r -= den, px += step_minor;
@@ -591,11 +593,21 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
     const PixelBox window{-off.x, -off.y, c.width() - off.x, c.height() - off.y};
     const BrushSampler b(s.brush, s);
     c.prepare_direct();
-    scan_shape(region, window, [&](int64_t y, const std::vector<Span>& spans) {
+    if (b.kind == BrushKind::Solid && s.mix == MixCopyPen) {  // most fills: straight to the rows
+        scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
+            uint32_t* line = c.row(static_cast<int>(y + off.y));
+            for (size_t i = 0; i < n; ++i) {
+                const int64_t to = spans[i].to + off.x;
+                for (int64_t x = spans[i].from + off.x; x <= to; ++x) line[x] = b.colour;
+            }
+        });
+        return;
+    }
+    scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
         const int dy = static_cast<int>(y + off.y);
         uint32_t* line = c.row(dy);
-        for (const Span& sp : spans)
-            fill_row(line, dy, static_cast<int>(sp.from + off.x), static_cast<int>(sp.to + off.x), b, s.mix);
+        for (size_t i = 0; i < n; ++i)
+            fill_row(line, dy, static_cast<int>(spans[i].from + off.x), static_cast<int>(spans[i].to + off.x), b, s.mix);
     });
 }
 

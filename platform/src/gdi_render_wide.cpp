@@ -1,12 +1,20 @@
 // Wide pens: every pixel whose centre lies within width / 2 of the line, with
 // round caps and joins, each pixel painted once whatever the mix mode.
+// Small figures near the canvas are stamped from the runs gdi_render_wide_shapes
+// keeps of them. Otherwise segments between integer points near the canvas go
+// through the exact integer rows of gdi_render_wide_exact (short ones stamped
+// from a cache), and segments cut to the window, or very long ones, through
+// the floating-point capsules below.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "gdi_internal.h"
+#include "gdi_render_wide_exact.h"
+#include "gdi_render_wide_shapes.h"
 
 namespace platform::gdi::detail {
 
@@ -74,6 +82,27 @@ inline int floor_small(double v) {
     return static_cast<int>(t > v ? t - 1 : t);
 }
 
+// Paints pixels from..to of a row (from <= to). Wide pens paint mostly runs of
+// a few pixels: two stores of two or four pixels that overlap as needed cover
+// any run of up to eight, without a loop whose length the branch predictor
+// would have to guess at.
+inline void fill_run(uint32_t* line, int from, int to, uint32_t colour) {
+    const int count = to - from + 1;
+    if (count == 1) {
+        line[from] = colour;
+    } else if (count <= 4) {
+        const uint32_t two[2] = {colour, colour};
+        std::memcpy(line + from, two, sizeof two);
+        std::memcpy(line + to - 1, two, sizeof two);
+    } else if (count <= 8) {
+        const uint32_t four[4] = {colour, colour, colour, colour};
+        std::memcpy(line + from, four, sizeof four);
+        std::memcpy(line + to - 3, four, sizeof four);
+    } else {
+        std::fill(line + from, line + to + 1, colour);
+    }
+}
+
 // Paints the rows y0..y1 of one capsule in a colour (copy mode), with the
 // arithmetic of capsule_row term for term, its per-capsule parts taken once.
 template <bool kFlatX, bool kFlatY>
@@ -120,31 +149,196 @@ void paint_capsule(Canvas& c, const Capsule& cap, double r, int y0, int y1, int 
         if (l > h) continue;
         const int from = ceil_small(l - kBias), to = floor_small(h - kBias);
         if (from > to || to < 0 || from > w - 1) continue;
-        uint32_t* line = c.row(y);
-        const int a = std::max(0, from), b = std::min(w - 1, to);
-        for (int x = a; x <= b; ++x) line[x] = colour;
+        fill_run(c.row(y), std::max(0, from), std::min(w - 1, to), colour);
     }
 }
 
-}  // namespace
+// A segment for the integer rows: its start point and vector.
+struct ExactSegment {
+    int64_t x, y;
+    int32_t dx, dy;
+};
 
-void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
-    const double r = s.pen->width / 2.0;
+// Calls out(y, lo, hi) for each row of the segment, in device pixels, uncut.
+template <class Out>
+void segment_rows(const ExactSegment& e, int32_t width, wide::StampCache& stamps, Out&& out) {
+    if (wide::stamp_fits(width, e.dx, e.dy)) {
+        const wide::Stamp st = stamps.get(width, e.dx, e.dy);
+        for (int32_t i = 0; i < st.count; ++i)
+            if (st.rows[i].lo <= st.rows[i].hi) out(e.y + st.first + i, e.x + st.rows[i].lo, e.x + st.rows[i].hi);
+        return;
+    }
+    wide::CapsuleRows walk(width, e.dx, e.dy);
+    for (int32_t y = walk.first(); y <= walk.last(); ++y) {
+        const wide::Span row = walk.next();
+        if (row.lo <= row.hi) out(e.y + y, e.x + row.lo, e.x + row.hi);
+    }
+}
+
+// Calls out(y, from, to) for each canvas row the segment covers, with the
+// columns cut to the canvas.
+template <class Out>
+void exact_rows(const ExactSegment& e, int32_t width, int w, int h, wide::StampCache& stamps, Out&& out) {
+    segment_rows(e, width, stamps, [&](int64_t y, int64_t lo, int64_t hi) {
+        if (y < 0 || y >= h) return;
+        const int64_t from = std::max<int64_t>(0, lo), to = std::min<int64_t>(w - 1, hi);
+        if (from <= to) out(static_cast<int>(y), static_cast<int>(from), static_cast<int>(to));
+    });
+}
+
+// Paints a segment in copy mode: a stamp wholly on the canvas row by row
+// without cutting, anything else through exact_rows.
+void paint_exact(Canvas& c, const ExactSegment& e, int32_t width, wide::StampCache& stamps, uint32_t colour) {
     const int w = c.width(), h = c.height();
-    // Segments in device coordinates; far ends are cut to a window around the
-    // canvas that the pen cannot reach across, so what shows stays the same.
-    const double margin = r + 4.0;
-    const double wl = -margin, wt = -margin, wr = w + margin, wb = h + margin;
-    static thread_local std::vector<Capsule> caps;
+    if (wide::stamp_fits(width, e.dx, e.dy)) {
+        const wide::Stamp st = stamps.get(width, e.dx, e.dy);
+        const int64_t top = e.y + st.first;
+        if (top >= 0 && top + st.count <= h && e.x + st.left >= 0 && e.x + st.right < w) {
+            for (int32_t i = 0; i < st.count; ++i) {
+                const wide::Span& row = st.rows[i];
+                if (row.lo <= row.hi) fill_run(c.row(static_cast<int>(top) + i) + e.x, row.lo, row.hi, colour);
+            }
+            return;
+        }
+    }
+    exact_rows(e, width, w, h, stamps, [&](int y, int from, int to) { fill_run(c.row(y), from, to, colour); });
+}
+
+// Calls out(y, from, to) for each canvas row a floating-point capsule covers,
+// with the arithmetic of capsule_row.
+template <class Out>
+void capsule_runs(const Capsule& cap, double r, int w, int h, Out&& out) {
+    const int ya = std::max(0, static_cast<int>(std::floor(cap.top)) - 1);
+    const int yb = std::min(h - 1, static_cast<int>(std::ceil(cap.bottom)) + 1);
+    for (int y = ya; y <= yb; ++y) {
+        const double sy = y + kBias;
+        if (sy < cap.top || sy > cap.bottom) continue;
+        double lo, hi;
+        if (!capsule_row(cap, r, sy, &lo, &hi)) continue;
+        const double from = std::ceil(lo - kBias), to = std::floor(hi - kBias);
+        if (from > to || to < 0 || from > w - 1) continue;
+        out(y, static_cast<int>(std::max(0.0, from)), static_cast<int>(std::min<double>(w - 1, to)));
+    }
+}
+
+// Sorts runs by row and column and joins those that overlap or touch, so each
+// pixel is in one. A line has many runs over few rows: they are put in row
+// order by counting, and then each row's few by insertion.
+void join_runs(std::vector<wide::Run>& runs, std::vector<wide::Run>& spare, std::vector<uint32_t>& starts) {
+    if (runs.empty()) return;
+    int32_t top = runs[0].y, bottom = runs[0].y;
+    for (const wide::Run& r : runs) top = std::min(top, r.y), bottom = std::max(bottom, r.y);
+    starts.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const wide::Run& r : runs) ++starts[static_cast<size_t>(r.y - top) + 1];
+    for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    spare.resize(runs.size());
+    for (const wide::Run& r : runs) spare[starts[static_cast<size_t>(r.y - top)]++] = r;
+    for (size_t i = 1; i < spare.size(); ++i)
+        for (size_t j = i; j > 0 && spare[j] < spare[j - 1]; --j) std::swap(spare[j], spare[j - 1]);
+    runs.clear();
+    for (const wide::Run& r : spare) {
+        if (!runs.empty() && r.y == runs.back().y && r.lo <= runs.back().hi + 1) runs.back().hi = std::max(runs.back().hi, r.hi);
+        else runs.push_back(r);
+    }
+}
+
+// Paints joined runs, moved by (dx, dy), on the canvas in the style's mix.
+void paint_runs(Canvas& c, const Style& s, const std::vector<wide::Run>& runs, int64_t dx, int64_t dy, uint32_t colour) {
+    const int w = c.width(), h = c.height();
+    for (const wide::Run& run : runs) {
+        const int64_t y = dy + run.y;
+        if (y < 0 || y >= h) continue;
+        const int64_t from = std::max<int64_t>(0, dx + run.lo), to = std::min<int64_t>(w - 1, dx + run.hi);
+        if (from > to) continue;
+        uint32_t* line = c.row(static_cast<int>(y));
+        if (s.mix == MixCopyPen) {
+            fill_run(line, static_cast<int>(from), static_cast<int>(to), colour);
+        } else {
+            for (int64_t x = from; x <= to; ++x) line[x] = apply_mix(s.mix, colour, line[x]);
+        }
+    }
+}
+
+// Paints a shape wholly on the canvas in copy mode, moved by (dx, dy): no run
+// needs cutting, and the runs' grouping by length spares fill_run's guesses.
+void paint_shape(Canvas& c, const wide::Shape& shape, int64_t dx, int64_t dy, uint32_t colour) {
+    const wide::Run* run = shape.runs.data();
+    auto line = [&](const wide::Run& r) { return c.row(static_cast<int>(dy + r.y)) + dx; };
+    for (size_t i = 0; i < shape.ones; ++i) line(run[i])[run[i].lo] = colour;
+    const uint32_t two[2] = {colour, colour};
+    for (size_t i = shape.ones; i < shape.fours; ++i) {
+        uint32_t* l = line(run[i]);
+        std::memcpy(l + run[i].lo, two, sizeof two);
+        std::memcpy(l + run[i].hi - 1, two, sizeof two);
+    }
+    for (size_t i = shape.fours; i < shape.runs.size(); ++i) fill_run(line(run[i]), run[i].lo, run[i].hi, colour);
+}
+
+// The window around the canvas that segments are cut to.
+struct Window {
+    double left, top, right, bottom;
+    bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The key of a small figure wholly inside the window (its points after the
+// first, relative to that one); false for any other.
+bool figure_key(const Point* p, int32_t n, Offset off, const Window& window, std::vector<Point>& key) {
+    if (n > wide::kShapeMaxPoints) return false;
+    key.resize(static_cast<size_t>(n - 1));
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        // Differences of int32 values, within the reach or not, without overflow.
+        const int64_t dx = int64_t{p[i].x} - p[0].x, dy = int64_t{p[i].y} - p[0].y;
+        if (dx < -wide::kShapeReach || dx > wide::kShapeReach || dy < -wide::kShapeReach || dy > wide::kShapeReach)
+            return false;
+        const Point q{static_cast<int32_t>(dx), static_cast<int32_t>(dy)};
+        key[static_cast<size_t>(i - 1)] = q;
+        left = std::min(left, q.x), right = std::max(right, q.x), top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    }
+    const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
+    return window.holds(static_cast<double>(x0 + left), static_cast<double>(y0 + top)) &&
+           window.holds(static_cast<double>(x0 + right), static_cast<double>(y0 + bottom));
+}
+
+// A thread's lists and caches, kept from call to call.
+struct Scratch {
+    std::vector<Capsule> caps;
+    std::vector<ExactSegment> exact;
+    std::vector<wide::Run> runs, spare_runs;
+    std::vector<uint32_t> row_starts;
+    std::vector<Point> key;
+    wide::StampCache& stamps = wide::stamp_cache();
+    wide::ShapeCache shapes;
+};
+
+Scratch& scratch_space() {
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+// The segments of a polyline in device coordinates: those between points
+// inside the window as integer segments, the others cut to the window as
+// floating-point capsules (the pen cannot reach across the window's margin,
+// so what shows stays the same).
+void collect_segments(const Point* p, int32_t n, Offset off, bool closed, int32_t width, const Window& window,
+                      std::vector<Capsule>& caps, std::vector<ExactSegment>& exact) {
+    const double r = width / 2.0;
     caps.clear();
-    double prev_x = 0, prev_y = 0;
-    bool have_prev = false;
-    double first_x = 0, first_y = 0;
+    exact.clear();
     auto add = [&](double ax, double ay, double bx, double by) {
+        if (window.holds(ax, ay) && window.holds(bx, by)) {
+            // Integer points well inside the int range: the cut below would keep them as they are.
+            const auto ix = static_cast<int64_t>(ax), iy = static_cast<int64_t>(ay);
+            const int64_t dx = static_cast<int64_t>(bx) - ix, dy = static_cast<int64_t>(by) - iy;
+            if (wide::exact_fits(width, dx, dy)) {
+                exact.push_back(ExactSegment{ix, iy, static_cast<int32_t>(dx), static_cast<int32_t>(dy)});
+                return;
+            }
+        }
         double t0 = 0, t1 = 1;
         const double ddx = bx - ax, ddy = by - ay;
         const double pp[4] = {-ddx, ddx, -ddy, ddy};
-        const double qq[4] = {ax - wl, wr - ax, ay - wt, wb - ay};
+        const double qq[4] = {ax - window.left, window.right - ax, ay - window.top, window.bottom - ay};
         for (int k = 0; k < 4; ++k) {
             if (pp[k] == 0) {
                 if (qq[k] < 0) return;
@@ -167,6 +361,9 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
         cap.inv_dy = cap.dy != 0 ? 1.0 / cap.dy : 0.0;
         caps.push_back(cap);
     };
+    double prev_x = 0, prev_y = 0;
+    bool have_prev = false;
+    double first_x = 0, first_y = 0;
     int segments = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double x = static_cast<double>(p[i].x + off.x), y = static_cast<double>(p[i].y + off.y);
@@ -180,19 +377,65 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
         prev_x = x, prev_y = y, have_prev = true;
     }
     if (closed && segments > 1 && (prev_x != first_x || prev_y != first_y)) add(prev_x, prev_y, first_x, first_y);
-    if (caps.empty()) return;
-    double top = std::numeric_limits<double>::infinity(), bottom = -top;
-    for (const Capsule& cap : caps) top = std::min(top, cap.top), bottom = std::max(bottom, cap.bottom);
-    const int y0 = static_cast<int>(std::max(0.0, std::floor(top - 1)));
-    const int y1 = static_cast<int>(std::min<double>(h - 1, std::ceil(bottom + 1)));
+}
+
+// The joined runs of a figure of integer segments, relative to (x0, y0).
+void figure_runs(const std::vector<ExactSegment>& exact, int32_t width, int64_t x0, int64_t y0, Scratch& scratch) {
+    std::vector<wide::Run>& runs = scratch.runs;
+    runs.clear();
+    for (const ExactSegment& e : exact)
+        segment_rows(e, width, scratch.stamps, [&](int64_t y, int64_t lo, int64_t hi) {
+            runs.push_back(wide::Run{static_cast<int32_t>(y - y0), static_cast<int32_t>(lo - x0), static_cast<int32_t>(hi - x0)});
+        });
+    join_runs(runs, scratch.spare_runs, scratch.row_starts);
+}
+
+}  // namespace
+
+void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    const int32_t width = s.pen->width;
+    const int w = c.width(), h = c.height();
+    const double margin = width / 2.0 + 4.0;
+    const Window window{-margin, -margin, w + margin, h + margin};
     const uint32_t colour = to_pixel(s.pen->colour);
+    Scratch& scratch = scratch_space();
+    // A small figure inside the window: every segment is an integer one (the
+    // width and reach keep them within exact_fits), so its pixels move with
+    // it and its runs can be stamped again.
+    if (width <= wide::kStampMaxWidth && figure_key(p, n, off, window, scratch.key)) {
+        const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
+        const wide::Shape* shape = scratch.shapes.find(width, closed, scratch.key);
+        c.prepare_direct();
+        if (!shape) {
+            collect_segments(p, n, off, closed, width, window, scratch.caps, scratch.exact);
+            figure_runs(scratch.exact, width, x0, y0, scratch);
+            shape = scratch.shapes.store(width, closed, scratch.key, scratch.runs);
+            if (!shape) {
+                paint_runs(c, s, scratch.runs, x0, y0, colour);
+                return;
+            }
+        }
+        if (s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < w && y0 + shape->top >= 0 &&
+            y0 + shape->bottom < h) {
+            paint_shape(c, *shape, x0, y0, colour);
+            return;
+        }
+        paint_runs(c, s, shape->runs, x0, y0, colour);
+        return;
+    }
+    std::vector<Capsule>& caps = scratch.caps;
+    std::vector<ExactSegment>& exact = scratch.exact;
+    collect_segments(p, n, off, closed, width, window, caps, exact);
+    if (caps.empty() && exact.empty()) return;
     c.prepare_direct();
+    const double r = width / 2.0;
     if (s.mix == MixCopyPen) {
-        // Painting a pixel twice paints it the same, so each capsule paints the
+        // Painting a pixel twice paints it the same, so each segment paints the
         // rows it reaches, without gathering the rows' spans.
+        for (const ExactSegment& e : exact) paint_exact(c, e, width, scratch.stamps, colour);
         for (const Capsule& cap : caps) {
-            const int ya = std::max(y0, static_cast<int>(std::floor(cap.top)) - 1);
-            const int yb = std::min(y1, static_cast<int>(std::ceil(cap.bottom)) + 1);
+            const int ya = std::max(0, static_cast<int>(std::floor(cap.top)) - 1);
+            const int yb = std::min(h - 1, static_cast<int>(std::ceil(cap.bottom)) + 1);
             if (cap.dx == 0) {
                 if (cap.dy == 0) paint_capsule<true, true>(c, cap, r, ya, yb, w, colour);
                 else paint_capsule<true, false>(c, cap, r, ya, yb, w, colour);
@@ -203,38 +446,15 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
         }
         return;
     }
-    static thread_local std::vector<std::pair<int, int>> spans;
-    for (int y = y0; y <= y1; ++y) {
-        const double sy = y + kBias;
-        spans.clear();
-        for (const Capsule& cap : caps) {
-            if (sy < cap.top || sy > cap.bottom) continue;
-            double lo, hi;
-            if (!capsule_row(cap, r, sy, &lo, &hi)) continue;
-            const double from = std::ceil(lo - kBias), to = std::floor(hi - kBias);
-            if (from > to || to < 0 || from > w - 1) continue;
-            spans.emplace_back(static_cast<int>(std::max(0.0, from)), static_cast<int>(std::min<double>(w - 1, to)));
-        }
-        if (spans.empty()) continue;
-        std::sort(spans.begin(), spans.end());
-        uint32_t* line = c.row(y);
-        // Each pixel once, however many segments cover it.
-        int run_from = spans[0].first, run_to = spans[0].second;
-        auto paint = [&](int a, int b) {
-            if (s.mix == MixCopyPen) std::fill(line + a, line + b + 1, colour);
-            else
-                for (int x = a; x <= b; ++x) line[x] = apply_mix(s.mix, colour, line[x]);
-        };
-        for (size_t i = 1; i < spans.size(); ++i) {
-            if (spans[i].first <= run_to + 1) {
-                run_to = std::max(run_to, spans[i].second);
-            } else {
-                paint(run_from, run_to);
-                run_from = spans[i].first, run_to = spans[i].second;
-            }
-        }
-        paint(run_from, run_to);
-    }
+    // Each pixel once, however many segments cover it: the rows' runs of all
+    // segments, cut to the canvas, sorted and joined where they touch or overlap.
+    std::vector<wide::Run>& runs = scratch.runs;
+    runs.clear();
+    auto collect = [&](int y, int from, int to) { runs.push_back(wide::Run{y, from, to}); };
+    for (const ExactSegment& e : exact) exact_rows(e, width, w, h, scratch.stamps, collect);
+    for (const Capsule& cap : caps) capsule_runs(cap, r, w, h, collect);
+    join_runs(runs, scratch.spare_runs, scratch.row_starts);
+    paint_runs(c, s, runs, 0, 0, colour);
 }
 
 }  // namespace platform::gdi::detail

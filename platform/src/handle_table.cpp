@@ -108,12 +108,36 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent)
     return h;
 }
 
-void* find_raw(Handle h, HandleKind kind) {
-    Table& t = table();
-    Reading reading(t);
+namespace {
+
+// The object of a slot if it holds one of that kind (inside a Reading).
+void* raw_of(const Table& t, Handle h, HandleKind kind) {
     Slot* s = slot_of(t, h);
     if (!s || s->kind.load(std::memory_order_acquire) != static_cast<int32_t>(kind)) return nullptr;
     return s->raw.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void* find_raw(Handle h, HandleKind kind) {
+    Table& t = table();
+    Reading reading(t);
+    return raw_of(t, h, kind);
+}
+
+void* find_raw_any(Handle h, HandleKind* kind) {
+    Table& t = table();
+    Reading reading(t);
+    Slot* s = slot_of(t, h);
+    const int32_t k = s ? s->kind.load(std::memory_order_acquire) : 0;
+    *kind = static_cast<HandleKind>(k);
+    return k != 0 ? s->raw.load(std::memory_order_relaxed) : nullptr;
+}
+
+void find_raw_each(const Handle* handles, const HandleKind* kinds, void** objects, int count) {
+    Table& t = table();
+    Reading reading(t);
+    for (int i = 0; i < count; ++i) objects[i] = raw_of(t, handles[i], kinds[i]);
 }
 
 std::shared_ptr<void> find_handle(Handle h, HandleKind kind) {

@@ -20,6 +20,12 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent 
 // The object behind a live handle of that kind, or null.
 std::shared_ptr<void> find_handle(Handle h, HandleKind kind);
 void* find_raw(Handle h, HandleKind kind);
+// The object behind a live handle of any kind and its kind (null and None
+// when there is none), in one look-up.
+void* find_raw_any(Handle h, HandleKind* kind);
+// find_raw for several handles in one lock-free read: objects[i] for
+// handles[i] of kinds[i].
+void find_raw_each(const Handle* handles, const HandleKind* kinds, void** objects, int count);
 // Removes a live handle of that kind; false when there is none.
 bool remove_handle(Handle h, HandleKind kind);
 

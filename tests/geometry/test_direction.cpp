@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geometry/Direction.h"
 #include "geometry/MeasureText.h"
@@ -143,6 +144,34 @@ TEST(Direction, GetSureLngTakesAFloat) {
     // 2.50000001 is 2.5 as a float, an exact half, so it rounds down.
     EXPECT_EQ(geometry::GetSureLng(static_cast<float>(2.50000001)), 2);
     EXPECT_EQ(geometry::GetSureLng(2.5000005f), 3);
+}
+
+// Below 2^22 GetSureLng and the line styles round without checks. Against the
+// rule itself (floor, plus one only when the float fraction exceeds one half)
+// on every float near whole numbers and halves, from tiny values up to the
+// switch-over and just beyond it.
+TEST(Direction, GetSureLngWithoutChecksKeepsTheRule) {
+    const auto rule = [](float v) {
+        const float f = std::floor(v);
+        return static_cast<int32_t>(v - f > 0.5f ? f + 1.0f : f);
+    };
+    std::vector<float> probes = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.25f, -0.25f, 4194303.75f, -4194303.75f};
+    for (float base = 0.5f; base < 1.6e7f; base *= 1.37f) {
+        for (float whole : {std::round(base), std::round(base) + 0.5f}) {
+            for (float sign : {1.0f, -1.0f}) {
+                float v = sign * whole;
+                for (int i = 0; i < 4; ++i) v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+                for (int i = 0; i < 9; ++i, v = std::nextafter(v, std::numeric_limits<float>::infinity()))
+                    probes.push_back(v);
+            }
+        }
+    }
+    for (const float v : probes) {
+        EXPECT_EQ(geometry::GetSureLng(v), rule(v)) << std::hexfloat << v;
+        if (std::fabs(v) < geometry::kNearLimit) {
+            EXPECT_EQ(geometry::sure_lng_near(v), rule(v)) << std::hexfloat << v;
+        }
+    }
 }
 
 TEST(Direction, GetSureLngOutsideTheIntegerRangeIsAnError) {

@@ -67,6 +67,54 @@ TEST(LineResample, AgreesWithThePolarPointAtEveryPixel) {
     }
 }
 
+// Near the origin the resampling rounds without checks, several points at a
+// time; a little inside +-2^22 it hands over to the checked rounding, and near
+// the ends of the 32-bit range points may leave the range. Everywhere every
+// point must be the polar point of its segment, and where working that out
+// fails the resampling fails too.
+TEST(LineResample, AgreesWithThePolarPointNearAndFarFromTheOrigin) {
+    constexpr int32_t kSwitch = (1 << 22) - 128;  // where the unchecked rounding ends
+    constexpr int32_t kMax = 2147483647;
+    const int32_t origins[] = {0,           1000,        -1000,         kSwitch - 300, kSwitch - 40,
+                               kSwitch,     kSwitch + 40, 1 << 22,      (1 << 22) + 300,
+                               -kSwitch + 40, -kSwitch - 40, -(1 << 22) - 300, kMax - 400,
+                               -kMax - 1 + 400, kMax - 20,   kMax,        -kMax - 1};
+    const PtInfo steps[] = {{1, 0},   {0, 1},  {-1, 0},  {0, -1}, {3, 4},   {-3, 4},
+                            {3, -4},  {-3, -4}, {7, 1},  {1, 7},  {-7, -1}, {5, 5},
+                            {-5, 5},  {13, -2}, {-2, -13}, {60, 80}, {101, -3}};
+    const int32_t repeats[] = {1, 2, 7, 33};
+    for (int32_t ox : origins) {
+        for (int32_t oy : {ox, int32_t{17}, -ox / 3}) {
+            for (const PtInfo& step : steps) {
+                for (int32_t k : repeats) {
+                    const int64_t bx = int64_t{ox} + int64_t{step.x} * k;
+                    const int64_t by = int64_t{oy} + int64_t{step.y} * k;
+                    if (bx < -kMax - 1 || bx > kMax || by < -kMax - 1 || by > kMax) continue;
+                    const std::vector<PtInfo> segment = {
+                        {ox, oy}, {static_cast<int32_t>(bx), static_cast<int32_t>(by)}};
+                    std::vector<PtInfo> expected;
+                    bool fails = false;
+                    try {
+                        expected = plain_unit_points(segment);
+                    } catch (const platform::Error&) {
+                        fails = true;
+                    }
+                    Terravoss_Line line;
+                    if (fails) {
+                        EXPECT_THROW(TerravossLineTestAccess::unit_points(line, segment, 2),
+                                     platform::Error)
+                            << text(segment);
+                    } else {
+                        ASSERT_EQ(text(TerravossLineTestAccess::unit_points(line, segment, 2)),
+                                  text(expected))
+                            << text(segment);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // ---- offset copy -----------------------------------------------------------
 
 struct OffsetCase {

@@ -2,9 +2,11 @@
 // the pattern styles point by point, and the fills they make.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "geometry/Direction.h"
+#include "platform/error.h"
 #include "platform/gdi.h"
 #include "test_line_support.h"
 
@@ -289,6 +291,160 @@ TEST(LineTicksOnRandomLines, EndWhereThePolarPointSays) {
             }
         }
     }
+}
+
+// ---- figures against their definitions, anywhere in the coordinate range ----
+
+// Each figure by its definition, from the plainly resampled points u: the
+// polar point of getECT plus the figure's angle, one point at a time. The
+// polylines go into out as they are made, so when a point fails, out holds
+// those drawn before it.
+using Figures = std::vector<std::vector<PtInfo>>;
+
+float direction(const PtInfo& from, const PtInfo& to) {
+    return geometry::getECT(from.x, from.y, to.x, to.y);
+}
+
+void plain_ticks(const std::vector<PtInfo>& u, int32_t length, int32_t spacing, double angle,
+                 Figures& out) {
+    for (int32_t c = spacing; c <= static_cast<int32_t>(u.size()) - 1; c += spacing) {
+        const float theta = direction(u[c], u[c - spacing + 1]);
+        out.push_back({u[c], plain_polar(theta, angle, u[c], static_cast<float>(length))});
+    }
+}
+
+// The wave is one polyline, drawn only when all of it is made.
+void plain_wall(const std::vector<PtInfo>& u, int32_t period, int32_t height, Figures& out) {
+    const int32_t m = static_cast<int32_t>(u.size());
+    const float h = static_cast<float>(height);
+    std::vector<PtInfo> wave;
+    int32_t last = 0;
+    for (int32_t i = period; i <= m - 1; i += period) {
+        const float theta = direction(u[i], u[i - period]);
+        const PtInfo b = plain_polar(theta, 565.2 / 180, u[i], -h);
+        wave.insert(wave.end(), {u[i - period], b, plain_polar(theta, 282.6 / 180, b, h),
+                                 plain_polar(theta, 282.6 / 180, u[i], h)});
+        last = i;
+    }
+    if (m - last > height && m - last < period) wave.insert(wave.end(), {u[last], u[last + height]});
+    if (wave.size() >= 2) out.push_back(wave);
+}
+
+void plain_hooks(const std::vector<PtInfo>& u, Figures& out) {  // unit 1: every 5 px, 3 back
+    for (int32_t d = 5; d <= static_cast<int32_t>(u.size()) - 1; d += 5) {
+        const PtInfo anchor = u[d - 3];
+        const float theta = direction(anchor, u[d]);
+        const auto f = [&](double a, float r) { return plain_polar(theta, a, anchor, r); };
+        out.push_back({f(0.0, 1.0f), f(-62.8 / 180, 4.0f)});
+        out.push_back({f(157.0 / 180, 4.0f), f(282.6 / 180, 1.0f), f(-282.6 / 180, 1.0f),
+                       f(-157.0 / 180, 4.0f)});
+    }
+}
+
+void plain_crosses(const std::vector<PtInfo>& points, const std::vector<PtInfo>& u, Figures& out) {
+    out.push_back(points);  // the base line
+    for (int32_t i = 20; i <= static_cast<int32_t>(u.size()) - 1; i += 20) {
+        const float theta = direction(u[i], u[i - 19]);
+        out.push_back({plain_polar(theta, 94.2 / 180, u[i], 8.0f), plain_polar(theta, 659.4 / 180, u[i], 8.0f)});
+        out.push_back({plain_polar(theta, 188.4 / 180, u[i], 8.0f), plain_polar(theta, 753.6 / 180, u[i], 8.0f)});
+    }
+}
+
+// The polylines of one DRedge call; false when the call fails.
+bool drawn_polylines(int32_t style, const std::vector<PtInfo>& points, Figures& out) {
+    const Handle dc = gdi::create_recording_dc();
+    Terravoss_Line line;
+    bool drawn = true;
+    try {
+        line.DRedge(dc, points, static_cast<int32_t>(points.size()), style, C);
+    } catch (const platform::Error&) {
+        drawn = false;
+    }
+    const Handle metafile = gdi::close_recording(dc);
+    for (const auto& c : polylines(gdi::metafile_commands(metafile))) out.push_back(c.points);
+    gdi::delete_metafile(metafile);
+    return drawn;
+}
+
+// Shapes to place anywhere: a zig-zag, a random walk and a circle of 200
+// vertices, whose many directions are more than the figure code keeps.
+std::vector<std::vector<PtInfo>> shapes() {
+    std::vector<std::vector<PtInfo>> out(3);
+    for (int i = 0; i <= 6; ++i) out[0].push_back({60 * i, (i % 2) * 80});
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> step(-90, 90);
+    out[1].push_back({0, 0});
+    for (int i = 0; i < 10; ++i) out[1].push_back({out[1].back().x + step(random), out[1].back().y + step(random)});
+    for (int i = 0; i <= 200; ++i) {
+        const double a = i * 6.283185307179586 / 200;
+        out[2].push_back({static_cast<int32_t>(std::lround(600 * std::cos(a))),
+                          static_cast<int32_t>(std::lround(600 * std::sin(a)))});
+    }
+    return out;
+}
+
+TEST(LineFiguresAnywhere, AreThePolarPointsOfTheirOwnDirections) {
+    constexpr int32_t kSwitch = (1 << 22) - 128;  // where the unchecked rounding ends
+    constexpr int32_t kMax = 2147483647;
+    struct Style {
+        int32_t style;
+        void (*plain)(const std::vector<PtInfo>& points, const std::vector<PtInfo>& u, Figures& out);
+    };
+    const Style styles[] = {
+        {12, [](const auto&, const auto& u, Figures& out) { plain_wall(u, 10, 5, out); }},
+        {13, [](const auto&, const auto& u, Figures& out) { plain_wall(u, 6, 3, out); }},
+        {23, plain_crosses},
+        {39, [](const auto&, const auto& u, Figures& out) { plain_hooks(u, out); }},
+        {43, [](const auto&, const auto& u, Figures& out) { plain_ticks(u, 10, 4, 282.6 / 180, out); }},
+        {49, [](const auto&, const auto& u, Figures& out) {
+             plain_ticks(u, 12, 8, 60.0f * 3.14 / 180, out);
+         }},
+    };
+    // Each shape starts at the origin given, drawn to the right or mirrored to the left.
+    const PtInfo origins[] = {{0, 0},
+                              {kSwitch - 60, -(kSwitch - 60)},
+                              {(1 << 22) + 3, 5},
+                              {-(1 << 22) - 10, (1 << 22) - 100},
+                              {kMax - 1300, -kMax + 1300},
+                              {kMax - 3, 0},
+                              {-kMax - 1 + 2, 700},
+                              {0, kMax - 85}};  // the zig-zag's lower corners 5 px from the end
+    int failures = 0;
+    for (const std::vector<PtInfo>& shape : shapes()) {
+        for (const PtInfo& origin : origins) {
+            for (int32_t mirror : {1, -1}) {
+                std::vector<PtInfo> points;
+                for (const PtInfo& p : shape) {
+                    const int64_t x = int64_t{origin.x} + int64_t{mirror} * p.x;
+                    const int64_t y = int64_t{origin.y} + p.y;
+                    if (x < -kMax - 1 || x > kMax || y < -kMax - 1 || y > kMax) break;
+                    points.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+                }
+                if (points.size() < shape.size()) continue;  // the shape does not fit here
+                for (const Style& s : styles) {
+                    Figures expected;
+                    bool fails = false;
+                    try {
+                        s.plain(points, plain_unit_points(points), expected);
+                    } catch (const platform::Error&) {
+                        fails = true;
+                    }
+                    Figures drawn;
+                    const bool drew = drawn_polylines(s.style, points, drawn);
+                    ASSERT_EQ(drew, !fails) << "style " << s.style << " on " << text(points);
+                    failures += fails ? 1 : 0;
+                    // A failing style draws only what was made before its failure.
+                    ASSERT_EQ(drawn.size(), expected.size()) << "style " << s.style << " on " << text(points);
+                    for (std::size_t i = 0; i < drawn.size(); ++i)
+                        ASSERT_EQ(text(drawn[i]), text(expected[i]))
+                            << "style " << s.style << " polyline " << i << " on " << text(points);
+                }
+            }
+        }
+    }
+    // Near the ends of the range the resampled points themselves leave it (floats
+    // there are 128 apart): those lines must fail.
+    EXPECT_GT(failures, 0);
 }
 
 // ---- fills, by their pixels ------------------------------------------------

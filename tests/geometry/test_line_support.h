@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Direction.h"
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
 #include "platform/recording.h"
@@ -56,6 +57,26 @@ inline std::vector<gdi::RecordedCommand> record(int32_t style, const std::vector
 inline std::vector<gdi::RecordedCommand> record(int32_t style, const std::vector<PtInfo>& points,
                                                 int32_t colour) {
     return record(style, points, colour, static_cast<int32_t>(points.size()));
+}
+
+// The resampling by its definition, one polar point at a time: for each
+// segment, GETpoint(getECT(a, b), a.x, a.y, j) for j = 1 .. GETsize(a, b).
+inline std::vector<PtInfo> plain_unit_points(const std::vector<PtInfo>& points) {
+    std::vector<PtInfo> out;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const PtInfo a = points[i - 1], b = points[i];
+        const int32_t length = static_cast<int32_t>(geometry::GETsize(a.x, a.y, b.x, b.y));
+        const float theta = geometry::getECT(a.x, a.y, b.x, b.y);
+        for (int32_t j = 1; j <= length; ++j)
+            out.push_back(geometry::GETpoint(theta, a.x, a.y, static_cast<float>(j)));
+    }
+    return out;
+}
+
+// The polar point of the figures: distance d from q in direction theta + a,
+// the sum taken to a float first.
+inline PtInfo plain_polar(float theta, double a, const PtInfo& q, float d) {
+    return geometry::GETpoint(static_cast<float>(theta + a), q.x, q.y, d);
 }
 
 inline std::vector<gdi::RecordedCommand> of_kind(const std::vector<gdi::RecordedCommand>& all,

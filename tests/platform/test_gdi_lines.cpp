@@ -305,3 +305,45 @@ TEST(Lines, PixelsDoNotDependOnTheSurfacesExtent) {
 }
 
 }  // namespace
+
+// ---- short thin segments ----------------------------------------------------------
+// The pixels of a 1-pixel segment from (x0, y0), without its last one: along
+// the major axis one a step, the minor offset of step i the nearest whole
+// number to i * minor / major, an exact half rounded towards the start.
+std::vector<Point> plain_segment(Point a, Point b, int width, int height) {
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    const int64_t amaj = std::max(std::abs(dx), std::abs(dy)), amin = std::min(std::abs(dx), std::abs(dy));
+    const bool xmajor = std::abs(dx) >= std::abs(dy);
+    std::vector<Point> out;
+    for (int64_t i = 0; i < amaj; ++i) {
+        const int64_t q = (2 * i * amin + amaj - 1) / (2 * amaj);
+        const int64_t x = a.x + (xmajor ? i : q) * (dx < 0 ? -1 : 1);
+        const int64_t y = a.y + (xmajor ? q : i) * (dy < 0 ? -1 : 1);
+        if (x >= 0 && x < width && y >= 0 && y < height) out.push_back(Point{static_cast<int32_t>(x), static_cast<int32_t>(y)});
+    }
+    return sorted(out);
+}
+
+// Segments of 0 to 16 pixels in every direction, wholly on the surface, along
+// its edges and reaching over them: a solid pen in copy mode (the quick path)
+// sets the plain rule's pixels, as the same pen in XOR mode (the general path) does.
+TEST(Lines, ShortThinSegmentsFollowThePlainRule) {
+    const int kSide = 24;
+    const Point starts[] = {{11, 12}, {0, 0}, {23, 23}, {0, 23}, {23, 0}, {5, 0}, {0, 9}, {23, 7}, {14, 23}, {2, 21}};
+    for (const Point& a : starts) {
+        for (int dx = -16; dx <= 16; ++dx) {
+            for (int dy = -16; dy <= 16; dy += (std::abs(dx) == 16 ? 1 : 4)) {
+                const Point seg[2] = {a, Point{a.x + dx, a.y + dy}};
+                const std::vector<Point> want = plain_segment(seg[0], seg[1], kSide, kSide);
+                for (int32_t mix : {MixCopyPen, MixXorPen}) {
+                    Surface s(kSide, kSide);
+                    ScopedPen pen(s.dc, PenSolid, 1, kRed);
+                    set_mix_mode(s.dc, mix);
+                    polyline(s.dc, seg, 2);
+                    ASSERT_EQ(sorted(s.marked()), want)
+                        << a.x << "," << a.y << " -> " << seg[1].x << "," << seg[1].y << " mix " << mix;
+                }
+            }
+        }
+    }
+}

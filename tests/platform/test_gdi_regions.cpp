@@ -1,4 +1,6 @@
 // Regions: areas, point and rectangle tests, combining, filling.
+#include <random>
+
 #include "test_gdi_support.h"
 
 namespace {
@@ -371,3 +373,162 @@ TEST(Regions, LongChainsOfCombinations) {
 }
 
 }  // namespace
+
+// ---- small polygons ------------------------------------------------------------
+// Figures of few edges are scanned by a stepping scan of their own; the same
+// polygon with one edge run over three times (back and forth: the same
+// crossings, an odd number of times) has too many edges for it and goes
+// through the general scan. Both must give the same pixels, whatever the
+// figure, its rule, the part of it that shows and the origin it is drawn at.
+std::vector<Point> with_edge_run_thrice(std::vector<Point> p) {
+    size_t k = 0;
+    while (k < p.size() && p[k].y == p[(k + 1) % p.size()].y) ++k;  // an edge that crosses rows
+    if (k == p.size()) k = 0;
+    const Point a = p[k], b = p[(k + 1) % p.size()];
+    std::vector<Point> out(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    for (int i = 0; i < 4; ++i) out.insert(out.end(), {b, a});
+    out.insert(out.end(), p.begin() + static_cast<std::ptrdiff_t>(k) + 1, p.end());
+    return out;
+}
+
+struct SmallFigure {
+    std::vector<Point> points;
+    int32_t mode;
+};
+
+// Hand-picked figures (orientations, degenerate ones) and random ones.
+std::vector<SmallFigure> small_figures() {
+    const std::vector<std::vector<Point>> picked = {
+        {{11, 122}, {17, 129}, {19, 128}, {13, 121}, {11, 122}},  // a railway block
+        {{13, 121}, {19, 128}, {17, 129}, {11, 122}},             // the same, the other way round
+        {{0, 0}, {9, 0}, {9, 9}},                                 // right-angled
+        {{4, 0}, {8, 9}, {0, 9}},
+        {{0, 5}, {20, 6}, {0, 7}},                                // thin and shallow
+        {{5, 0}, {6, 20}, {7, 0}},                                // thin and steep
+        {{0, 0}, {10, 10}, {10, 0}, {0, 10}},                     // a bow tie
+        {{0, 0}, {5, 5}, {10, 10}},                               // collinear
+        {{3, 3}, {3, 3}, {3, 3}},                                 // one point
+        {{2, 2}, {8, 2}, {8, 2}, {8, 8}, {8, 8}, {2, 8}},         // repeated points
+        {{0, 4}, {12, 4}, {6, 4}},                                // flat
+        {{1, 1}, {30, 2}, {2, 30}, {29, 29}, {15, 0}, {0, 15}, {30, 15}, {15, 30}},  // eight edges, crossing
+    };
+    std::vector<SmallFigure> figures;
+    for (const auto& p : picked)
+        for (int32_t mode : {FillAlternate, FillWinding}) figures.push_back({p, mode});
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> coord(-6, 36), count(3, 8);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<Point> p(static_cast<size_t>(count(random)));
+        for (Point& q : p) q = Point{coord(random), coord(random)};
+        figures.push_back({p, i % 3 == 0 ? FillWinding : FillAlternate});
+    }
+    return figures;
+}
+
+QImage filled(const std::vector<Point>& p, int32_t mode, Point origin, bool recorded) {
+    Surface s(32, 32);
+    set_viewport_origin(s.dc, origin.x, origin.y);
+    const Handle r = create_polygon_region(p.data(), static_cast<int32_t>(p.size()), mode);
+    const Handle b = create_solid_brush(kBlue);
+    if (recorded) {
+        const Handle rec = create_recording_dc();
+        fill_region(rec, r, b);
+        const Handle mf = close_recording(rec);
+        play_metafile(s.dc, mf);
+        delete_metafile(mf);
+    } else {
+        fill_region(s.dc, r, b);
+    }
+    delete_object(r);
+    delete_object(b);
+    return s.image();
+}
+
+TEST(Regions, SmallPolygonsFillAsTheGeneralScan) {
+    const Point origins[] = {{0, 0}, {-4, 3}, {13, -9}, {-20, -20}, {28, 25}, {-120, -100}};
+    for (const SmallFigure& f : small_figures()) {
+        const std::vector<Point> general = with_edge_run_thrice(f.points);
+        for (const Point& o : origins) {
+            for (bool recorded : {false, true}) {
+                ASSERT_EQ(filled(f.points, f.mode, o, recorded), filled(general, f.mode, o, recorded))
+                    << ::testing::PrintToString(f.points) << " mode " << f.mode << " origin " << o.x << "," << o.y
+                    << (recorded ? " recorded" : "");
+            }
+        }
+    }
+}
+
+// Even-odd in plain integers: a pixel belongs to the polygon when an odd number
+// of edges cross its row's centre line left of its centre (an edge holds the
+// rows whose centres lie from its top end to short of its bottom end).
+bool inside_even_odd(const std::vector<Point>& p, int64_t px, int64_t py) {
+    bool in = false;
+    for (size_t i = 0; i < p.size(); ++i) {
+        Point a = p[i], b = p[(i + 1) % p.size()];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        const int64_t yc2 = 2 * py + 1;  // twice the centre line
+        if (yc2 < 2 * int64_t{a.y} || yc2 >= 2 * int64_t{b.y}) continue;
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        // crossing x = a.x + (yc - a.y) * dx / dy < px + 0.5, times 2 dy
+        if (2 * int64_t{a.x} * dy + (yc2 - 2 * int64_t{a.y}) * dx < (2 * px + 1) * dy) in = !in;
+    }
+    return in;
+}
+
+TEST(Regions, SmallPolygonsFillAsThePlainRule) {
+    for (const SmallFigure& f : small_figures()) {
+        if (f.mode != FillAlternate) continue;
+        const QImage img = filled(f.points, f.mode, Point{-3, 2}, false);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ASSERT_EQ(pixel_of(img, x, y) == kBlue, inside_even_odd(f.points, x + 3, y - 2))
+                    << ::testing::PrintToString(f.points) << " at " << x << "," << y;
+    }
+}
+
+// The questions about a region (area, box, type, points) and its
+// combinations see the same pixels as the general scan.
+TEST(Regions, SmallPolygonsAnswerAsTheGeneralScan) {
+    const Handle probe = create_rect_region(5, 5, 20, 14);
+    for (const SmallFigure& f : small_figures()) {
+        const Handle small = polygon_of(f.points, f.mode), general = polygon_of(with_edge_run_thrice(f.points), f.mode);
+        Rect a{}, b{};
+        ASSERT_EQ(region_box(small, &a), region_box(general, &b)) << ::testing::PrintToString(f.points);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(region_area(small), region_area(general));
+        for (int y = -7; y < 38; y += 3)
+            for (int x = -7; x < 38; ++x) ASSERT_EQ(point_in_region(small, x, y), point_in_region(general, x, y)) << x << "," << y;
+        for (int32_t op : {RgnAnd, RgnOr, RgnXor, RgnDiff}) {
+            const Handle ca = create_rect_region(0, 0, 0, 0), cb = create_rect_region(0, 0, 0, 0);
+            EXPECT_EQ(combine_region(ca, small, probe, op), combine_region(cb, general, probe, op));
+            EXPECT_EQ(region_area(ca), region_area(cb));
+            delete_object(ca);
+            delete_object(cb);
+        }
+        delete_object(small);
+        delete_object(general);
+    }
+    delete_object(probe);
+}
+
+// Figures at the far ends of the region space (where the stepping scan's
+// integers and the general scan's doubles are largest) and beyond it (where
+// the polygon is cut first), seen through an origin that brings them on.
+TEST(Regions, SmallPolygonsFarOutFillAsTheGeneralScan) {
+    constexpr int32_t kR = 1 << 18;
+    const std::vector<Point> corners = {{kR - 40, kR - 40}, {-kR + 3, kR - 35}, {kR - 30, -kR + 1}, {-kR, -kR}};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coord(0, 40);
+    for (const Point& c : corners) {
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Point> p(static_cast<size_t>(3 + i % 4));
+            for (Point& q : p) q = Point{c.x + coord(random), c.y + coord(random)};
+            if (i % 5 == 0) p[0] = Point{c.x > 0 ? kR + 30 : -kR - 30, p[0].y};  // cut at the edge of the space
+            const int32_t mode = i % 2 ? FillWinding : FillAlternate;
+            const Point o{-c.x, -c.y};
+            ASSERT_EQ(filled(p, mode, o, false), filled(with_edge_run_thrice(p), mode, o, false))
+                << ::testing::PrintToString(p) << " mode " << mode;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 // clockwise on the screen (y grows downwards): 0 right, pi/2 down, pi left,
 // 3pi/2 up. Distances are whole pixels; computed coordinates are rounded by
 // GetSureLng (an exact half rounds down).
+#include <bit>
 #include <cstdint>
 
 #include "platform/handles.h"
@@ -19,6 +20,24 @@ using PtInfo = platform::Point;
 // -2.5 -> -3, 2.6 -> 3. Throws platform::Error when the result leaves the
 // 32-bit range.
 int32_t GetSureLng(float Lsng);
+
+// Below this magnitude sure_lng_near gives what GetSureLng gives.
+inline constexpr float kNearLimit = 4194304.0f;  // 2^22
+
+// GetSureLng for |v| < 2^22, without checks, branches or conversions, so that
+// loops over many points can run several at once. There v - 0.5 is exact, and
+// the integer below v plus one when the fraction exceeds one half is the
+// ceiling of v - 0.5. Adding 1.5 * 2^23 rounds that to the nearest whole
+// number, which then stands in the low bits of the sum; one step up where
+// the nearest fell below gives the ceiling.
+inline int32_t sure_lng_near(float v) {
+    constexpr float kMagic = 12582912.0f;  // 1.5 * 2^23: a sum with a unit last place
+    const float w = v - 0.5f;
+    const float sum = w + kMagic;
+    const float nearest = sum - kMagic;
+    const int32_t n = std::bit_cast<int32_t>(sum) - std::bit_cast<int32_t>(kMagic);
+    return n + (nearest < w ? 1 : 0);
+}
 
 // Direction from (X1, Y1) to (X2, Y2). Never exactly 0, 180 or 360 degrees:
 // a horizontal direction to the right is 1.745329e-06, a point to itself
