@@ -2,12 +2,12 @@
 // pattern line styles are many tiny regions and short polylines.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "platform/gdi.h"
+#include "support/drawing_main.h"
 
 namespace {
 
@@ -49,42 +49,30 @@ std::vector<std::array<Point, 5>> railway_blocks(double width) {
     return blocks;
 }
 
-// One block as the railway styles draw it: a region filled with a brush, then
-// the block's outline.
-void BM_RailwayBlocks(benchmark::State& state) {
+// Blocks as the railway styles draw them: a region filled with a brush, then,
+// when `outline` is set, the block's outline.
+void run_blocks(benchmark::State& state, double width, bool outline) {
     const Surface s;
-    const auto blocks = railway_blocks(static_cast<double>(state.range(0)));
+    const auto blocks = railway_blocks(width);
     const Handle brush = gdi::create_solid_brush(0x2050A0);
     for (auto _ : state) {
         for (const auto& block : blocks) {
             const Handle region = gdi::create_polygon_region(block.data(), 5, gdi::FillAlternate);
             gdi::fill_region(s.dc(), region, brush);
             gdi::delete_object(region);
-            gdi::polyline(s.dc(), block.data(), 5);
+            if (outline) gdi::polyline(s.dc(), block.data(), 5);
         }
         benchmark::ClobberMemory();
     }
     gdi::delete_object(brush);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(blocks.size()));
 }
+
+void BM_RailwayBlocks(benchmark::State& state) { run_blocks(state, static_cast<double>(state.range(0)), true); }
 BENCHMARK(BM_RailwayBlocks)->Arg(2)->Arg(5);
 
 // The region part alone: create, fill and delete.
-void BM_RegionFill(benchmark::State& state) {
-    const Surface s;
-    const auto blocks = railway_blocks(2.0);
-    const Handle brush = gdi::create_solid_brush(0x2050A0);
-    for (auto _ : state) {
-        for (const auto& block : blocks) {
-            const Handle region = gdi::create_polygon_region(block.data(), 5, gdi::FillAlternate);
-            gdi::fill_region(s.dc(), region, brush);
-            gdi::delete_object(region);
-        }
-        benchmark::ClobberMemory();
-    }
-    gdi::delete_object(brush);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(blocks.size()));
-}
+void BM_RegionFill(benchmark::State& state) { run_blocks(state, 2.0, false); }
 BENCHMARK(BM_RegionFill);
 
 // The parts of a region fill on their own: making and deleting the regions,
@@ -134,13 +122,61 @@ void BM_Ticks(benchmark::State& state) {
 }
 BENCHMARK(BM_Ticks);
 
+// 400 four-point figures of 3 short segments (1 to 9 px), as the forked
+// styles draw them: one after the other along a zig-zag, so the pixels they
+// set are mostly in the cache and the fixed cost of a call shows.
+std::vector<std::array<Point, 4>> short_figures() {
+    std::vector<std::array<Point, 4>> figures;
+    for (int i = 0; i < 400; ++i) {
+        const Point a{20 + 3 * i, 40 + 4 * (i % 50 < 25 ? i % 50 : 50 - i % 50)};
+        const Point b{a.x + 1 + i % 9, a.y + (i % 5) - 2};
+        const Point c{b.x - (i % 4), b.y + 1 + (i * 7) % 9};
+        figures.push_back({a, b, c, Point{a.x - (i % 3), c.y - (i % 6)}});
+    }
+    return figures;
+}
+
+void BM_ShortFigures(benchmark::State& state) {
+    const Surface s;
+    const auto figures = short_figures();
+    for (auto _ : state) {
+        for (const auto& f : figures) gdi::polyline(s.dc(), f.data(), 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(figures.size()));
+}
+BENCHMARK(BM_ShortFigures);
+
+// One 10-pixel tick drawn over and over: the fixed cost of a 2-point call
+// with its pixels in the cache.
+void BM_SameTick(benchmark::State& state) {
+    const Surface s;
+    const Point tick[2] = {{100, 100}, {109, 104}};
+    for (auto _ : state) gdi::polyline(s.dc(), tick, 2);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SameTick);
+
+// The handle table alone: looking up a live handle, and making and deleting
+// the objects the pattern styles make per figure.
+void BM_HandleLookUp(benchmark::State& state) {
+    const Handle brush = gdi::create_solid_brush(0x2050A0);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::handle_kind(brush));
+    gdi::delete_object(brush);
+}
+BENCHMARK(BM_HandleLookUp);
+
+void BM_ObjectCreateDelete(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const Handle h = which == 0   ? gdi::create_rect_region(1, 2, 30, 40)
+                         : which == 1 ? gdi::create_solid_brush(0x2050A0)
+                                      : gdi::create_pen(gdi::PenSolid, 1, 0x2050A0);
+        gdi::delete_object(h);
+    }
+}
+BENCHMARK(BM_ObjectCreateDelete)->Arg(0)->Arg(1)->Arg(2);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_drawing_benchmarks(argc, argv); }

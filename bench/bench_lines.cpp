@@ -2,11 +2,11 @@
 // style is the figure to compare against style 1 (a plain polyline).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <vector>
 
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
+#include "support/drawing_main.h"
 
 namespace {
 
@@ -64,11 +64,4 @@ BENCHMARK(BM_OffsetCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_drawing_benchmarks(argc, argv); }

@@ -3,12 +3,12 @@
 // region fills of gradient bands on very tall shapes, and wide pens.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/gdi.h"
+#include "support/drawing_main.h"
 
 namespace {
 
@@ -254,11 +254,4 @@ BENCHMARK(BM_WidePenFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_drawing_benchmarks(argc, argv); }

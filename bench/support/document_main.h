@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "platform/events.h"
+#include "drawing_main.h"
 
 namespace bench {
 
@@ -14,11 +15,7 @@ inline int run_document_benchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     platform::events::set_service(platform::events::instant_service());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_selected_benchmarks(argc, argv);
 }
 
 }  // namespace bench

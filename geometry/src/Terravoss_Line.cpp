@@ -244,32 +244,35 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
     count = usable_count(points, count);
     if (count < 2) return;
     // The whole length first, so a line too long is refused before anything grows.
-    std::vector<int32_t> lengths(static_cast<std::size_t>(count - 1));
+    const auto length_of = [&](int32_t i) {
+        const PtInfo a = points[i - 1];
+        const PtInfo b = points[i];
+        return static_cast<int32_t>(GETsize(a.x, a.y, b.x, b.y));
+    };
     int64_t total = 0;
     for (int32_t i = 1; i < count; ++i) {
-        const auto length =
-            static_cast<int64_t>(GETsize(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y));
-        total += length;
+        total += length_of(i);
         if (total > kMaxUnitPoints)
             throw platform::Error("line too long to resample: more than 16777216 pixels");
-        lengths[static_cast<std::size_t>(i - 1)] = static_cast<int32_t>(length);
     }
     unitPts.resize(static_cast<std::size_t>(total));
     PtInfo* out = unitPts.data();
+    // A polyline's segments often share their step (a zig-zag, a dashed
+    // survey line): each direction's cosine and sine are worked out once.
+    FigureAim<1> segment({Arm{0.0, 1.0f}});
     for (int32_t i = 1; i < count; ++i) {
-        const int32_t steps = lengths[static_cast<std::size_t>(i - 1)];
+        const int32_t steps = length_of(i);
         if (steps < 1) continue;
         const PtInfo a = points[i - 1];
         const PtInfo b = points[i];
-        // GETpoint(theta, a.x, a.y, j) for j = 1 .. steps, with the direction's
-        // cosine and sine taken once per segment (the same values each time).
-        const double theta = getECT(a.x, a.y, b.x, b.y);
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+        // GETpoint(getECT(a, b), a.x, a.y, j) for j = 1 .. steps, with the
+        // direction's cosine and sine taken once (the same values each time).
+        segment.aim(a, b);
+        const Double2 cs = segment.cos_sin(0);
         if (near_origin(a) && near_origin(b))
-            resample_near(out, steps, a, c, s);
+            resample_near(out, steps, a, cs[0], cs[1]);
         else
-            resample_checked(out, steps, a, c, s);
+            resample_checked(out, steps, a, cs[0], cs[1]);
         out += steps;
     }
     unitCount = static_cast<int32_t>(unitPts.size());
@@ -290,11 +293,11 @@ void Terravoss_Line::GetdbLinePt(std::vector<PtInfo>& DRpoint, int32_t& DRpointi
     if (m >= 8) {
         copy.reserve(static_cast<std::size_t>(m / 4));
         const int32_t last = 4 * (m / 4) - 7;
-        FigureAim<1> aim({-282.6 / 180});  // the left normal of each 4-px chord
+        FigureAim<1> aim({Arm{-282.6 / 180, Tsize}});  // along the left normal of each 4-px chord
         for (int32_t i = 1; i <= last; i += 4) {
             aim.aim(u[i], u[i + 4]);
-            if (i == 1) copy.push_back(aim.at(0, u[1], Tsize));
-            copy.push_back(aim.at(0, u[i + 4], Tsize));
+            if (i == 1) copy.push_back(aim.at(0, u[1]));
+            copy.push_back(aim.at(0, u[i + 4]));
         }
     } else if (m >= 1) {
         // Up to 7 px of length: the two ends of the resampled line, moved along

@@ -2,6 +2,7 @@
 // Drawing helpers shared by the line-style sources: a pen that is selected for
 // one scope and given back, polylines and filled figures, the polar point of
 // the pattern procedures, the angle quotients and the derived colours.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -51,40 +52,71 @@ inline void draw_polyline(Handle dc, const std::array<PtInfo, N>& points) {
 
 // The polylines of a pattern, collected while their points are worked out and
 // drawn afterwards in the same order. With no drawing call in between, the
-// arithmetic of one figure runs on while the next is begun.
+// arithmetic of one figure runs on while the next is begun. The lists are the
+// caller's and only grow, so a line drawn after another of its length neither
+// allocates nor clears; only what this batch writes is read back.
 class PolylineBatch {
 public:
-    explicit PolylineBatch(std::size_t expectedPoints) {
-        points_.reserve(expectedPoints);
-        sizes_.reserve(expectedPoints / 2);  // every polyline has two points or more
+    PolylineBatch(std::vector<PtInfo>& points, std::vector<int32_t>& sizes,
+                  std::size_t expectedPoints)
+        : points_(points), sizes_(sizes) {
+        // every polyline has two points or more
+        grow(expectedPoints, expectedPoints / 2);
     }
 
     // One polyline through the points given, in order.
     template <class... Points>
     void add(Points... points) {
-        (points_.push_back(points), ...);
-        sizes_.push_back(static_cast<int32_t>(sizeof...(points)));
+        constexpr std::size_t n = sizeof...(points);
+        if (static_cast<std::size_t>(pointsEnd_ - nextPoint_) < n || nextSize_ == sizesEnd_)
+            grow(2 * points_.size() + n, 2 * sizes_.size() + 1);
+        ((*nextPoint_++ = points), ...);
+        *nextSize_++ = static_cast<int32_t>(n);
     }
 
     void draw(Handle dc) const {
         const PtInfo* p = points_.data();
-        for (const int32_t n : sizes_) {
-            draw_polyline(dc, p, n);
-            p += n;
+        for (const int32_t* n = sizes_.data(); n != nextSize_; ++n) {
+            draw_polyline(dc, p, *n);
+            p += *n;
         }
     }
 
 private:
-    std::vector<PtInfo> points_;
-    std::vector<int32_t> sizes_;
+    // Room for at least pointRoom points and sizeRoom polylines in all.
+    void grow(std::size_t pointRoom, std::size_t sizeRoom) {
+        const std::size_t pointsWritten = nextPoint_ - points_.data();
+        const std::size_t sizesWritten = nextSize_ - sizes_.data();
+        make_room(points_, pointRoom, pointsWritten);
+        make_room(sizes_, sizeRoom, sizesWritten);
+        nextPoint_ = points_.data() + pointsWritten;
+        pointsEnd_ = points_.data() + points_.size();
+        nextSize_ = sizes_.data() + sizesWritten;
+        sizesEnd_ = sizes_.data() + sizes_.size();
+    }
+
+    template <class T>
+    static void make_room(std::vector<T>& list, std::size_t size, std::size_t kept) {
+        if (list.size() >= size) return;
+        list.resize(kept);  // what has been written stays; nothing else is copied
+        list.resize(size);
+    }
+
+    std::vector<PtInfo>& points_;
+    std::vector<int32_t>& sizes_;
+    PtInfo* nextPoint_ = points_.data();
+    PtInfo* pointsEnd_ = nextPoint_;
+    int32_t* nextSize_ = sizes_.data();
+    int32_t* sizesEnd_ = nextSize_;
 };
 
-// Runs make(batch) and draws what it added. Should working out a figure fail,
-// the polylines before it are drawn before the error goes on, as they would be
-// when each is drawn at once.
+// Runs make(batch) and draws what it added, collected in points and sizes.
+// Should working out a figure fail, the polylines before it are drawn before
+// the error goes on, as they would be when each is drawn at once.
 template <class Make>
-void draw_batched(Handle dc, std::size_t expectedPoints, Make make) {
-    PolylineBatch batch(expectedPoints);
+void draw_batched(Handle dc, std::vector<PtInfo>& points, std::vector<int32_t>& sizes,
+                  std::size_t expectedPoints, Make make) {
+    PolylineBatch batch(points, sizes, expectedPoints);
     try {
         make(batch);
     } catch (...) {
@@ -164,20 +196,33 @@ inline Int2 sure_lng_near2(Float2 v) {
     return n - (nearest < w);  // a true comparison is -1
 }
 
+// One arm of a figure: a point at a fixed distance and a fixed angle from the
+// line's local direction.
+struct Arm {
+    double angle;
+    float distance;
+};
+
 // The figures of a pattern are drawn at fixed angles from the line's local
 // direction, and along a straight stretch the same few directions come back
 // again and again. FigureAim keeps, for the directions it has met (keyed by
 // the step between the two points, which is all a direction depends on), the
-// cosine and sine of the direction plus each of its N figure angles, so a
-// figure point costs what getECT and GETpoint would give without their
-// trigonometry: aim(from, to) then at(k, q, d) is
-// GETpoint(getECT(from, to) + angles[k], q.x, q.y, d), value for value.
+// cosine and sine of the direction plus each of its N arm angles, so a figure
+// point costs what getECT and GETpoint would give without their trigonometry:
+// aim(from, to) then at(k, q) is
+// GETpoint(getECT(from, to) + arms[k].angle, q.x, q.y, arms[k].distance),
+// value for value.
+//
+// Near the origin most arm ends are moreover a whole-pixel offset from their
+// anchor: the rounding of d cos + x (to a double, a float, then GetSureLng)
+// lands on x plus the rounding of d cos itself unless the float's last place
+// at x is big enough to carry d cos - 0.5 across a whole number. Each entry
+// keeps those offsets and the reach (in x and y) within which they are exact
+// for all its arms; anchors beyond it take the full computation.
 template <std::size_t N>
 class FigureAim {
 public:
-    explicit FigureAim(const std::array<double, N>& angles) : angles_(angles) {
-        keys_.fill(kEmpty);
-    }
+    explicit FigureAim(const std::array<Arm, N>& arms) : arms_(arms) { keys_.fill(kEmpty); }
 
     void aim(const PtInfo& from, const PtInfo& to) {
         const int64_t dx = int64_t{to.x} - from.x;
@@ -186,9 +231,12 @@ public:
             // Far steps are rare: work them out afresh, errors included.
             fill(far_, getECT(from.x, from.y, to.x, to.y));
             current_ = &far_;
+            lastKey_ = kEmpty;
             return;
         }
         const uint64_t key = (static_cast<uint64_t>(dx) << 32) ^ static_cast<uint32_t>(dy);
+        if (key == lastKey_) return;  // a straight stretch: the same step again
+        lastKey_ = key;
         const std::size_t home = slot_of(key);
         std::size_t slot = home;
         for (std::size_t probe = 0; probe < kProbes; ++probe) {
@@ -208,19 +256,18 @@ public:
         current_ = &values_[slot];
     }
 
-    // x and y side by side, the same operations as GETpoint's for each.
-    PtInfo at(std::size_t k, const PtInfo& q, float d) const {
-        const double size = d;
-        const Double2 sum = Double2{size, size} * current_->cosSin[k] +
-                            Double2{static_cast<double>(q.x), static_cast<double>(q.y)};
-        const Float2 v = __builtin_convertvector(sum, Float2);
-        const Int2 near = (v < kNearLimit) & (v > -kNearLimit);
-        if (near[0] && near[1]) {
-            const Int2 n = sure_lng_near2(v);
-            return {n[0], n[1]};
-        }
-        return {GetSureLng(v[0]), GetSureLng(v[1])};  // far, or not a number: checked
+    // The end of arm k from q.
+    PtInfo at(std::size_t k, const PtInfo& q) const {
+        const uint32_t reach = current_->reach;
+        // -reach <= q.x, q.y < reach, in one unsigned comparison each.
+        if (static_cast<uint32_t>(q.x) + reach < 2 * reach &&
+            static_cast<uint32_t>(q.y) + reach < 2 * reach)
+            return {q.x + current_->offset[k][0], q.y + current_->offset[k][1]};
+        return exact(k, q);
     }
+
+    // The cosine and sine of the direction plus arm k's angle.
+    Double2 cos_sin(std::size_t k) const { return current_->cosSin[k]; }
 
 private:
     static constexpr int64_t kSpan = 1 << 20;
@@ -232,6 +279,8 @@ private:
     static constexpr uint64_t kEmpty = uint64_t{0x80000000} << 32;
     struct Entry {
         std::array<Double2, N> cosSin;
+        std::array<Int2, N> offset;
+        uint32_t reach;  // the offsets hold for -reach <= x, y < reach
     };
 
     static std::size_t slot_of(uint64_t key) {
@@ -239,18 +288,64 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
+    // x and y side by side, the same operations as GETpoint's for each.
+    PtInfo exact(std::size_t k, const PtInfo& q) const {
+        const double size = arms_[k].distance;
+        const Double2 sum = Double2{size, size} * current_->cosSin[k] +
+                            Double2{static_cast<double>(q.x), static_cast<double>(q.y)};
+        const Float2 v = __builtin_convertvector(sum, Float2);
+        const Int2 near = (v < kNearLimit) & (v > -kNearLimit);
+        if (near[0] && near[1]) {
+            const Int2 n = sure_lng_near2(v);
+            return {n[0], n[1]};
+        }
+        return {GetSureLng(v[0]), GetSureLng(v[1])};  // far, or not a number: checked
+    }
+
     void fill(Entry& e, float theta) const {
+        e.reach = kMaxReach;
         for (std::size_t k = 0; k < N; ++k) {
-            const double direction = static_cast<float>(theta + angles_[k]);
+            const double direction = static_cast<float>(theta + arms_[k].angle);
             e.cosSin[k] = Double2{std::cos(direction), std::sin(direction)};
+            const double size = arms_[k].distance;
+            for (int lane = 0; lane < 2; ++lane) {
+                const Shift s = shift_of(size * e.cosSin[k][lane]);
+                e.offset[k][lane] = s.offset;
+                e.reach = std::min(e.reach, s.reach);
+            }
         }
     }
 
-    std::array<double, N> angles_;
+    struct Shift {
+        int32_t offset;
+        uint32_t reach;
+    };
+
+    // GetSureLng of x + a for a whole x is ceil(x + a - 0.5) taken after the
+    // rounding of x + a to a double and to a float, which moves it by less
+    // than |x + a| 2^-23. That is ceil(a - 0.5) + x while the move stays
+    // short of the distance from a - 0.5 to the whole numbers either side;
+    // the reach keeps a factor of two and a small margin in hand.
+    static Shift shift_of(double a) {
+        if (!(std::fabs(a) < 1048576.0)) return {0, 0};  // large, or not a number
+        const double t = a - 0.5;
+        const double n = std::ceil(t);
+        const double gap = std::min(t - (n - 1.0), n - t) - 0x1p-30;
+        if (gap <= 0.0) return {0, 0};
+        const double reach = std::floor(gap * 0x1p22) - std::ceil(std::fabs(a)) - 2.0;
+        if (reach <= 0.0) return {0, 0};
+        return {static_cast<int32_t>(n), static_cast<uint32_t>(std::min<double>(reach, kMaxReach))};
+    }
+
+    // Inside the reach every anchor also lies where the rounding needs no checks.
+    static constexpr uint32_t kMaxReach = (1u << 22) - 128;
+
+    std::array<Arm, N> arms_;
     std::array<uint64_t, kEntries> keys_;
     std::array<Entry, kEntries> values_;  // a slot is filled before its key is set
     Entry far_;
     const Entry* current_ = &far_;
+    uint64_t lastKey_ = kEmpty;  // the step current_ holds; kEmpty after a far one
 };
 
 inline int32_t compose_colour(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }

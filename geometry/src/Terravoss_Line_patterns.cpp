@@ -44,23 +44,27 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     const float h = static_cast<float>(height);
-    FigureAim<2> aim({kDeg180, kDeg90});
-    workPts.reserve(figure_points(m, period, 4) + 2);
+    FigureAim<2> aim({Arm{kDeg180, -h}, Arm{kDeg90, h}});
+    // Four points a tooth and two for a last half tooth, written in place.
+    workPts.resize(figure_points(m, period, 4) + 2);
+    PtInfo* out = workPts.data();
     int32_t lastTooth = 0;
     for (int32_t i = period; i <= m - 1; i += period) {
         aim.aim(u[i], u[i - period]);
-        const PtInfo b = aim.at(0, u[i], -h);
-        workPts.push_back(u[i - period]);
-        workPts.push_back(b);
-        workPts.push_back(aim.at(1, b, h));
-        workPts.push_back(aim.at(1, u[i], h));
+        const PtInfo b = aim.at(0, u[i]);
+        out[0] = u[i - period];
+        out[1] = b;
+        out[2] = aim.at(1, b);
+        out[3] = aim.at(1, u[i]);
+        out += 4;
         lastTooth = i;
     }
     const int32_t rest = m - lastTooth;
     if (rest > height && rest < period) {
-        workPts.push_back(u[lastTooth]);
-        workPts.push_back(u[lastTooth + height]);
+        *out++ = u[lastTooth];
+        *out++ = u[lastTooth + height];
     }
+    workPts.resize(static_cast<std::size_t>(out - workPts.data()));
     workCount = static_cast<int32_t>(workPts.size());
 }
 
@@ -72,15 +76,15 @@ void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& p
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, 0);
-    FigureAim<1> aim({kDeg90});
+    FigureAim<1> aim({Arm{kDeg90, width}});
     const BrushScope whiteBrush(0xFFFFFF);
     const BrushScope colourBrush(colour);
     PtInfo outer{};
     bool white = true;
     for (int32_t i = 10; i <= m - 1; i += 10) {
         aim.aim(u[i], u[i - 9]);
-        const PtInfo q = aim.at(0, u[i], width);
-        if (i == 10) outer = aim.at(0, u[1], width);
+        const PtInfo q = aim.at(0, u[i]);
+        if (i == 10) outer = aim.at(0, u[1]);
         const std::array<PtInfo, 5> block{u[i - 9], u[i], q, outer, u[i - 9]};
         fill_polygon(dc, block, white ? whiteBrush.get() : colourBrush.get());
         draw_polyline(dc, block);
@@ -98,11 +102,12 @@ void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& poin
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    FigureAim<3> aim({degrees(30), degrees(60), degrees(90)});
-    draw_batched(dc, figure_points(m, 20, 6), [&](PolylineBatch& rays) {
+    FigureAim<3> aim(
+        {Arm{degrees(30), length}, Arm{degrees(60), length}, Arm{degrees(90), length}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 6), [&](PolylineBatch& rays) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
-            for (std::size_t k = 0; k < 3; ++k) rays.add(u[i], aim.at(k, u[i], length));
+            for (std::size_t k = 0; k < 3; ++k) rays.add(u[i], aim.at(k, u[i]));
         }
     });
 }
@@ -124,11 +129,11 @@ void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& po
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    FigureAim<2> aim({degrees(30), degrees(60)});
-    draw_batched(dc, figure_points(m, 20, 4), [&](PolylineBatch& wedges) {
+    FigureAim<2> aim({Arm{degrees(30), length}, Arm{degrees(60), length}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 4), [&](PolylineBatch& wedges) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
-            wedges.add(u[i], aim.at(0, u[i], length), aim.at(1, u[i], length), u[i]);
+            wedges.add(u[i], aim.at(0, u[i]), aim.at(1, u[i]), u[i]);
         }
     });
 }
@@ -150,12 +155,13 @@ void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& p
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    FigureAim<4> aim({kDeg30, kDeg210, kDeg60, kDeg240});
-    draw_batched(dc, figure_points(m, 20, 4), [&](PolylineBatch& strokes) {
+    FigureAim<4> aim({Arm{kDeg30, length}, Arm{kDeg210, length}, Arm{kDeg60, length},
+                      Arm{kDeg240, length}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 4), [&](PolylineBatch& strokes) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
-            strokes.add(aim.at(0, u[i], length), aim.at(1, u[i], length));
-            strokes.add(aim.at(2, u[i], length), aim.at(3, u[i], length));
+            strokes.add(aim.at(0, u[i]), aim.at(1, u[i]));
+            strokes.add(aim.at(2, u[i]), aim.at(3, u[i]));
         }
     });
 }
@@ -177,11 +183,11 @@ void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& poi
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    FigureAim<3> aim({kDeg30, kDeg90, kDeg120});
-    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& kites) {
+    FigureAim<3> aim({Arm{kDeg30, side}, Arm{kDeg90, reach}, Arm{kDeg120, side}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 5), [&](PolylineBatch& kites) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
-            kites.add(u[i], aim.at(0, u[i], side), aim.at(1, u[i], reach), aim.at(2, u[i], side), u[i]);
+            kites.add(u[i], aim.at(0, u[i]), aim.at(1, u[i]), aim.at(2, u[i]), u[i]);
         }
     });
 }
@@ -199,17 +205,20 @@ void Terravoss_Line::DRkiteS(platform::Handle dc, const std::vector<PtInfo>& poi
 void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& points,
                                 int32_t count, int32_t colour) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
-    const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    FigureAim<2> aim({kDeg90, -kDeg90});
-    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& boxes) {
+    DRboxes(dc, 10);
+}
+
+void Terravoss_Line::DRboxes(platform::Handle dc, int32_t length) {
+    const std::vector<PtInfo>& u = unitPts;
+    const int32_t m = unitCount;
+    FigureAim<2> aim({Arm{kDeg90, 2.0f}, Arm{-kDeg90, 2.0f}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 5), [&](PolylineBatch& boxes) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
-            const PtInfo first = aim.at(0, u[i - 10], 2.0f);
-            boxes.add(first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f), aim.at(1, u[i - 10], 2.0f),
-                       first);
+            const PtInfo first = aim.at(0, u[i - length]);
+            boxes.add(first, aim.at(0, u[i]), aim.at(1, u[i]), aim.at(1, u[i - length]), first);
         }
     });
 }
@@ -220,13 +229,13 @@ void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& po
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
-    FigureAim<6> aim({degrees(30), degrees(60), degrees(150), degrees(180), degrees(270),
-                      degrees(300)});
-    draw_batched(dc, figure_points(m, 20, 12), [&](PolylineBatch& wedges) {
+    FigureAim<6> aim({Arm{degrees(30), size}, Arm{degrees(60), size}, Arm{degrees(150), size},
+                      Arm{degrees(180), size}, Arm{degrees(270), size}, Arm{degrees(300), size}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 12), [&](PolylineBatch& wedges) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
             for (std::size_t k = 0; k < 3; ++k)
-                wedges.add(u[i], aim.at(2 * k, u[i], size), aim.at(2 * k + 1, u[i], size), u[i]);
+                wedges.add(u[i], aim.at(2 * k, u[i]), aim.at(2 * k + 1, u[i]), u[i]);
         }
     });
 }
@@ -234,18 +243,8 @@ void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& po
 void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>& points,
                                   int32_t count, int32_t colour, int32_t penWidth) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
-    const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
-    FigureAim<2> aim({kDeg90, -kDeg90});
-    draw_batched(dc, figure_points(m, 20, 5), [&](PolylineBatch& dashes) {
-        for (int32_t i = 20; i <= m - 1; i += 20) {
-            aim.aim(u[i], u[i - 19]);
-            const PtInfo first = aim.at(0, u[i - 14], 2.0f);
-            dashes.add(first, aim.at(0, u[i], 2.0f), aim.at(1, u[i], 2.0f), aim.at(1, u[i - 14], 2.0f),
-                        first);
-        }
-    });
+    DRboxes(dc, 14);
 }
 
 // ---- arrows (33 to 38) -----------------------------------------------------
@@ -256,12 +255,12 @@ void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>
     const std::vector<PtInfo>& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
-    FigureAim<2> aim({kDeg20, -kDeg20});
-    draw_batched(dc, figure_points(m, 50, 5), [&](PolylineBatch& arrows) {
+    FigureAim<2> aim({Arm{kDeg20, 15.0f}, Arm{-kDeg20, 15.0f}});
+    draw_batched(dc, figurePts, figureSizes, figure_points(m, 50, 5), [&](PolylineBatch& arrows) {
         for (int32_t i = 50; i <= m - 1; i += 50) {
             aim.aim(u[i], u[i - 40]);
             arrows.add(u[i - 40], u[i]);
-            arrows.add(aim.at(0, u[i], 15.0f), u[i], aim.at(1, u[i], 15.0f));
+            arrows.add(aim.at(0, u[i]), u[i], aim.at(1, u[i]));
         }
     });
 }
@@ -298,16 +297,17 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
     const double back = fiveU - 2.0f;
     if (step < 1) return;
     // Angles from the forward direction: positive turns to the right.
-    FigureAim<6> aim({0.0, -kDeg20, kDeg50, kDeg90, -kDeg90, -kDeg50});
-    draw_batched(dc, figure_points(m, step, 6), [&](PolylineBatch& figures) {
+    FigureAim<6> aim({Arm{0.0, unit}, Arm{-kDeg20, reach}, Arm{kDeg50, reach}, Arm{kDeg90, unit},
+                      Arm{-kDeg90, unit}, Arm{-kDeg50, reach}});
+    const std::size_t room = figure_points(m, step, 6);
+    draw_batched(dc, figurePts, figureSizes, room, [&](PolylineBatch& figures) {
         for (int32_t d = step; d <= m - 1; d += step) {
             const int32_t k = platform::round_half_even(d - back);
             if (k < 0 || k > d) continue;
             const PtInfo anchor = u[k];
             aim.aim(anchor, u[d]);
-            figures.add(aim.at(0, anchor, unit), aim.at(1, anchor, reach));
-            figures.add(aim.at(2, anchor, reach), aim.at(3, anchor, unit), aim.at(4, anchor, unit),
-                         aim.at(5, anchor, reach));
+            figures.add(aim.at(0, anchor), aim.at(1, anchor));
+            figures.add(aim.at(2, anchor), aim.at(3, anchor), aim.at(4, anchor), aim.at(5, anchor));
         }
     });
 }
@@ -323,11 +323,12 @@ void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& poi
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     if (baseLine) draw_polyline(dc, points, count);
     const float len = static_cast<float>(length);
-    FigureAim<1> aim({angle});
-    draw_batched(dc, figure_points(m, spacing, 2), [&](PolylineBatch& ticks) {
+    FigureAim<1> aim({Arm{angle, len}});
+    const std::size_t room = figure_points(m, spacing, 2);
+    draw_batched(dc, figurePts, figureSizes, room, [&](PolylineBatch& ticks) {
         for (int32_t c = spacing; c <= m - 1; c += spacing) {
             aim.aim(u[c], u[c - spacing + 1]);
-            ticks.add(u[c], aim.at(0, u[c], len));
+            ticks.add(u[c], aim.at(0, u[c]));
         }
     });
 }

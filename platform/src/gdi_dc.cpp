@@ -140,6 +140,7 @@ std::shared_ptr<DcObject> new_dc(DcType type) {
     auto dc = std::make_shared<DcObject>();
     dc->type = type;
     select_defaults(dc->cur);
+    dc->restyle();
     return dc;
 }
 
@@ -261,6 +262,7 @@ void delete_window_dc(Handle dc) {
     DcObject* d = find_dc(dc);
     if (!d || d->type != DcType::Window) return;
     release_selection(d->cur);
+    d->restyle();
     d->saved.clear();
     d->window.reset();
     platform::detail::remove_handle(dc, HandleKind::DC);
@@ -272,6 +274,7 @@ namespace {
 
 bool destroy_dc(Handle dc, DcObject& d) {
     release_selection(d.cur);
+    d.restyle();
     d.saved.clear();
     if (d.type == DcType::Memory) set_memory_bitmap(d, kNoHandle, nullptr);
     return platform::detail::remove_handle(dc, HandleKind::DC);
@@ -327,6 +330,7 @@ bool restore_dc(Handle dc, int saved) {
     c.origin = next.origin;
     c.pos = next.pos;
     c.set = next.set;
+    d->restyle();
     return true;
 }
 
@@ -343,6 +347,7 @@ Handle select_object(Handle dc, Handle object) {
         Selection& c = d->cur;
         const Handle previous = kind == HandleKind::Pen ? c.pen_h : kind == HandleKind::Brush ? c.brush_h : c.font_h;
         select_into(c, kind, object, std::move(obj));
+        d->restyle();
         return previous;
     }
     case HandleKind::Bitmap: {
@@ -376,6 +381,7 @@ int32_t set_mix_mode(Handle dc, int32_t mode) {
     if (!d || mode < MixBlack || mode > MixWhite) return 0;
     const int32_t previous = d->cur.mix;
     d->cur.mix = mode;
+    d->restyle();
     d->cur.set |= InheritMix;
     return previous;
 }
@@ -390,6 +396,7 @@ int32_t set_background_mode(Handle dc, int32_t mode) {
     if (!d || (mode != BkTransparent && mode != BkOpaque)) return 0;
     const int32_t previous = d->cur.bk_mode;
     d->cur.bk_mode = mode;
+    d->restyle();
     d->cur.set |= InheritBkMode;
     return previous;
 }
@@ -404,6 +411,7 @@ Colour set_background_colour(Handle dc, Colour colour) {
     if (!d || colour == kInvalidColour) return kInvalidColour;
     const Colour previous = d->cur.bk_colour;
     d->cur.bk_colour = colour & 0xFFFFFF;
+    d->restyle();
     d->cur.set |= InheritBkColour;
     return previous;
 }
@@ -413,6 +421,7 @@ Colour set_text_colour(Handle dc, Colour colour) {
     if (!d || colour == kInvalidColour) return kInvalidColour;
     const Colour previous = d->cur.text_colour;
     d->cur.text_colour = colour & 0xFFFFFF;
+    d->restyle();
     d->cur.set |= InheritTextColour;
     return previous;
 }
@@ -422,6 +431,7 @@ int32_t set_poly_fill_mode(Handle dc, int32_t mode) {
     if (!d || (mode != FillAlternate && mode != FillWinding)) return 0;
     const int32_t previous = d->cur.fill_mode;
     d->cur.fill_mode = mode;
+    d->restyle();
     d->cur.set |= InheritFillMode;
     return previous;
 }

@@ -59,18 +59,22 @@ struct DcObject {
         default: return nullptr;
         }
     }
-    Style style() const {
-        Style s;
-        s.pen = cur.pen ? cur.pen->data.get() : nullptr;
-        s.brush = cur.brush ? cur.brush->data.get() : nullptr;
-        s.font = cur.font ? cur.font->data.get() : nullptr;
-        s.mix = cur.mix;
-        s.bk_mode = cur.bk_mode;
-        s.bk_colour = cur.bk_colour;
-        s.text_colour = cur.text_colour;
-        s.fill_mode = cur.fill_mode;
-        return s;
+    // The selection as the renderer takes it. Kept in step with `cur`:
+    // whatever changes the pen, brush, font or a mode calls restyle().
+    const Style& style() const { return style_; }
+    void restyle() {
+        style_.pen = cur.pen ? cur.pen->data.get() : nullptr;
+        style_.brush = cur.brush ? cur.brush->data.get() : nullptr;
+        style_.font = cur.font ? cur.font->data.get() : nullptr;
+        style_.mix = cur.mix;
+        style_.bk_mode = cur.bk_mode;
+        style_.bk_colour = cur.bk_colour;
+        style_.text_colour = cur.text_colour;
+        style_.fill_mode = cur.fill_mode;
     }
+
+private:
+    Style style_;
 };
 
 DcObject* find_dc(Handle dc);

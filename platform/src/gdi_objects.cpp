@@ -8,6 +8,7 @@
 #include "gdi_dc.h"
 #include "handle_table.h"
 #include "platform/image.h"
+#include "slab.h"
 
 namespace platform::gdi {
 
@@ -17,6 +18,13 @@ using platform::detail::find_raw_as;
 
 namespace {
 
+// Pens, brushes and regions come and go by the hundred while a patterned line
+// is drawn: their blocks are kept for reuse by the thread.
+template <class T>
+std::shared_ptr<T> make_object() {
+    return std::allocate_shared<T>(platform::detail::ThreadCacheAllocator<T>());
+}
+
 template <class T>
 Handle register_object(std::shared_ptr<T> obj) {
     const HandleKind kind = obj->kind;
@@ -25,8 +33,8 @@ Handle register_object(std::shared_ptr<T> obj) {
 }
 
 Handle new_pen(int32_t style, int32_t width, Colour colour, bool stock) {
-    auto obj = std::make_shared<PenObject>();
-    auto data = std::make_shared<PenData>();
+    auto obj = make_object<PenObject>();
+    auto data = make_object<PenData>();
     data->style = style;
     data->width = width;
     data->colour = colour & 0xFFFFFF;
@@ -36,8 +44,8 @@ Handle new_pen(int32_t style, int32_t width, Colour colour, bool stock) {
 }
 
 Handle new_brush(BrushKind kind, int32_t hatch, Colour colour, QImage pattern, bool stock) {
-    auto obj = std::make_shared<BrushObject>();
-    auto data = std::make_shared<BrushData>();
+    auto obj = make_object<BrushObject>();
+    auto data = make_object<BrushData>();
     data->kind = kind;
     data->hatch = hatch;
     data->colour = colour & 0xFFFFFF;
@@ -291,7 +299,7 @@ namespace {
 RegionObject* find_region(Handle h) { return find_raw_as<RegionObject>(h, HandleKind::Region); }
 
 Handle new_region(RegionRef shape) {
-    auto obj = std::make_shared<RegionObject>();
+    auto obj = make_object<RegionObject>();
     obj->shape = std::move(shape);
     return register_object(std::move(obj));
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -194,6 +195,148 @@ RegionRef make_polygon(size_t n, At at, bool winding) {
     return s;
 }
 
+// A small even-odd polygon with whole-number vertices: its edges and its
+// pixels in one allocation.
+struct SmallPolygonShape final : RegionShape {
+    SmallPolygonShape() {}  // leaves the stores unset: only what is made is read
+    PolygonEdge store[kFewEdges];
+    PolygonRows row_store;
+};
+
+// The edges of a polygon of at most kFewEdges whole-number points and its box,
+// as make_polygon finds them (a row's centre lies within an edge from its top
+// end to short of its bottom end); false when the polygon holds no pixel centre.
+bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
+    size_t count = 0;
+    int64_t min_x = std::numeric_limits<int64_t>::max(), max_x = std::numeric_limits<int64_t>::min();
+    int64_t top = min_x, last = max_x;
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = pts[i];
+        const Point& b = pts[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const bool down = b.y > a.y;
+        const Point& high = down ? a : b;
+        const Point& low = down ? b : a;
+        s.store[count++] = PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
+                                       static_cast<double>(int64_t{low.x} - high.x),
+                                       static_cast<double>(int64_t{low.y} - high.y), high.y, low.y, down ? 1 : -1};
+        min_x = std::min<int64_t>(min_x, std::min(a.x, b.x));
+        max_x = std::max<int64_t>(max_x, std::max(a.x, b.x));
+        top = std::min<int64_t>(top, high.y);
+        last = std::max<int64_t>(last, low.y);
+    }
+    if (count == 0 || max_x <= min_x) return false;
+    s.kind = RegionShape::Kind::Polygon;
+    s.whole = true;
+    s.box = PixelBox{min_x, top, max_x, last};
+    s.edges = s.store;
+    s.edge_count = count;
+    return true;
+}
+
+// The rows of a shape no taller than PolygonRows::kRows, as scan_shape's
+// stepping scan gives them; false when they hold too many spans.
+bool scan_rows(const RegionShape& s, PolygonRows& out) {
+    const auto rows = static_cast<int>(s.box.bottom - s.box.top);
+    WholePolygonScan scan(s, s.box.top);
+    scan.band(s.box.top, rows);
+    size_t total = 0;
+    for (int i = 0; i < rows; ++i) {
+        Span row[kFewEdges / 2];
+        const size_t n = scan.spans(i, row);
+        if (total + n > PolygonRows::kSpans) return false;
+        std::copy(row, row + n, out.spans + total);
+        total += n;
+        out.ends[i] = static_cast<uint8_t>(total);
+    }
+    return true;
+}
+
+// The rows of the small polygons made lately, by their points relative to the
+// first, with the spans' columns relative to the first point too: the figures
+// of a pattern repeat along a straight stretch and are scanned once. The whole
+// key is compared; a slot holds the last figure that hashed to it. One cache a
+// thread.
+class RowsCache {
+public:
+    // The rows of the figure of `n` points (at most kFewEdges) `rows` high, if met.
+    const PolygonRows* find(const Point* pts, size_t n, int rows) {
+        const Slot& s = slot(pts, n);
+        if (s.count != n || s.rows != rows) return nullptr;
+        for (size_t i = 1; i < n; ++i)
+            if (!(s.key[i] == relative(pts, i))) return nullptr;
+        return &s.spans;
+    }
+    // Keeps the figure's rows (columns as they are on the canvas).
+    void store(const Point* pts, size_t n, int rows, const PolygonRows& r) {
+        Slot& s = slot(pts, n);
+        s.count = static_cast<uint8_t>(n);
+        s.rows = static_cast<uint8_t>(rows);
+        for (size_t i = 0; i < n; ++i) s.key[i] = relative(pts, i);
+        std::memcpy(s.spans.ends, r.ends, sizeof r.ends);  // a fixed size copies faster than `rows`
+        shifted(r, rows, -pts[0].x, s.spans);
+    }
+    // `from` with every span moved by dx columns, into `to`.
+    static void shifted(const PolygonRows& from, int rows, int32_t dx, PolygonRows& to) {
+        const size_t n = rows == 0 ? 0 : from.ends[rows - 1];
+        for (size_t i = 0; i < n; ++i) to.spans[i] = Span{from.spans[i].from + dx, from.spans[i].to + dx};
+    }
+
+private:
+    static constexpr int kSlotBits = 7;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    struct Slot {
+        uint8_t count = 0, rows = 0;  // count 0: unused
+        Point key[kFewEdges];
+        PolygonRows spans{};
+    };
+    Slot slots_[kSlots];
+
+    static Point relative(const Point* pts, size_t i) { return Point{pts[i].x - pts[0].x, pts[i].y - pts[0].y}; }
+    // A sum of products, one multiplier a point, so the products do not wait on
+    // each other; its top bits depend on every bit of every point.
+    Slot& slot(const Point* pts, size_t n) {
+        uint64_t h = n;
+        for (size_t i = 1; i < n; ++i) {
+            const Point q = relative(pts, i);
+            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(q.x)) << 32) | static_cast<uint32_t>(q.y);
+            h += packed * (0x9E3779B97F4A7C15ull + 2 * i);
+        }
+        return slots_[h >> (64 - kSlotBits)];
+    }
+};
+
+// Not inlined: inlined, the compiler looks the thread's cache up again at
+// every use rather than keeping its address. Zeros from the start, so there
+// is no first-use check.
+[[gnu::noinline]] RowsCache& rows_cache() {
+    static constinit thread_local RowsCache cache;
+    return cache;
+}
+
+// Gives a small shape its rows: from the cache, or scanned and kept there.
+void attach_rows(SmallPolygonShape& s, const Point* pts, size_t n) {
+    const int64_t height = s.box.bottom - s.box.top;
+    if (height > PolygonRows::kRows) return;
+    const auto rows = static_cast<int>(height);
+    RowsCache& cache = rows_cache();
+    if (const PolygonRows* known = cache.find(pts, n, rows)) {
+        std::memcpy(s.row_store.ends, known->ends, sizeof known->ends);
+        RowsCache::shifted(*known, rows, pts[0].x, s.row_store);
+    } else {
+        if (!scan_rows(s, s.row_store)) return;
+        cache.store(pts, n, rows, s.row_store);
+    }
+    s.rows = &s.row_store;
+}
+
+RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
+    auto s = std::make_shared<SmallPolygonShape>();
+    if (!whole_polygon_edges(*s, pts, n)) return empty_shape();
+    attach_rows(*s, pts, n);
+    return s;
+}
+
 }  // namespace
 
 RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
@@ -201,6 +344,7 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
 }
 
 RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
+    if (!winding && count <= kFewEdges) return small_even_odd_polygon(pts, count);
     RegionRef shape = make_polygon(count, [=](size_t i) { return QPointF(pts[i].x, pts[i].y); }, winding);
     if (shape->kind == RegionShape::Kind::Polygon)
         const_cast<RegionShape&>(*shape).whole = true;  // built here and not yet shared

@@ -4,6 +4,8 @@
 // the shape it filled); nothing is scan-converted until a caller asks about
 // pixels, and then only the rows and columns of the window asked about, so the
 // cost of a fill follows what the surface shows rather than the region's size.
+// Small even-odd polygons are the exception: their few rows are scanned (or
+// found in a cache of recent figures) when they are made.
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
@@ -48,6 +50,16 @@ constexpr size_t kFewEdges = 8;
 // rounding errors are far below the distance of a crossing from a pixel edge).
 constexpr int64_t kWholeLimit = int64_t{1} << 20;
 
+// The pixels of a small even-odd polygon with whole-number vertices, row by
+// row from the top of its box, scanned once when the shape is made: its fills
+// copy spans rather than scan edges.
+struct PolygonRows {
+    static constexpr int kRows = 16;   // rows at most
+    static constexpr int kSpans = 32;  // spans at most, over all rows
+    uint8_t ends[kRows];               // past the last span of each row in `spans`
+    Span spans[kSpans];                // sorted and apart from each other within a row
+};
+
 struct RegionShape;
 using RegionRef = std::shared_ptr<const RegionShape>;
 
@@ -63,6 +75,7 @@ struct RegionShape {
     size_t edge_count = 0;               // Polygon
     bool winding = false;                // Polygon
     bool whole = false;                  // Polygon: vertices at whole coordinates within +-kWholeLimit
+    const PolygonRows* rows = nullptr;   // Polygon: its pixels, when small, whole and even-odd
     QRegion pixels;                      // Pixels
     int32_t op = 0;                      // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
     RegionRef a, b;                      // Combine
@@ -177,16 +190,24 @@ void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
     if (w.empty()) return;
     if (s.kind == RegionShape::Kind::Polygon && s.edge_count <= kFewEdges) {  // small figures
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
-        auto clip_paint = [&](int64_t y, Span* spans, size_t n) {  // clipped to the window
+        Span spans[kFewEdges / 2];
+        // The n spans at `row`, clipped to the window into `spans` (which `row` may be).
+        auto clip_paint = [&](int64_t y, const Span* row, size_t n) {
             size_t kept = 0;
             for (size_t i = 0; i < n; ++i) {
-                const Span cut{std::max(spans[i].from, x0), std::min(spans[i].to, x1)};
+                const Span cut{std::max(row[i].from, x0), std::min(row[i].to, x1)};
                 if (cut.from <= cut.to) spans[kept++] = cut;
             }
             if (kept) paint(y, spans, kept);
         };
-        Span spans[kFewEdges / 2];
-        if (s.whole && !s.winding) {
+        if (s.rows) {
+            const PolygonRows& r = *s.rows;
+            const auto first = static_cast<size_t>(w.top - s.box.top);
+            const auto last = static_cast<size_t>(w.bottom - s.box.top);
+            size_t from = first == 0 ? 0 : r.ends[first - 1];
+            for (size_t i = first; i < last; from = r.ends[i++])
+                clip_paint(s.box.top + static_cast<int64_t>(i), r.spans + from, r.ends[i] - from);
+        } else if (s.whole && !s.winding) {
             WholePolygonScan scan(s, w.top);
             for (int64_t from = w.top; from < w.bottom; from += WholePolygonScan::kBand) {
                 const auto rows = static_cast<int>(std::min<int64_t>(WholePolygonScan::kBand, w.bottom - from));

@@ -77,7 +77,6 @@ const uint8_t* hatch_rows(int32_t hatch) {
 
 namespace {
 
-constexpr double kCoordLimit = 4194304.0;  // beyond this Qt's rasteriser is not trusted
 
 // Where a brush puts its colour at device pixel (x, y); false = leave the pixel.
 struct BrushSampler {
@@ -314,6 +313,53 @@ int64_t floor_div(__int128 a, int64_t b) {  // b > 0
     return static_cast<int64_t>(q);
 }
 
+// Sets `count` (at least 1) pixels of a solid segment from px on: one major
+// step apart, plus a minor step whenever the error term r (starting below den)
+// reaches den. The branch on the error term runs faster than the branch-free
+// forms: their dependency chain through r is longer than what the
+// mispredictions of slanted lines cost.
+inline void solid_pixels(uint32_t* px, ptrdiff_t step_major, ptrdiff_t step_minor, int64_t r, int64_t inc,
+                         int64_t den, int64_t count, uint32_t colour) {
+    *px = colour;
+    for (int64_t n = count - 1; n > 0; --n) {
+        px += step_major;
+        r += inc;
+        if (r >= den) r -= den, px += step_minor;
+        *px = colour;
+    }
+}
+
+// A solid segment in copy mode, both ends on the canvas (so every pixel is),
+// without its last pixel.
+inline void solid_segment(uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                          uint32_t colour) {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xmajor = adx >= ady;
+    const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
+    if (amaj == 0) return;
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    solid_pixels(base + y0 * stride + x0, xmajor ? sx : sy, xmajor ? sy : sx, amaj - 1, 2 * amin, 2 * amaj, amaj,
+                 colour);
+}
+
+// A solid polyline in copy mode whose vertices all lie on the canvas (the
+// usual outline of short segments): every pixel does too, and each segment
+// goes straight to the pixel loop. False, drawing nothing, when a vertex is off
+// the canvas.
+bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_t n, Offset off, bool closed) {
+    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
+    for (int32_t i = 0; i < n; ++i)
+        if (static_cast<uint64_t>(p[i].x + off.x) >= w || static_cast<uint64_t>(p[i].y + off.y) >= h) return false;
+    uint32_t* base = c.row(0);
+    const ptrdiff_t stride = c.stride_pixels();
+    for (int32_t i = 0; i + 1 < n; ++i)
+        solid_segment(base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
+    if (closed && n > 2)
+        solid_segment(base, stride, p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y, colour);
+    return true;
+}
+
 struct ThinPen {
     Canvas* canvas;
     int w, h;
@@ -341,15 +387,7 @@ struct ThinPen {
         int64_t r = amaj - 1;
         const int dl = dash->length;
         if (dl == 0 && mix == MixCopyPen) {
-            *px = colour;
-            for (int64_t n = steps - 1; n > 0; --n) {
-                // Without a branch: the minor steps of a slanted line come
-                // irregularly and would be mispredicted.
-                px += step_major;
-                r += inc;
-                if (r >= den) r -= den, px += step_minor;
-                *px = colour;
-            }
+            solid_pixels(px, step_major, step_minor, r, inc, den, steps, colour);
             return;
         }
         int pos = dl ? static_cast<int>(phase % dl) : 0;
@@ -425,13 +463,7 @@ struct ThinPen {
                                       : canvas->row(static_cast<int>(major)) + minor_first;
                 int64_t n = last - first;
                 if (dl == 0 && mix == MixCopyPen) {
-                    *px = colour;
-                    for (; n > 0; --n) {
-                        px += step_major;
-                        r += inc;
-                        if (r >= den) r -= den, px += step_minor;
-                        *px = colour;
-                    }
+                    solid_pixels(px, step_major, step_minor, r, inc, den, n + 1, colour);
                 } else {
                     for (;;) {
                         const bool on = dl == 0 || dash->on[pos];
@@ -468,13 +500,17 @@ struct ThinPen {
     }
 };
 
-void thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+// Thin pens other than a solid one in copy mode on the canvas: dashes, mixes
+// and lines that leave the canvas. Kept out of line, so that the quick path of
+// thin_polyline sets up no frame for the pattern state.
+__attribute__((noinline)) void general_thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off,
+                                                     bool closed) {
     const PenData& pen = *s.pen;
+    const bool dashed = pen.style >= PenDash && pen.style <= PenDashDotDot;
     static const Dash solid{};
-    const Dash& dash = (pen.style >= PenDash && pen.style <= PenDashDotDot) ? dash_of(pen.style) : solid;
+    const Dash& dash = dashed ? dash_of(pen.style) : solid;
     ThinPen t{&c, c.width(), c.height(), s.mix, to_pixel(pen.colour), to_pixel(s.bk_colour),
               dash.length != 0 && s.bk_mode != BkTransparent, &dash};
-    c.prepare_direct();
     if (dash.length != 0 || s.mix != MixCopyPen) {
         for (int32_t i = 0; i + 1 < n; ++i)
             t.segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
@@ -500,6 +536,15 @@ void thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset 
     for (int32_t i = 0; i + 1 < n; ++i)
         segment(p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y);
     if (closed && n > 2) segment(p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y);
+}
+
+void thin_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    const PenData& pen = *s.pen;
+    const bool dashed = pen.style >= PenDash && pen.style <= PenDashDotDot;
+    c.prepare_direct();
+    if (!dashed && s.mix == MixCopyPen && solid_polyline_on_canvas(c, to_pixel(pen.colour), p, n, off, closed))
+        return;
+    general_thin_polyline(c, s, p, n, off, closed);
 }
 
 bool pen_draws(const Style& s) {
@@ -587,6 +632,31 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     render_polyline(c, s, pts.data(), n, off, true);
 }
 
+namespace {
+
+// A small polygon whose box lies wholly on the canvas, in one colour: its rows
+// copied straight in, with no window to clip them to. False for other shapes.
+bool fill_rows_on_canvas(Canvas& c, const RegionShape& region, Offset off, uint32_t colour) {
+    const PixelBox& box = region.box;
+    if (!region.rows || box.left + off.x < 0 || box.top + off.y < 0 || box.right + off.x > c.width() ||
+        box.bottom + off.y > c.height())
+        return false;
+    const PolygonRows& r = *region.rows;
+    const int rows = static_cast<int>(box.bottom - box.top);
+    uint32_t* line = c.row(static_cast<int>(box.top + off.y));
+    const ptrdiff_t stride = c.stride_pixels();
+    size_t k = 0;
+    for (int i = 0; i < rows; ++i, line += stride) {
+        for (; k < r.ends[i]; ++k) {
+            const int64_t to = r.spans[k].to + off.x;
+            for (int64_t x = r.spans[k].from + off.x; x <= to; ++x) line[x] = colour;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off) {
     if (!brush_paints(s.brush) || s.mix == MixNop || region.box.empty() || c.width() <= 0) return;
     // The canvas in the region's coordinates.
@@ -594,12 +664,11 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
     const BrushSampler b(s.brush, s);
     c.prepare_direct();
     if (b.kind == BrushKind::Solid && s.mix == MixCopyPen) {  // most fills: straight to the rows
+        const uint32_t colour = b.colour;  // held in a register, not read back after each pixel
+        if (fill_rows_on_canvas(c, region, off, colour)) return;
         scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
             uint32_t* line = c.row(static_cast<int>(y + off.y));
-            for (size_t i = 0; i < n; ++i) {
-                const int64_t to = spans[i].to + off.x;
-                for (int64_t x = spans[i].from + off.x; x <= to; ++x) line[x] = b.colour;
-            }
+            for (size_t i = 0; i < n; ++i) std::fill(line + spans[i].from + off.x, line + spans[i].to + off.x + 1, colour);
         });
         return;
     }

@@ -103,50 +103,13 @@ inline void fill_run(uint32_t* line, int from, int to, uint32_t colour) {
     }
 }
 
-// Paints the rows y0..y1 of one capsule in a colour (copy mode), with the
-// arithmetic of capsule_row term for term, its per-capsule parts taken once.
-template <bool kFlatX, bool kFlatY>
+// Paints the rows y0..y1 of one capsule in a colour (copy mode).
 void paint_capsule(Canvas& c, const Capsule& cap, double r, int y0, int y1, int w, uint32_t colour) {
-    const double rr = r * r;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double rest_x = -cap.ax * cap.dx, rest_y = -cap.ax * cap.dy;
-    const bool band = cap.len2 > 0;
     for (int y = y0; y <= y1; ++y) {
         const double sy = y + kBias;
         if (sy < cap.top || sy > cap.bottom) continue;
-        double l = inf, h = -inf;
-        const double da = sy - cap.ay, ka = rr - da * da;
-        if (ka >= 0) {
-            const double wa = std::sqrt(ka);
-            l = cap.ax - wa, h = cap.ax + wa;
-        }
-        const double db = sy - cap.by, kb = rr - db * db;
-        if (kb >= 0) {
-            const double wb = std::sqrt(kb);
-            l = std::min(l, cap.bx - wb), h = std::max(h, cap.bx + wb);
-        }
-        if (band) {
-            double bl = -inf, bh = inf;
-            bool empty = false;
-            const double rx = rest_x + da * cap.dy;
-            if (kFlatX) {
-                if (rx < 0.0 || rx > cap.len2) empty = true;
-            } else {
-                double x0 = (0.0 - rx) * cap.inv_dx, x1 = (cap.len2 - rx) * cap.inv_dx;
-                if (x0 > x1) std::swap(x0, x1);
-                bl = std::max(bl, x0), bh = std::min(bh, x1);
-            }
-            const double ry = rest_y - da * cap.dx;
-            if (kFlatY) {
-                if (ry < -cap.rlen || ry > cap.rlen) empty = true;
-            } else {
-                double x0 = (-cap.rlen - ry) * cap.inv_dy, x1 = (cap.rlen - ry) * cap.inv_dy;
-                if (x0 > x1) std::swap(x0, x1);
-                bl = std::max(bl, x0), bh = std::min(bh, x1);
-            }
-            if (!empty && bl <= bh) l = std::min(l, bl), h = std::max(h, bh);
-        }
-        if (l > h) continue;
+        double l, h;
+        if (!capsule_row(cap, r, sy, &l, &h)) continue;
         const int from = ceil_small(l - kBias), to = floor_small(h - kBias);
         if (from > to || to < 0 || from > w - 1) continue;
         fill_run(c.row(y), std::max(0, from), std::min(w - 1, to), colour);
@@ -436,13 +399,7 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
         for (const Capsule& cap : caps) {
             const int ya = std::max(0, static_cast<int>(std::floor(cap.top)) - 1);
             const int yb = std::min(h - 1, static_cast<int>(std::ceil(cap.bottom)) + 1);
-            if (cap.dx == 0) {
-                if (cap.dy == 0) paint_capsule<true, true>(c, cap, r, ya, yb, w, colour);
-                else paint_capsule<true, false>(c, cap, r, ya, yb, w, colour);
-            } else {
-                if (cap.dy == 0) paint_capsule<false, true>(c, cap, r, ya, yb, w, colour);
-                else paint_capsule<false, false>(c, cap, r, ya, yb, w, colour);
-            }
+            paint_capsule(c, cap, r, ya, yb, w, colour);
         }
         return;
     }

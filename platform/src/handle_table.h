@@ -4,12 +4,17 @@
 // component objects) is registered here under its kind. Handles are never
 // reused, so a stale handle stays unknown for the life of the process.
 //
-// Registration and removal take a mutex (any thread). find_raw reads without
-// the mutex and is meant for the UI thread, which is also the one that deletes
-// drawing objects; find_handle hands out shared ownership under the mutex.
+// Registration and removal take a lock (any thread). find_raw reads without
+// it and is meant for the UI thread, which is also the one that deletes
+// drawing objects; find_handle hands out shared ownership under the lock.
+//
+// Only this library calls these, so they are hidden from the dynamic linker:
+// its drawing calls reach them directly, not through the procedure table.
 #include <memory>
 
 #include "platform/handles.h"
+
+#pragma GCC visibility push(hidden)
 
 namespace platform::detail {
 
@@ -40,3 +45,5 @@ T* find_raw_as(Handle h, HandleKind kind) {
 }
 
 }  // namespace platform::detail
+
+#pragma GCC visibility pop

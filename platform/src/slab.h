@@ -69,4 +69,79 @@ struct SlabAllocator {
     bool operator==(const SlabAllocator<U>&) const { return true; }
 };
 
+// An allocator for objects made and dropped by the thousand (the regions of a
+// patterned line): each thread keeps a few freed blocks of each size in a
+// list of its own and takes from it first, with no lock. A block freed on
+// another thread joins that thread's list; a thread's list is given back to
+// the heap when the thread ends.
+template <std::size_t Size, std::size_t Align>
+class ThreadCache {
+public:
+    static void* take() {
+        if (Node* n = head_) {
+            head_ = n->next;
+            --count_;
+            return n;
+        }
+        return ::operator new(kStride, std::align_val_t{kAlign});
+    }
+    static void give(void* p) {
+        if (count_ >= kKeep || ended_) return ::operator delete(p, std::align_val_t{kAlign});
+        if (!drain_set_) set_drain();
+        Node* n = static_cast<Node*>(p);
+        n->next = head_;
+        head_ = n;
+        ++count_;
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+    static constexpr int kKeep = 64;
+    static constexpr std::size_t kAlign = Align < alignof(Node) ? alignof(Node) : Align;
+    static constexpr std::size_t kStride = ((Size < sizeof(Node) ? sizeof(Node) : Size) + kAlign - 1) / kAlign * kAlign;
+
+    // Frees the thread's list as it ends; blocks given later go to the heap.
+    struct Drain {
+        ~Drain() {
+            while (Node* n = head_) {
+                head_ = n->next;
+                ::operator delete(n, std::align_val_t{kAlign});
+            }
+            count_ = 0;
+            ended_ = true;
+        }
+    };
+    static void set_drain() {
+        static thread_local Drain drain;  // made here, run when the thread ends
+        drain_set_ = true;
+    }
+
+    // The platform library is loaded with the program, so its few thread
+    // variables can sit in the static block (no look-up call per use).
+    static inline thread_local Node* head_ __attribute__((tls_model("initial-exec"))) = nullptr;
+    static inline thread_local int count_ __attribute__((tls_model("initial-exec"))) = 0;
+    static inline thread_local bool drain_set_ __attribute__((tls_model("initial-exec"))) = false;
+    static inline thread_local bool ended_ __attribute__((tls_model("initial-exec"))) = false;
+};
+
+template <class T>
+struct ThreadCacheAllocator {
+    using value_type = T;
+    ThreadCacheAllocator() = default;
+    template <class U>
+    ThreadCacheAllocator(const ThreadCacheAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n != 1) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(ThreadCache<sizeof(T), alignof(T)>::take());
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n != 1) return std::allocator<T>().deallocate(p, n);
+        ThreadCache<sizeof(T), alignof(T)>::give(p);
+    }
+    template <class U>
+    bool operator==(const ThreadCacheAllocator<U>&) const { return true; }
+};
+
 }  // namespace platform::detail

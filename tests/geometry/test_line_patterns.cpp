@@ -350,6 +350,62 @@ void plain_crosses(const std::vector<PtInfo>& points, const std::vector<PtInfo>&
     }
 }
 
+// Style 25: a kite of two 8-px sides and a 14-px reach every 20 px.
+void plain_kites(const std::vector<PtInfo>& points, const std::vector<PtInfo>& u, Figures& out) {
+    out.push_back(points);  // the base line
+    for (int32_t i = 20; i <= static_cast<int32_t>(u.size()) - 1; i += 20) {
+        const float theta = direction(u[i], u[i - 19]);
+        out.push_back({u[i], plain_polar(theta, 94.2 / 180, u[i], 8.0f),
+                       plain_polar(theta, 282.6 / 180, u[i], 14.0f),
+                       plain_polar(theta, 376.8 / 180, u[i], 8.0f), u[i]});
+    }
+}
+
+// Style 28: three 6-px wedges about every 20th point.
+void plain_fans(const std::vector<PtInfo>& u, Figures& out) {
+    const auto deg = [](int32_t d) { return d * 3.14 / 180; };
+    for (int32_t i = 20; i <= static_cast<int32_t>(u.size()) - 1; i += 20) {
+        const float theta = direction(u[i], u[i - 19]);
+        for (int32_t first : {30, 150, 270})
+            out.push_back({u[i], plain_polar(theta, deg(first), u[i], 6.0f),
+                           plain_polar(theta, deg(first + 30), u[i], 6.0f), u[i]});
+    }
+}
+
+// Style 27: a 4-px box over the second half of every 20 px.
+void plain_boxes(const std::vector<PtInfo>& points, const std::vector<PtInfo>& u, Figures& out) {
+    out.push_back(points);  // the base line
+    for (int32_t i = 20; i <= static_cast<int32_t>(u.size()) - 1; i += 20) {
+        const float theta = direction(u[i], u[i - 19]);
+        const auto side = [&](double a, const PtInfo& q) { return plain_polar(theta, a, q, 2.0f); };
+        const PtInfo first = side(282.6 / 180, u[i - 10]);
+        out.push_back({first, side(282.6 / 180, u[i]), side(-282.6 / 180, u[i]),
+                       side(-282.6 / 180, u[i - 10]), first});
+    }
+}
+
+// The offset copy by its definition (for 8 resampled points or more): the
+// first point and every 4th after it, moved along the left normal of the
+// 4-px chord that ends there.
+std::vector<PtInfo> plain_offset(const std::vector<PtInfo>& u, float size) {
+    std::vector<PtInfo> copy;
+    const int32_t m = static_cast<int32_t>(u.size());
+    for (int32_t i = 1; i <= 4 * (m / 4) - 7; i += 4) {
+        const float theta = direction(u[i], u[i + 4]);
+        if (i == 1) copy.push_back(plain_polar(theta, -282.6 / 180, u[1], size));
+        copy.push_back(plain_polar(theta, -282.6 / 180, u[i + 4], size));
+    }
+    return copy;
+}
+
+// Style 56: the copies 5 px to the right and to the left, drawn when both are made.
+void plain_double(const std::vector<PtInfo>& u, Figures& out) {
+    std::vector<PtInfo> right = plain_offset(u, -5.0f);
+    std::vector<PtInfo> left = plain_offset(u, 5.0f);
+    out.push_back(right);
+    out.push_back(left);
+}
+
 // The polylines of one DRedge call; false when the call fails.
 bool drawn_polylines(int32_t style, const std::vector<PtInfo>& points, Figures& out) {
     const Handle dc = gdi::create_recording_dc();
@@ -394,6 +450,10 @@ TEST(LineFiguresAnywhere, AreThePolarPointsOfTheirOwnDirections) {
         {12, [](const auto&, const auto& u, Figures& out) { plain_wall(u, 10, 5, out); }},
         {13, [](const auto&, const auto& u, Figures& out) { plain_wall(u, 6, 3, out); }},
         {23, plain_crosses},
+        {25, plain_kites},
+        {27, plain_boxes},
+        {28, [](const auto&, const auto& u, Figures& out) { plain_fans(u, out); }},
+        {56, [](const auto&, const auto& u, Figures& out) { plain_double(u, out); }},
         {39, [](const auto&, const auto& u, Figures& out) { plain_hooks(u, out); }},
         {43, [](const auto&, const auto& u, Figures& out) { plain_ticks(u, 10, 4, 282.6 / 180, out); }},
         {49, [](const auto&, const auto& u, Figures& out) {
@@ -401,7 +461,18 @@ TEST(LineFiguresAnywhere, AreThePolarPointsOfTheirOwnDirections) {
          }},
     };
     // Each shape starts at the origin given, drawn to the right or mirrored to the left.
+    // Between the origin and the switch the figure points are whole-pixel
+    // offsets of their anchors only as far out as their rounding allows: the
+    // origins on the way out catch an offset taken where it no longer holds.
     const PtInfo origins[] = {{0, 0},
+                              {-700, 300},
+                              {4093, -4100},
+                              {65536 - 20, 3},
+                              {-262144 - 7, 262144 + 7},
+                              {1 << 20, -(1 << 20)},
+                              {(1 << 21) - 30, 99},
+                              {-(1 << 21) - 600, -(1 << 21) + 5},
+                              {3 << 20, (3 << 20) + 11},
                               {kSwitch - 60, -(kSwitch - 60)},
                               {(1 << 22) + 3, 5},
                               {-(1 << 22) - 10, (1 << 22) - 100},
@@ -445,6 +516,33 @@ TEST(LineFiguresAnywhere, AreThePolarPointsOfTheirOwnDirections) {
     // Near the ends of the range the resampled points themselves leave it (floats
     // there are 128 apart): those lines must fail.
     EXPECT_GT(failures, 0);
+}
+
+// One instance draws line after line and keeps its lists' room between them:
+// what a longer line left there must never reach a shorter one's drawing.
+TEST(LineReuse, EachLineDrawsAsOnAFreshInstance) {
+    const std::vector<std::vector<PtInfo>> lines = {
+        {{0, 0}, {600, 0}, {600, 400}, {0, 400}},  // long: many figures
+        {{10, 10}, {70, 90}},                       // short: a few
+        {{5, 5}, {8, 9}},                           // shorter than every spacing
+        {{-40, 30}, {400, -200}, {20, 20}},
+    };
+    const auto drawn = [](Terravoss_Line& line, int32_t style, const std::vector<PtInfo>& points) {
+        const Handle dc = gdi::create_recording_dc();
+        line.DRedge(dc, points, static_cast<int32_t>(points.size()), style, C);
+        const Handle metafile = gdi::close_recording(dc);
+        const std::string text = describe(gdi::metafile_commands(metafile));
+        gdi::delete_metafile(metafile);
+        return text;
+    };
+    for (int32_t style = 12; style <= 66; ++style) {
+        Terravoss_Line reused;
+        for (const std::vector<PtInfo>& points : lines) {
+            Terravoss_Line fresh;
+            ASSERT_EQ(drawn(reused, style, points), drawn(fresh, style, points))
+                << "style " << style << " on " << text(points);
+        }
+    }
 }
 
 // ---- fills, by their pixels ------------------------------------------------

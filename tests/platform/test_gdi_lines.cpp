@@ -347,3 +347,78 @@ TEST(Lines, ShortThinSegmentsFollowThePlainRule) {
         }
     }
 }
+
+// Polylines and outlines of short segments with a solid pen in copy mode, with
+// every vertex on the surface (drawn without clipping) or some off it, exactly
+// on its last row or column or moved there by the viewport origin: every
+// segment sets the plain rule's pixels, the closing one of an outline too.
+TEST(Lines, ShortSolidFiguresFollowThePlainRule) {
+    const int kSide = 24;
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        bool closed;
+        Point origin;
+    };
+    const Case cases[] = {
+        {"fork", {{5, 5}, {9, 7}, {7, 12}, {4, 10}}, false, {0, 0}},
+        {"closed fork", {{5, 5}, {9, 7}, {7, 12}, {4, 10}}, true, {0, 0}},
+        {"steep and shallow", {{1, 1}, {3, 22}, {22, 20}, {2, 19}}, true, {0, 0}},
+        {"frame on the edges", {{0, 0}, {23, 0}, {23, 23}, {0, 23}}, true, {0, 0}},
+        {"repeated vertices", {{5, 5}, {5, 5}, {9, 5}, {9, 5}, {9, 9}}, false, {0, 0}},
+        {"vertex one past the edge", {{20, 5}, {24, 9}, {18, 12}}, false, {0, 0}},
+        {"closing segment leaves", {{20, 20}, {23, 14}, {26, 22}}, true, {0, 0}},
+        {"vertex before the edge", {{-1, 3}, {4, 8}, {9, 2}}, false, {0, 0}},
+        {"moved onto the surface", {{-10, -10}, {-5, -3}, {-12, -1}}, true, {15, 15}},
+        {"moved over the edge", {{2, 2}, {8, 9}, {1, 6}}, false, {20, 0}},
+        {"moved above the surface", {{4, 2}, {9, 7}, {3, 9}}, true, {0, -5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point o = c.origin;
+        const auto n = static_cast<int32_t>(c.points.size());
+        std::vector<Point> want;
+        for (int32_t i = 0; i + 1 < n || (c.closed && i + 1 == n); ++i) {
+            const Point a = c.points[i], b = c.points[(i + 1) % n];
+            const auto seg = plain_segment(Point{a.x + o.x, a.y + o.y}, Point{b.x + o.x, b.y + o.y}, kSide, kSide);
+            want.insert(want.end(), seg.begin(), seg.end());
+        }
+        want = sorted(want);
+        want.erase(std::unique(want.begin(), want.end()), want.end());
+        Surface s(kSide, kSide);
+        ScopedPen pen(s.dc, PenSolid, 1, kRed);
+        set_viewport_origin(s.dc, o.x, o.y);
+        if (c.closed) {
+            const Handle old = select_object(s.dc, stock_object(StockNullBrush));
+            ASSERT_TRUE(polygon(s.dc, c.points.data(), n));
+            select_object(s.dc, old);
+        } else {
+            ASSERT_TRUE(polyline(s.dc, c.points.data(), n));
+        }
+        EXPECT_EQ(s.marked(), want);
+    }
+}
+
+// A line is drawn with the DC's state at the time of the call: after a pen is
+// selected or given back, a mode set, and a saved state restored.
+TEST(Lines, DrawWithTheStateOfTheMoment) {
+    Surface s(20, 6, kBlue);
+    const Point line[2] = {{2, 0}, {18, 0}};
+    auto draw_on_row = [&](int y) {
+        set_viewport_origin(s.dc, 0, y);
+        polyline(s.dc, line, 2);
+        return s.at(10, y);
+    };
+    EXPECT_EQ(draw_on_row(0), kBlack);  // the stock pen of a new DC
+    {
+        ScopedPen red(s.dc, PenSolid, 1, kRed);
+        EXPECT_EQ(draw_on_row(1), kRed);
+        ASSERT_EQ(save_dc(s.dc), 1);
+        ScopedPen white(s.dc, PenSolid, 1, kWhite);
+        set_mix_mode(s.dc, MixXorPen);
+        EXPECT_EQ(draw_on_row(2), rgb(255, 255, 0));  // white XOR blue
+        ASSERT_TRUE(restore_dc(s.dc, -1));
+        EXPECT_EQ(draw_on_row(3), kRed);  // red again, in copy mode
+    }
+    EXPECT_EQ(draw_on_row(4), kBlack);  // the pens given back and deleted
+}

@@ -1,4 +1,7 @@
 // Handles, selection, stock objects, saved states and every check of bad input.
+#include <thread>
+#include <vector>
+
 #include "platform/recording.h"
 #include "test_gdi_support.h"
 
@@ -173,6 +176,48 @@ TEST(Handles, BadValuesAreRejected) {
     EXPECT_EQ(get_pixel(s.dc, -1, 0), kInvalidColour);
     EXPECT_EQ(set_pixel(s.dc, 100, 100, kRed), kInvalidColour);
     EXPECT_TRUE(s.marked().empty());
+}
+
+// The blocks of deleted pens, brushes and regions are kept for the next ones:
+// an object made from a kept block is only what it was made as, also when the
+// blocks were freed on another thread, or by one that has ended since.
+TEST(Handles, ObjectsMadeFromKeptBlocksAreNew) {
+    struct Case {
+        const char* where;
+        bool delete_on_worker;  // else the worker makes them and the test thread deletes them
+    };
+    for (const Case& c : {Case{"worker deletes", true}, Case{"test thread deletes", false}}) {
+        const int pens = live_handle_count(HandleKind::Pen), regions = live_handle_count(HandleKind::Region);
+        std::vector<Handle> made;
+        std::thread worker([&] {
+            for (int i = 0; i < 200; ++i) {
+                made.push_back(create_pen(PenSolid, 1, kRed));
+                made.push_back(create_rect_region(0, 0, 2, 2));
+            }
+            if (c.delete_on_worker) {
+                for (Handle h : made) EXPECT_TRUE(delete_object(h)) << c.where;
+            }
+        });
+        worker.join();
+        if (!c.delete_on_worker) {
+            for (Handle h : made) EXPECT_TRUE(delete_object(h)) << c.where;
+        }
+        EXPECT_EQ(live_handle_count(HandleKind::Pen), pens) << c.where;
+        EXPECT_EQ(live_handle_count(HandleKind::Region), regions) << c.where;
+        // New objects, likely in the kept blocks, answer as themselves.
+        Surface s(12, 4);
+        const Handle pen = create_pen(PenSolid, 1, kBlue);
+        const Handle region = create_rect_region(5, 0, 9, 4);
+        EXPECT_FALSE(point_in_region(region, 1, 1)) << c.where;
+        EXPECT_TRUE(point_in_region(region, 6, 1)) << c.where;
+        select_object(s.dc, pen);
+        const Point line[2] = {{0, 2}, {11, 2}};
+        EXPECT_TRUE(polyline(s.dc, line, 2));
+        select_object(s.dc, stock_object(StockBlackPen));
+        EXPECT_EQ(s.at(3, 2), kBlue) << c.where;
+        EXPECT_TRUE(delete_object(pen));
+        EXPECT_TRUE(delete_object(region));
+    }
 }
 
 TEST(Bitmaps, PixelsAndBlits) {

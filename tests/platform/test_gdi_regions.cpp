@@ -1,4 +1,6 @@
 // Regions: areas, point and rectangle tests, combining, filling.
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "test_gdi_support.h"
@@ -530,5 +532,101 @@ TEST(Regions, SmallPolygonsFarOutFillAsTheGeneralScan) {
             ASSERT_EQ(filled(p, mode, o, false), filled(with_edge_run_thrice(p), mode, o, false))
                 << ::testing::PrintToString(p) << " mode " << mode;
         }
+    }
+}
+
+// Small even-odd figures are scanned once and their rows reused for every
+// figure of the same shape, wherever it lies. A figure placed anywhere (out in
+// the region space, partly off the surface, under either mix) must fill as
+// the general scan fills it, as must figures met again after many others and
+// figures that differ from a known one in a single point.
+struct Placement {
+    Point move;    // added to the figure's points
+    Point origin;  // the viewport origin it is drawn through
+};
+
+std::vector<Point> moved(std::vector<Point> p, Point by) {
+    for (Point& q : p) q = Point{q.x + by.x, q.y + by.y};
+    return p;
+}
+
+// The figure at every placement, each filled as its own region, on one surface.
+QImage filled_at(const std::vector<Point>& p, const std::vector<Placement>& places, int32_t mix, bool general) {
+    Surface s(40, 36);
+    set_mix_mode(s.dc, mix);
+    const Handle b = create_solid_brush(kBlue);
+    for (const Placement& at : places) {
+        set_viewport_origin(s.dc, at.origin.x, at.origin.y);
+        const std::vector<Point> q = moved(p, at.move);
+        const Handle r = polygon_of(general ? with_edge_run_thrice(q) : q);
+        fill_region(s.dc, r, b);
+        delete_object(r);
+    }
+    delete_object(b);
+    return s.image();
+}
+
+// Blocks as the railway draws them: 10 pixels long, 2 to 5 wide, turned in
+// steps of 7.5 degrees, their first point repeated at the end.
+std::vector<std::vector<Point>> railway_blocks() {
+    std::vector<std::vector<Point>> blocks;
+    for (int step = 0; step < 48; ++step) {
+        const double a = step * M_PI / 24, c = std::cos(a), s = std::sin(a);
+        for (int w = 2; w <= 5; ++w) {
+            const Point along{static_cast<int32_t>(std::lround(10 * c)), static_cast<int32_t>(std::lround(10 * s))};
+            const Point across{static_cast<int32_t>(std::lround(-w * s)), static_cast<int32_t>(std::lround(w * c))};
+            blocks.push_back({{0, 0}, along, {along.x + across.x, along.y + across.y}, across, {0, 0}});
+        }
+    }
+    return blocks;
+}
+
+TEST(Regions, RepeatedSmallPolygonsFillAsTheGeneralScanWherever) {
+    constexpr int32_t kR = 1 << 18;
+    const std::vector<Placement> places = {
+        {{12, 10}, {0, 0}},   {{25, 3}, {0, 0}},         {{-4, 20}, {0, 0}},   // on the surface, partly off its left
+        {{34, 30}, {0, 0}},   {{15, -6}, {0, 0}},        {{3, 3}, {30, 25}},   // off the right, the bottom, the top
+        {{kR - 12, kR - 12}, {-kR + 20, -kR + 15}},    {{-kR, -kR + 1}, {kR + 5, kR + 8}},  // out in the space
+        {{kR - 11, -kR}, {-kR + 30, kR - 3}},
+    };
+    std::vector<std::vector<Point>> figures = railway_blocks();
+    for (const SmallFigure& f : small_figures())
+        if (f.mode == FillAlternate) figures.push_back(f.points);
+    for (const auto& p : figures) {
+        // Also right at the surface's edges: touching them from inside, one pixel over.
+        const auto [min_x, max_x] = std::minmax_element(p.begin(), p.end(), [](Point a, Point b) { return a.x < b.x; });
+        const auto [min_y, max_y] = std::minmax_element(p.begin(), p.end(), [](Point a, Point b) { return a.y < b.y; });
+        std::vector<Placement> at = places;
+        for (int d : {-1, 0}) {
+            at.push_back({{d - min_x->x, d - min_y->y}, {0, 0}});
+            at.push_back({{40 - d - max_x->x, 36 - d - max_y->y}, {0, 0}});
+        }
+        for (int32_t mix : {MixCopyPen, MixXorPen}) {
+            ASSERT_EQ(filled_at(p, at, mix, false), filled_at(p, at, mix, true))
+                << ::testing::PrintToString(p) << " mix " << mix;
+        }
+    }
+}
+
+TEST(Regions, SmallPolygonsMetAgainFillAsTheGeneralScan) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coord(0, 15), count(3, 8);
+    std::vector<std::vector<Point>> figures;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<Point> p(static_cast<size_t>(count(random)));
+        for (Point& q : p) q = Point{coord(random), coord(random)};
+        figures.push_back(p);
+        std::vector<Point> last_moved = p;  // near-alike keys: the last point moved, a point fewer
+        last_moved.back().x += 1;
+        figures.push_back(last_moved);
+        if (p.size() > 3) figures.push_back(std::vector<Point>(p.begin(), p.end() - 1));
+    }
+    const std::vector<Placement> here = {{{3, 2}, {0, 0}}, {{20, 17}, {0, 0}}};
+    for (int pass = 0; pass < 3; ++pass) {  // in order, in reverse, shuffled: each after many others
+        if (pass == 1) std::reverse(figures.begin(), figures.end());
+        if (pass == 2) std::shuffle(figures.begin(), figures.end(), random);
+        for (const auto& p : figures)
+            ASSERT_EQ(filled_at(p, here, MixCopyPen, false), filled_at(p, here, MixCopyPen, true))
+                << ::testing::PrintToString(p) << " pass " << pass;
     }
 }

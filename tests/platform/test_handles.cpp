@@ -1,5 +1,6 @@
 // The handle table: what live_handle_count counts, and the memory of handles
 // long dead being given back while handle numbers are never given out twice.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -124,6 +125,135 @@ TEST(HandleTable, LookUpsRaceWithPagesGivenBack) {
     stop = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// One object a worker thread makes, checks while it holds it, and deletes.
+struct Made {
+    HandleKind kind;
+    Handle (*make)(int i);
+};
+
+const Made kMade[] = {
+    {HandleKind::Pen, [](int i) { return create_pen(PenSolid, 1 + i % 3, rgb(i, 0, 0)); }},
+    {HandleKind::Brush, [](int i) { return create_solid_brush(rgb(0, i, 0)); }},
+    {HandleKind::Region, [](int i) { return create_rect_region(i % 50, 0, i % 50 + 3, 3); }},
+};
+
+// What one worker saw go wrong.
+struct Faults {
+    int wrong_kind = 0;       // a held handle not of its kind
+    int region_lost = 0;      // a held region answering for pixels not its own
+    int delete_failed = 0;    // deleting a held handle refused
+    int stale_alive = 0;      // a deleted handle still known
+    std::vector<Handle> made;  // every handle it was given
+};
+
+// The newest handle a worker was given: the prowler looks near it, where
+// pages fill up and are given back.
+std::atomic<Handle> newest{0};
+
+// Makes, looks up and deletes objects in waves, holding some for a while so
+// pages fill up and die at different times.
+void hammer(int seed, int rounds, Faults& f) {
+    struct Held {
+        Handle h;
+        int which, i;
+    };
+    std::vector<Held> held;
+    for (int i = 0; i < rounds; ++i) {
+        const int which = (seed + i) % 3;
+        const Handle h = kMade[which].make(i);
+        f.made.push_back(h);
+        newest.store(h, std::memory_order_relaxed);
+        held.push_back({h, which, i});
+        if (held.size() < 64 && i + 1 < rounds) continue;
+        for (const Held& o : held) {
+            if (handle_kind(o.h) != kMade[o.which].kind) ++f.wrong_kind;
+            // A region answers for its own pixels only, so finding another thread's object shows.
+            if (o.which == 2 && (!point_in_region(o.h, o.i % 50 + 1, 1) || point_in_region(o.h, o.i % 50 + 4, 1)))
+                ++f.region_lost;
+        }
+        for (const Held& o : held) {
+            if (!delete_object(o.h)) ++f.delete_failed;
+            if (handle_kind(o.h) != HandleKind::None) ++f.stale_alive;
+        }
+        held.clear();
+    }
+}
+
+// Several threads make, look up and delete objects at once while two others
+// ask for the kinds of handles near the newest (an object itself is only used
+// by the thread that deletes it), and threads end and new ones start between
+// waves: no handle is given out twice, every held handle answers as its kind,
+// every deleted one is refused, and the counts and the memory come back.
+TEST(HandleTable, ThreadsMakeLookUpAndDeleteAtOnce) {
+    const std::vector<int> before = counts();
+    const int64_t bytes_before = handle_table_bytes();
+    const Handle base = create_solid_brush(kRed);
+    ASSERT_TRUE(delete_object(base));
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> odd_kind{0};
+    newest = base;
+    auto prowl = [&](uint32_t k) {
+        while (!stop.load(std::memory_order_relaxed)) {
+            k = k * 1103515245u + 12345u;
+            const Handle h = newest.load(std::memory_order_relaxed) - static_cast<Handle>(k % 6000u);
+            const HandleKind kind = handle_kind(h);
+            if (kind != HandleKind::None && kind != HandleKind::Pen && kind != HandleKind::Brush &&
+                kind != HandleKind::Region)
+                odd_kind.fetch_add(1);
+        }
+    };
+    std::thread prowlers[] = {std::thread(prowl, 7u), std::thread(prowl, 11u)};
+    std::vector<Handle> all;
+    constexpr int kThreads = 4, kWaves = 3, kRounds = 30000;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<Faults> faults(kThreads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreads; ++t) workers.emplace_back(hammer, t + wave, kRounds, std::ref(faults[t]));
+        for (auto& w : workers) w.join();
+        for (int t = 0; t < kThreads; ++t) {
+            const Faults& f = faults[t];
+            EXPECT_EQ(f.wrong_kind, 0) << "wave " << wave << " thread " << t;
+            EXPECT_EQ(f.region_lost, 0) << "wave " << wave << " thread " << t;
+            EXPECT_EQ(f.delete_failed, 0) << "wave " << wave << " thread " << t;
+            EXPECT_EQ(f.stale_alive, 0) << "wave " << wave << " thread " << t;
+            EXPECT_TRUE(std::is_sorted(f.made.begin(), f.made.end()));  // one thread sees them increase
+            all.insert(all.end(), f.made.begin(), f.made.end());
+        }
+    }
+    stop = true;
+    for (auto& p : prowlers) p.join();
+    EXPECT_EQ(odd_kind.load(), 0);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a handle was given out twice";
+    EXPECT_EQ(counts(), before);
+    for (Handle h : {all.front(), all[all.size() / 2], all.back()}) EXPECT_EQ(handle_kind(h), HandleKind::None) << h;
+    // 360,000 handles went through; only the newest page is held beyond the start.
+    const Handle after = create_solid_brush(kRed);
+    EXPECT_TRUE(delete_object(after));
+    EXPECT_LE(handle_table_bytes(), bytes_before + 1000000);
+}
+
+// A thread's last destructors may still look up and delete handles after the
+// thread has given back what it used for its look-ups.
+struct LateUser {
+    Handle h = kNoHandle;
+    bool* ok = nullptr;
+    ~LateUser() { *ok = handle_kind(h) == HandleKind::Pen && delete_object(h) && handle_kind(h) == HandleKind::None; }
+};
+
+TEST(HandleTable, LookUpsWorkInAThreadsLastDestructors) {
+    const int pens = live_handle_count(HandleKind::Pen);
+    bool ok = false;
+    std::thread([&] {
+        thread_local LateUser late;  // made before the thread's first look-up, so ended after it
+        late.ok = &ok;
+        late.h = create_pen(PenSolid, 1, kRed);
+        EXPECT_EQ(handle_kind(late.h), HandleKind::Pen);
+    }).join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(live_handle_count(HandleKind::Pen), pens);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // or a line of more than 2^24 pixels to resample): the platform::Error then
 // reaches the caller, whose drawing routine traps it.
 //
-// An instance keeps three scratch point lists between its members; it serves one
+// An instance keeps its scratch point lists between its members; it serves one
 // call at a time, and nothing one call leaves in them is read by the next.
 #include <cstdint>
 #include <vector>
@@ -93,6 +93,9 @@ private:
                      int32_t colour, int32_t length, int32_t spacing, float angle);
 
     // Shared bodies of the small/large figure pairs.
+    // The 4 px wide boxes of the box chain and the hollow dashes on the resampled
+    // line: one every 20 px, reaching `length` px back from its anchor.
+    void DRboxes(platform::Handle dc, int32_t length);
     void DRrays(platform::Handle dc, const std::vector<PtInfo>& points, int32_t count,
                 int32_t colour, float length);
     void DRwedges(platform::Handle dc, const std::vector<PtInfo>& points, int32_t count,
@@ -112,6 +115,11 @@ private:
     int32_t workCount = 0;
     std::vector<PtInfo> edgePts;
     int32_t edgeCount = 0;
+    // The polylines of a pattern's figures, collected before they are drawn.
+    // They keep their size from one call to the next (to spare allocating and
+    // clearing them again); each call reads only what it wrote.
+    std::vector<PtInfo> figurePts;
+    std::vector<int32_t> figureSizes;
 };
 
 }  // namespace geometry
