@@ -88,7 +88,10 @@ struct Table {
     Page* waiting = nullptr;      // out, barrier passed, readers to outwait
     std::atomic<ReaderRecord*> records{nullptr};
     std::atomic<int32_t> shared_readers{0};  // threads without a record
-    std::atomic<Page*> pages[kPages] = {};
+    // The places of the pages: plain pointers, read and written through
+    // atomic_ref (page_place), so that the table is a constant needing no
+    // constructor: an array of 2^19 atomics is more than compilers evaluate.
+    Page* pages[kPages] = {};
 };
 
 // Made before any code runs and never destroyed, so every static user, early
@@ -97,6 +100,10 @@ constinit Table the_table;
 static_assert(std::is_trivially_destructible_v<Table>);
 
 Table& table() { return the_table; }
+
+std::atomic_ref<Page*> page_place(const Table& t, int64_t page_no) {
+    return std::atomic_ref<Page*>(const_cast<Page*&>(t.pages[page_no]));
+}
 
 int kind_index(HandleKind kind) {
     const int k = static_cast<int>(kind);
@@ -206,7 +213,7 @@ private:
 Slot* slot_of(const Table& t, Handle h) {
     if (h < kFirst) return nullptr;
     const int64_t index = int64_t{h} - kFirst;
-    Page* page = t.pages[index >> kPageBits].load(std::memory_order_acquire);
+    Page* page = page_place(t, index >> kPageBits).load(std::memory_order_acquire);
     return page ? &page->slots[index & (kPageSize - 1)] : nullptr;
 }
 
@@ -258,7 +265,7 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent)
     if (t.next <= 0 || t.next == INT32_MAX) return kNoHandle;  // every handle has been used
     const Handle h = t.next;
     const int64_t index = int64_t{h} - kFirst;
-    std::atomic<Page*>& place = t.pages[index >> kPageBits];
+    const std::atomic_ref<Page*> place = page_place(t, index >> kPageBits);
     Page* page = place.load(std::memory_order_relaxed);
     if (!page) {
         page = new Page;
@@ -330,10 +337,10 @@ bool remove_handle(Handle h, HandleKind kind) {
         if (!s->permanent) --t.counts[kind_index(kind)];
         const int64_t index = int64_t{h} - kFirst;
         const int64_t page_no = index >> kPageBits;
-        Page* page = t.pages[page_no].load(std::memory_order_relaxed);
+        Page* page = page_place(t, page_no).load(std::memory_order_relaxed);
         const bool handed_out = (page_no + 1) * kPageSize <= int64_t{t.next} - kFirst;
         if (--page->live == 0 && handed_out) {
-            t.pages[page_no].store(nullptr, std::memory_order_seq_cst);
+            page_place(t, page_no).store(nullptr, std::memory_order_seq_cst);
             --t.pages_held;
             ++t.pages_retired;
             page->next_retired = t.unbarriered;
