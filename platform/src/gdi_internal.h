@@ -102,8 +102,9 @@ struct FontObject final : GdiObject {
 };
 
 struct RegionObject final : GdiObject {
-    RegionObject() : GdiObject(HandleKind::Region) {}
-    RegionRef shape = empty_shape();
+    RegionObject() : RegionObject(empty_shape()) {}
+    explicit RegionObject(RegionRef s) : GdiObject(HandleKind::Region), shape(std::move(s)) {}
+    RegionRef shape;
 };
 
 // An image the layer paints on, with the painter kept open between calls.

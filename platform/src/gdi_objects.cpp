@@ -20,9 +20,9 @@ namespace {
 
 // Pens, brushes and regions come and go by the hundred while a patterned line
 // is drawn: their blocks are kept for reuse by the thread.
-template <class T>
-std::shared_ptr<T> make_object() {
-    return std::allocate_shared<T>(platform::detail::ThreadCacheAllocator<T>());
+template <class T, class... Args>
+std::shared_ptr<T> make_object(Args&&... args) {
+    return std::allocate_shared<T>(platform::detail::ThreadCacheAllocator<T>(), std::forward<Args>(args)...);
 }
 
 template <class T>
@@ -299,9 +299,7 @@ namespace {
 RegionObject* find_region(Handle h) { return find_raw_as<RegionObject>(h, HandleKind::Region); }
 
 Handle new_region(RegionRef shape) {
-    auto obj = make_object<RegionObject>();
-    obj->shape = std::move(shape);
-    return register_object(std::move(obj));
+    return register_object(make_object<RegionObject>(std::move(shape)));
 }
 
 // Region coordinates: rectangles reach +-2^24; polygons and ellipses are cut
