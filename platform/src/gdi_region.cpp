@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gdi.h"
+#include "slab.h"
 
 namespace platform::gdi::detail {
 
@@ -331,7 +332,8 @@ void attach_rows(SmallPolygonShape& s, const Point* pts, size_t n) {
 }
 
 RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
-    auto s = std::make_shared<SmallPolygonShape>();
+    // Made and dropped once a block of a patterned line: the thread keeps the memory.
+    auto s = std::allocate_shared<SmallPolygonShape>(platform::detail::ThreadCacheAllocator<SmallPolygonShape>());
     if (!whole_polygon_edges(*s, pts, n)) return empty_shape();
     attach_rows(*s, pts, n);
     return s;
