@@ -124,6 +124,8 @@ std::string MAINFrm::Caption() const { return windowTitle().toStdString(); }
 
 void MAINFrm::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
+void MAINFrm::SetDocumentCaption(const std::string& document) { SetCaption("TerraVoss  " + document); }
+
 void MAINFrm::SetPanelText(int panel, const std::string& text) {
     if (panel >= 1 && panel <= 4 && StatuPanel[panel]) StatuPanel[panel]->setText(QString::fromStdString(text));
 }

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* kKvoFilter = "file(*.KVO)|*.KVO|";
 constexpr const char* kKvoEnding = ".KVO";
-constexpr const char* kCaptionPrefix = "TerraVoss  ";
 constexpr const char* kAppName = "KVapp";
 constexpr const char* kSection = "KVsection";
 constexpr const char* kKey = "KVkey";
@@ -89,8 +88,8 @@ void HideProPic() {
     if (platform::PictureBox* p = ProPic()) p->hide();
 }
 
-void SetCaption(const std::string& caption) {
-    if (MAINFrm* m = MAINFrm::instance()) m->SetCaption(caption);
+void SetDocumentCaption(const std::string& document) {
+    if (MAINFrm* m = MAINFrm::instance()) m->SetDocumentCaption(document);
 }
 
 // Writes the document to Fn; a failure is told and reported as false, and
@@ -136,7 +135,7 @@ void OpenDocument(const std::string& path, bool addToRecent) {
     NowFileIsPathAgain();
     MainMode.AdoptKivo(std::move(doc));
     HideProPic();
-    SetCaption(kCaptionPrefix + MainMode.NowFile);
+    SetDocumentCaption(MainMode.NowFile);
     try {
         WORKFrm* work = WORKFrm::ShowForm();
         PaintWork(*work->workPic, MainMode.ShowGrid);
@@ -146,7 +145,7 @@ void OpenDocument(const std::string& path, bool addToRecent) {
         MainMode.ResetBmapInfo();
         MainMode.ResetDocState();
         MainMode.IfOpen = kFalse;
-        SetCaption(kCaptionPrefix);
+        SetDocumentCaption("");
         MainMode.ShowMsg("工作窗口错误！", MsgOk);
         return;
     }
@@ -201,7 +200,7 @@ void SaveFileAs() {
     MainMode.IfChanged = kFalse;
     MainMode.NowFile = name;
     NowFileIsPathAgain();
-    SetCaption(kCaptionPrefix + MainMode.NowFile);
+    SetDocumentCaption(MainMode.NowFile);
     fc.SAVE_RECENT_file(kAppName, kSection, kKey, MainMode.NowFile);
     EndCommand();
 }

@@ -245,21 +245,34 @@ void ShowObjMeasure() {
 
 // ---- presses -------------------------------------------------------------------------------------
 
-void LAYERGrid_MouseDown(int16_t, int16_t, double X, double Y) {
+namespace {
+
+// What a press on a grid starts with: no tool, no selection, the menus and the
+// object grid brought up to date. Gives the grid, with its current row in
+// `row`, or null for a press right of the columns or below the rows, or with
+// no row current.
+QTableWidget* PressedGrid(QTableWidget* MAINFrm::*which, double X, double Y, int* row) {
     MainMode.NowTool = ToolNone;
     MainMode.ClearSelObj();
     MainMode.SetMenuState();
     FillObjGrid();
 
     MAINFrm* m = MAINFrm::instance();
-    if (!m) return;
-    QTableWidget* g = m->LAYERGrid;
-    if (X > 2750 || Y > CellHeightTwips(g) * g->rowCount() - 30) return;
+    if (!m) return nullptr;
+    QTableWidget* g = m->*which;
+    if (X > 2750 || Y > CellHeightTwips(g) * g->rowCount() - 30) return nullptr;
+    *row = g->currentRow();
+    return *row < 0 ? nullptr : g;
+}
+
+}  // namespace
+
+void LAYERGrid_MouseDown(int16_t, int16_t, double X, double Y) {
+    int row = -1;
+    QTableWidget* g = PressedGrid(&MAINFrm::LAYERGrid, X, Y, &row);
+    if (!g) return;
     enum Zone { Number, Name, Flag };
     const Zone zone = X > 2200 ? Flag : (X > 500 && X < 2200 ? Name : Number);
-
-    const int row = g->currentRow();
-    if (row < 0) return;
     const std::string text = CellText(g, row, 1);
 
     document::Map_Kivo& kivo = MainMode.NowKivo();
@@ -302,17 +315,9 @@ void LAYERGrid_MouseDown(int16_t, int16_t, double X, double Y) {
 
 void cntGrid_MouseDown(int16_t, int16_t, double X, double Y) {
     MainMode.IfChanged = kTrue;
-    MainMode.NowTool = ToolNone;
-    MainMode.ClearSelObj();
-    MainMode.SetMenuState();
-    FillObjGrid();
-
-    MAINFrm* m = MAINFrm::instance();
-    if (!m) return;
-    QTableWidget* g = m->cntGrid;
-    if (X > 2750 || Y > CellHeightTwips(g) * g->rowCount() - 30) return;
-    const int row = g->currentRow();
-    if (row < 0) return;
+    int row = -1;
+    QTableWidget* g = PressedGrid(&MAINFrm::cntGrid, X, Y, &row);
+    if (!g) return;
 
     records::ObjInfo& sel = MainMode.SelObj;
     const int32_t kind = NumberOf(CellText(g, row, 0));

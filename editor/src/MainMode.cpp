@@ -28,7 +28,6 @@ namespace editor {
 namespace {
 
 constexpr const char* kTitle = "terravoss";
-constexpr const char* kCaptionPrefix = "TerraVoss  ";
 
 void EndAtOnce() {
     std::fflush(nullptr);
@@ -159,7 +158,7 @@ void MainModule::Main(const std::string& CommandLine) {
         AdoptKivo(std::move(doc));
         frm->ProPic->hide();
         NowFile = path;
-        frm->SetCaption(kCaptionPrefix + NowFile);
+        frm->SetDocumentCaption(NowFile);
 
         prepared = "工作窗口错误！";
         WORKFrm* work = WORKFrm::ShowForm();

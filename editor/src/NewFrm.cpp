@@ -27,8 +27,6 @@ namespace {
 
 NewFrm* g_form = nullptr;
 
-constexpr const char* kCaptionPrefix = "TerraVoss  ";
-
 // Range texts of width and height: the height's and the width's "not whole"
 // have a blank before "之间", the width's "not a number" and "out of range"
 // none.
@@ -223,7 +221,7 @@ void NewFrm::Command1_Click() {
     kivo.kivoM(head);
 
     MAINFrm* m = MAINFrm::instance();
-    if (m) m->SetCaption(kCaptionPrefix + typedName);
+    if (m) m->SetDocumentCaption(typedName);
     MainMode.NowFile = name;
     MainFrmCon::NowFileIsMapName(name);
     done(QDialog::Accepted);
@@ -238,7 +236,7 @@ void NewFrm::Command1_Click() {
         MainMode.ResetBmapInfo();
         MainMode.ResetDocState();
         MainMode.IfOpen = kFalse;
-        if ((m = MAINFrm::instance())) m->SetCaption(kCaptionPrefix);
+        if ((m = MAINFrm::instance())) m->SetDocumentCaption("");
         MainMode.ShowMsg("工作窗口错误！", MsgOk);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/numeric.h"
 #include "platform/screen.h"
+#include "records/records.h"
 
 namespace geometry {
 
@@ -23,15 +24,6 @@ constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kFirstHandle = 1;   // red
 constexpr int32_t kOtherHandle = 2;   // black
 constexpr int32_t kPickedHandle = 3;  // green
-
-// Object kinds.
-constexpr int32_t kRectangle = 1;
-constexpr int32_t kPolygon = 2;
-constexpr int32_t kCircle = 3;
-constexpr int32_t kPolyline = 4;
-constexpr int32_t kCurve = 5;
-constexpr int32_t kText = 6;
-constexpr int32_t kGroup = 7;
 
 int32_t handle_colour(int32_t Mstyle) {
     switch (Mstyle) {
@@ -86,33 +78,33 @@ void Map_Ms::DrawObjEagde(platform::Handle Thdc, int32_t OBJstyle, const std::ve
     };
 
     switch (OBJstyle) {
-    case kRectangle:
+    case records::ObjAngle:
         GETANGLEPT(mEdgePts, mEdgeCount);
         lines.DRedge(Thdc, mEdgePts, mEdgeCount, kThinLine, kOutlineGrey);
         handles(std::min(count, 2));
         break;
-    case kCircle:
-    case kGroup:
+    case records::ObjCircle:
+    case records::ObjCompose:
         // The box of the two corners.
         GETANGLEPT(mEdgePts, mEdgeCount);
         lines.DRedge(Thdc, mEdgePts, std::min(mEdgeCount, 5), kThinLine, kOutlineGrey);
         handles(std::min(count, 2));
         break;
-    case kPolygon:
+    case records::ObjTangle:
         lines.DRedge(Thdc, mEdgePts, mEdgeCount, kThinLine, kOutlineGrey);
         handles(count);
         Drawpt(Thdc, pt[count - 1], kFirstHandle);
         break;
-    case kPolyline:
+    case records::ObjLine:
         lines.DRedge(Thdc, mEdgePts, mEdgeCount, kThinLine, kOutlineGrey);
         handles(count);
         break;
-    case kCurve:
+    case records::ObjBezier:
         GETbezierpt(mEdgePts, mEdgeCount);
         lines.DRedge(Thdc, mEdgePts, mEdgeCount, kThinLine, kOutlineGrey);
         handles(count);
         break;
-    case kText: {
+    case records::ObjWord: {
         const std::u32string characters = platform::codepage::to_u32(wStr);
         for (int32_t i = 0; i < count; ++i) {
             if (static_cast<size_t>(i) < characters.size())

@@ -45,6 +45,9 @@ public:
     // The caption as text.
     std::string Caption() const;
     void SetCaption(const std::string& caption);
+    // The caption of the program showing a document: "TerraVoss  " and the
+    // document's name (none: the prefix alone).
+    void SetDocumentCaption(const std::string& document);
 
     // Status-bar panels 1..4.
     void SetPanelText(int panel, const std::string& text);
