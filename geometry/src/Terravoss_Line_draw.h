@@ -75,11 +75,8 @@ public:
     }
 
     void draw(Handle dc) const {
-        const PtInfo* p = points_.data();
-        for (const int32_t* n = sizes_.data(); n != nextSize_; ++n) {
-            draw_polyline(dc, p, *n);
-            p += *n;
-        }
+        const auto polylines = static_cast<int32_t>(nextSize_ - sizes_.data());
+        if (polylines > 0) platform::gdi::poly_polyline(dc, points_.data(), sizes_.data(), polylines);
     }
 
 private:
@@ -145,12 +142,8 @@ private:
 // brush is not selected, so the device context is not touched).
 template <std::size_t N>
 inline void fill_polygon(Handle dc, const std::array<PtInfo, N>& points, Handle brush) {
-    namespace gdi = platform::gdi;
-    const Handle region =
-        gdi::create_polygon_region(points.data(), static_cast<int32_t>(N), gdi::FillAlternate);
-    if (region == platform::kNoHandle) return;
-    if (brush != platform::kNoHandle) gdi::fill_region(dc, region, brush);
-    gdi::delete_object(region);
+    if (brush == platform::kNoHandle) return;
+    platform::gdi::fill_polygon_region(dc, points.data(), static_cast<int32_t>(N), platform::gdi::FillAlternate, brush);
 }
 
 // Angles added to a direction, in radians, with the quotients the figures use.

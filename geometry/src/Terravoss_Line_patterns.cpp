@@ -79,18 +79,40 @@ void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& p
     FigureAim<1> aim({Arm{kDeg90, width}});
     const BrushScope whiteBrush(0xFFFFFF);
     const BrushScope colourBrush(colour);
-    PtInfo outer{};
-    bool white = true;
-    for (int32_t i = 10; i <= m - 1; i += 10) {
-        aim.aim(u[i], u[i - 9]);
-        const PtInfo q = aim.at(0, u[i]);
-        if (i == 10) outer = aim.at(0, u[1]);
-        const std::array<PtInfo, 5> block{u[i - 9], u[i], q, outer, u[i - 9]};
-        fill_polygon(dc, block, white ? whiteBrush.get() : colourBrush.get());
-        draw_polyline(dc, block);
-        outer = q;
-        white = !white;
+    // The blocks are worked out first and then filled and outlined in order,
+    // each before the next, in one call.
+    const std::size_t room = figure_points(m, 10, 1);
+    if (figurePts.size() < 5 * room) figurePts.resize(5 * room);
+    if (figureSizes.size() < room) figureSizes.resize(room);
+    if (figureBrushes.size() < room) figureBrushes.resize(room);
+    int32_t made = 0;
+    auto draw = [&] {
+        if (made > 0) gdi::fill_and_trace_polygons(dc, figurePts.data(), figureSizes.data(), figureBrushes.data(), made);
+    };
+    try {
+        PtInfo outer{};
+        bool white = true;
+        for (int32_t i = 10; i <= m - 1; i += 10) {
+            aim.aim(u[i], u[i - 9]);
+            const PtInfo q = aim.at(0, u[i]);
+            if (i == 10) outer = aim.at(0, u[1]);
+            PtInfo* block = figurePts.data() + 5 * made;
+            block[0] = u[i - 9];
+            block[1] = u[i];
+            block[2] = q;
+            block[3] = outer;
+            block[4] = u[i - 9];
+            figureSizes[made] = 5;
+            figureBrushes[made] = white ? whiteBrush.get() : colourBrush.get();
+            ++made;
+            outer = q;
+            white = !white;
+        }
+    } catch (...) {
+        draw();  // the blocks before a failed one are drawn, as they would be one by one
+        throw;
     }
+    draw();
 }
 
 // ---- figures every 20 px (19 to 32) ----------------------------------------

@@ -496,6 +496,31 @@ bool polyline(Handle dc, const Point* points, int32_t count) {
     return true;
 }
 
+bool poly_polyline(Handle dc, const Point* points, const int32_t* counts, int32_t polylines) {
+    DcObject* d = find_dc(dc);
+    if (!d || polylines < 0 || polylines > kMaxPoints || (polylines > 0 && !counts)) return false;
+    int64_t total = 0;
+    for (int32_t i = 0; i < polylines; ++i) {
+        if (counts[i] < 0) return false;
+        total += counts[i];
+    }
+    if (total > kMaxPoints || (total > 0 && !points)) return false;
+    if (d->type == DcType::Recording) {
+        const int64_t reach = pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr);
+        for (int32_t i = 0; i < polylines; points += counts[i], ++i) {
+            if (counts[i] < 2) continue;
+            record(*d, CommandKind::Polyline, points, counts[i]);
+            bound_points(*d, points, counts[i], reach);
+        }
+        return true;
+    }
+    Canvas* c = d->canvas();
+    if (!c) return false;
+    render_polylines(*c, d->style(), points, counts, polylines, origin_of(*d));
+    drew(*d);
+    return true;
+}
+
 bool polygon(Handle dc, const Point* points, int32_t count) {
     DcObject* d = find_dc(dc);
     if (!d || !valid_points(points, count) || count < 2) return false;
@@ -707,6 +732,121 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
     s.brush = b->data.get();
     render_fill_region(*c, s, *r->shape, origin_of(*d));
     drew(*d);
+    return true;
+}
+
+namespace {
+
+// A polygon whose fill needs no region of its own: even-odd, 3 to kFewEdges
+// points, all within the region space.
+bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
+    if (n < 3 || static_cast<size_t>(n) > kFewEdges || !p || fill_mode != FillAlternate) return false;
+    constexpr uint64_t kSpan = 2 * kShapeRegionLimit;
+    bool far = false;  // without a branch a point
+    for (int32_t i = 0; i < n; ++i)
+        far |= static_cast<uint64_t>(int64_t{p[i].x} + kShapeRegionLimit) > kSpan ||
+               static_cast<uint64_t>(int64_t{p[i].y} + kShapeRegionLimit) > kSpan;
+    return !far;
+}
+
+// Fills such a polygon on the canvas of a DC that is not a recording, as a
+// region made of it would be filled.
+void fill_small_polygon_on(DcObject& d, Canvas& c, const Point* points, int32_t count, const BrushData& fill) {
+    const Offset off = origin_of(d);
+    if (fill.kind == BrushKind::Solid && d.style().mix == MixCopyPen && c.width() > 0) {
+        // A figure met lately (a pattern's repeating block), wholly on the
+        // canvas: its rows straight from the cache of figures.
+        PixelBox box;
+        if (const PolygonRows* rows = known_small_polygon(points, static_cast<size_t>(count), box)) {
+            c.prepare_direct();
+            if (fill_rows_on_canvas(c, *rows, box, Offset{off.x + points[0].x, off.y}, to_pixel(fill.colour))) return;
+        }
+    }
+    SmallPolygonShape local;  // lives for this fill only, so it needs no handle or heap block
+    int32_t dx = 0;
+    if (make_small_polygon_fill(local, points, static_cast<size_t>(count), dx)) {
+        Style s = d.style();
+        s.brush = &fill;
+        render_fill_region(c, s, local, Offset{off.x + dx, off.y});
+    }
+}
+
+}  // namespace
+
+bool fill_polygon_region(Handle dc, const Point* points, int32_t count, int32_t fill_mode, Handle brush) {
+    if (small_near_polygon(points, count, fill_mode)) {
+        const Handle handles[2] = {dc, brush};
+        static constexpr HandleKind kinds[2] = {HandleKind::DC, HandleKind::Brush};
+        void* objects[2];
+        platform::detail::find_raw_each(handles, kinds, objects, 2);
+        auto* d = static_cast<DcObject*>(objects[0]);
+        auto* b = static_cast<BrushObject*>(objects[1]);
+        if (!d || !b) return false;
+        if (d->type != DcType::Recording) {  // a recording keeps the shape: it takes the general way
+            Canvas* c = d->canvas();
+            if (!c) return false;
+            fill_small_polygon_on(*d, *c, points, count, *b->data);
+            drew(*d);
+            return true;
+        }
+    }
+    const Handle region = create_polygon_region(points, count, fill_mode);
+    if (region == kNoHandle) return false;
+    const bool filled = fill_region(dc, region, brush);
+    delete_object(region);
+    return filled;
+}
+
+bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* counts, const Handle* brushes,
+                             int32_t polygons) {
+    DcObject* d = find_dc(dc);
+    if (!d || polygons < 0 || polygons > kMaxPoints || (polygons > 0 && (!counts || !brushes))) return false;
+    int64_t total = 0;
+    for (int32_t i = 0; i < polygons; ++i) {
+        if (counts[i] < 0) return false;
+        total += counts[i];
+    }
+    if (total > kMaxPoints || (total > 0 && !points)) return false;
+    Handle known[2] = {kNoHandle, kNoHandle};  // the last two live brushes met: the blocks alternate
+    for (int32_t i = 0; i < polygons; ++i) {    // a dead brush refuses the whole call before anything is drawn
+        const Handle b = brushes[i];
+        if (b == kNoHandle || b == known[0] || b == known[1]) continue;
+        if (!find_raw_as<BrushObject>(b, HandleKind::Brush)) return false;
+        known[1] = known[0];
+        known[0] = b;
+    }
+    Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
+    if (d->type != DcType::Recording && !c) return false;
+    // The brushes met, looked up once each (the blocks alternate between two).
+    Handle last[2] = {kNoHandle, kNoHandle};
+    const BrushData* data[2] = {nullptr, nullptr};
+    auto brush_data = [&](Handle b) -> const BrushData& {
+        if (b != last[0]) {
+            std::swap(last[0], last[1]);
+            std::swap(data[0], data[1]);
+            if (b != last[0]) {
+                last[0] = b;
+                data[0] = find_raw_as<BrushObject>(b, HandleKind::Brush)->data.get();
+            }
+        }
+        return *data[0];
+    };
+    for (int32_t i = 0; i < polygons; points += counts[i], ++i) {
+        const int32_t n = counts[i];
+        if (brushes[i] != kNoHandle) {
+            if (!c || !small_near_polygon(points, n, FillAlternate)) {
+                fill_polygon_region(dc, points, n, FillAlternate, brushes[i]);
+            } else {
+                const BrushData& fill = brush_data(brushes[i]);
+                if (fill_and_trace_block(*c, d->style(), fill, points, n, origin_of(*d))) continue;
+                fill_small_polygon_on(*d, *c, points, n, fill);
+            }
+        }
+        if (n < 2) continue;
+        if (c) render_polyline(*c, d->style(), points, n, origin_of(*d), false);
+        else polyline(dc, points, n);
+    }
+    if (c) drew(*d);
     return true;
 }
 

@@ -27,6 +27,7 @@ constexpr int32_t kMaxPoints = 1 << 24;          // points in one call
 constexpr int32_t kMaxBitmapSide = 32767;        // pixels along one side
 constexpr int64_t kMaxBitmapPixels = 1LL << 28;  // pixels of one bitmap
 constexpr int32_t kMaxTextBytes = 1 << 20;       // bytes of one text output
+constexpr int64_t kShapeRegionLimit = 1 << 18;   // polygons and ellipses are cut to +-this
 
 // ---- colours ---------------------------------------------------------------
 // 0x00BBGGRR <-> the 0xFFRRGGBB pixels of an RGB32 image.
@@ -275,6 +276,9 @@ struct Offset {
 };
 
 void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
+// Polylines of counts[0], counts[1], ... points one after another, each as
+// render_polyline draws it (open); those of fewer than 2 points draw nothing.
+void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines, Offset off);
 // Pens wider than one pixel (render_polyline passes them on).
 void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off);
@@ -282,6 +286,17 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 // Scan-converts only the rows and columns of the region that reach the canvas.
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off);
+// Fills a small polygon (3 to kFewEdges points, even-odd, within the region
+// space) with a solid brush and then draws it as an open polyline with a solid
+// thin pen, both in copy mode, when every point lies on the canvas: the same
+// pixels as render_fill_region and render_polyline one after the other. False,
+// drawing nothing, for any other figure, brush or pen.
+bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, const Point* p, int32_t n, Offset off);
+struct PolygonRows;
+// Fills in one colour the rows of a small polygon whose box (in the rows'
+// coordinates) lies wholly on the canvas once moved by off; false, filling
+// nothing, when it does not. Call prepare_direct() first.
+bool fill_rows_on_canvas(Canvas& c, const PolygonRows& rows, const PixelBox& box, Offset off, uint32_t colour);
 void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t,
                       int64_t r, int64_t b);
 void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text);

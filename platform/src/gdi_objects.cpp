@@ -305,7 +305,6 @@ Handle new_region(RegionRef shape) {
 // Region coordinates: rectangles reach +-2^24; polygons and ellipses are cut
 // to +-2^18.
 constexpr int64_t kRegionLimit = 1 << 24;
-constexpr int64_t kShapeRegionLimit = 1 << 18;
 
 QRect normalised(int64_t l, int64_t t, int64_t r, int64_t b) {
     if (r < l) std::swap(l, r);

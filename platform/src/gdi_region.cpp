@@ -196,21 +196,38 @@ RegionRef make_polygon(size_t n, At at, bool winding) {
     return s;
 }
 
-// A small even-odd polygon with whole-number vertices: its edges and its
-// pixels in one allocation.
-struct SmallPolygonShape final : RegionShape {
-    SmallPolygonShape() {}  // leaves the stores unset: only what is made is read
-    PolygonEdge store[kFewEdges];
-    PolygonRows row_store;
-};
+// The box of a polygon of whole-number points as make_polygon finds it: the
+// columns and rows its edges that are not level reach (a row's centre lies
+// within an edge from its top end to short of its bottom end); false when the
+// polygon holds no pixel centre.
+bool whole_polygon_box(const Point* pts, size_t n, PixelBox& box) {
+    // The rows: those of all points, as a point met only by level edges has
+    // the row of a point that a sloping one meets (unless none slopes, when
+    // the columns below come out empty). The columns: those of the points that
+    // a sloping edge meets.
+    int32_t min_x = std::numeric_limits<int32_t>::max(), max_x = std::numeric_limits<int32_t>::min();
+    int32_t top = min_x, last = max_x;
+    bool sloped_before = pts[n - 1].y != pts[0].y;  // the edge into point 0
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = pts[i];
+        const bool sloped_after = a.y != pts[i + 1 == n ? 0 : i + 1].y;
+        const bool met = sloped_before || sloped_after;
+        min_x = std::min(min_x, met ? a.x : std::numeric_limits<int32_t>::max());
+        max_x = std::max(max_x, met ? a.x : std::numeric_limits<int32_t>::min());
+        top = std::min(top, a.y);
+        last = std::max(last, a.y);
+        sloped_before = sloped_after;
+    }
+    if (max_x <= min_x) return false;  // also when every edge is level
+    box = PixelBox{min_x, top, max_x, last};
+    return true;
+}
 
-// The edges of a polygon of at most kFewEdges whole-number points and its box,
-// as make_polygon finds them (a row's centre lies within an edge from its top
-// end to short of its bottom end); false when the polygon holds no pixel centre.
+// The edges of a polygon of at most kFewEdges whole-number points and its box;
+// false when the polygon holds no pixel centre.
 bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
+    if (!whole_polygon_box(pts, n, s.box)) return false;
     size_t count = 0;
-    int64_t min_x = std::numeric_limits<int64_t>::max(), max_x = std::numeric_limits<int64_t>::min();
-    int64_t top = min_x, last = max_x;
     for (size_t i = 0; i < n; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[i + 1 == n ? 0 : i + 1];
@@ -221,15 +238,9 @@ bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
         s.store[count++] = PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
                                        static_cast<double>(int64_t{low.x} - high.x),
                                        static_cast<double>(int64_t{low.y} - high.y), high.y, low.y, down ? 1 : -1};
-        min_x = std::min<int64_t>(min_x, std::min(a.x, b.x));
-        max_x = std::max<int64_t>(max_x, std::max(a.x, b.x));
-        top = std::min<int64_t>(top, high.y);
-        last = std::max<int64_t>(last, low.y);
     }
-    if (count == 0 || max_x <= min_x) return false;
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
-    s.box = PixelBox{min_x, top, max_x, last};
     s.edges = s.store;
     s.edge_count = count;
     return true;
@@ -331,11 +342,43 @@ void attach_rows(SmallPolygonShape& s, const Point* pts, size_t n) {
     s.rows = &s.row_store;
 }
 
+}  // namespace
+
+bool make_small_polygon(SmallPolygonShape& s, const Point* pts, size_t n) {
+    if (!whole_polygon_edges(s, pts, n)) return false;
+    attach_rows(s, pts, n);
+    return true;
+}
+
+const PolygonRows* known_small_polygon(const Point* pts, size_t n, PixelBox& box) {
+    if (!whole_polygon_box(pts, n, box)) return nullptr;
+    const int64_t height = box.bottom - box.top;
+    if (height > PolygonRows::kRows) return nullptr;
+    const PolygonRows* known = rows_cache().find(pts, n, static_cast<int>(height));
+    if (known) box.left -= pts[0].x, box.right -= pts[0].x;  // the cache's columns are relative
+    return known;
+}
+
+bool make_small_polygon_fill(SmallPolygonShape& s, const Point* pts, size_t n, int32_t& dx) {
+    dx = 0;
+    PixelBox box;
+    if (const PolygonRows* known = known_small_polygon(pts, n, box)) {
+        dx = pts[0].x;
+        s.kind = RegionShape::Kind::Polygon;
+        s.whole = true;
+        s.box = box;
+        s.rows = known;
+        return true;
+    }
+    return make_small_polygon(s, pts, n);
+}
+
+namespace {
+
 RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
     // Made and dropped once a block of a patterned line: the thread keeps the memory.
     auto s = std::allocate_shared<SmallPolygonShape>(platform::detail::ThreadCacheAllocator<SmallPolygonShape>());
-    if (!whole_polygon_edges(*s, pts, n)) return empty_shape();
-    attach_rows(*s, pts, n);
+    if (!make_small_polygon(*s, pts, n)) return empty_shape();
     return s;
 }
 

@@ -90,6 +90,27 @@ RegionRef polygon_shape(const std::vector<QPointF>& points, bool winding);
 // Points within +-kWholeLimit.
 RegionRef polygon_shape(const Point* points, size_t count, bool winding);
 RegionRef pixels_shape(QRegion r);
+
+// A small even-odd polygon with whole-number vertices: its edges and its
+// pixels in one block.
+struct SmallPolygonShape final : RegionShape {
+    SmallPolygonShape() {}  // leaves the stores unset: only what is made is read
+    PolygonEdge store[kFewEdges];
+    PolygonRows row_store;
+};
+// Makes in `s` the shape polygon_shape(points, n, false) gives, for n up to
+// kFewEdges points within +-kWholeLimit; false when that is the empty shape.
+bool make_small_polygon(SmallPolygonShape& s, const Point* points, size_t n);
+// The rows of a small even-odd polygon met lately on this thread and its box,
+// both with columns relative to its first point; nullptr when it is not in the
+// cache (or holds no pixel). Good until the next small polygon is made on the
+// thread.
+const PolygonRows* known_small_polygon(const Point* points, size_t n, PixelBox& box);
+// The same shape for one fill and nothing else, moved left by dx columns: a
+// figure met lately comes with no edges and the rows of this thread's cache of
+// figures, good until the next small polygon is made on the thread. Fill it
+// with the offset moved right by dx.
+bool make_small_polygon_fill(SmallPolygonShape& s, const Point* points, size_t n, int32_t& dx);
 RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
 
 // Where an edge crosses a row's centre, and its direction.

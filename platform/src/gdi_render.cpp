@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "gdi_internal.h"
 
@@ -313,46 +314,275 @@ int64_t floor_div(__int128 a, int64_t b) {  // b > 0
     return static_cast<int64_t>(q);
 }
 
-// Sets `count` (at least 1) pixels of a solid segment from px on: one major
-// step apart, plus a minor step whenever the error term r (starting below den)
-// reaches den. The branch on the error term runs faster than the branch-free
-// forms: their dependency chain through r is longer than what the
-// mispredictions of slanted lines cost.
+// Visits `count` (at least 1) pixels of a solid segment from `at` on, as
+// offsets into the canvas: one major step apart, plus a minor step whenever
+// the error term r (starting below den) reaches den. The branch on the error
+// term runs faster than the branch-free forms: their dependency chain through
+// r is longer than what the mispredictions of slanted lines cost.
+template <class Put>
+inline void walk_pixels(ptrdiff_t at, ptrdiff_t step_major, ptrdiff_t step_minor, int64_t r, int64_t inc, int64_t den,
+                        int64_t count, Put put) {
+    put(at);
+    for (int64_t n = count - 1; n > 0; --n) {
+        at += step_major;
+        r += inc;
+        if (r >= den) r -= den, at += step_minor;
+        put(at);
+    }
+}
+
 inline void solid_pixels(uint32_t* px, ptrdiff_t step_major, ptrdiff_t step_minor, int64_t r, int64_t inc,
                          int64_t den, int64_t count, uint32_t colour) {
-    *px = colour;
-    for (int64_t n = count - 1; n > 0; --n) {
-        px += step_major;
-        r += inc;
-        if (r >= den) r -= den, px += step_minor;
-        *px = colour;
-    }
+    walk_pixels(0, step_major, step_minor, r, inc, den, count, [=](ptrdiff_t at) { px[at] = colour; });
+}
+
+// The pixels of a segment (without its last), as offsets from `at`, its
+// start, on a canvas of rows `stride` pixels long.
+template <class Put>
+inline void walk_segment(ptrdiff_t at, ptrdiff_t stride, int64_t dx, int64_t dy, Put put) {
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xmajor = adx >= ady;
+    const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
+    if (amaj == 0) return;
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    walk_pixels(at, xmajor ? sx : sy, xmajor ? sy : sx, amaj - 1, 2 * amin, 2 * amaj, amaj, put);
 }
 
 // A solid segment in copy mode, both ends on the canvas (so every pixel is),
 // without its last pixel.
 inline void solid_segment(uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                           uint32_t colour) {
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool xmajor = adx >= ady;
-    const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
-    if (amaj == 0) return;
-    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
-    solid_pixels(base + y0 * stride + x0, xmajor ? sx : sy, xmajor ? sy : sx, amaj - 1, 2 * amin, 2 * amaj, amaj,
-                 colour);
+    uint32_t* px = base + y0 * stride + x0;
+    walk_segment(0, stride, x1 - x0, y1 - y0, [=](ptrdiff_t at) { px[at] = colour; });
+}
+
+// The pixels of the small solid figures drawn lately, as offsets from their
+// first point, keyed by their points relative to the first and the canvas's
+// row length: the figures of a pattern repeat along a straight stretch, and a
+// figure met again is written from its list instead of being walked segment
+// by segment. The whole key is compared; a slot holds the last figure that
+// hashed to it. One cache a thread.
+class FigurePixels {
+public:
+    static constexpr int32_t kPoints = 6;   // figures of up to this many points
+    static constexpr size_t kPixels = 60;   // and this many pixels are kept
+
+    // Draws the figure of n points (2 .. kPoints) at `first`, its first point's
+    // pixel, from the cache, or walks it and keeps it there when small enough.
+    void draw(uint32_t* first, ptrdiff_t stride, const Point* p, int32_t n, bool closed, uint32_t colour) {
+        Slot& s = slot(p, n, closed, stride);
+        if (!matches(s, p, n, closed, stride)) {
+            if (!walk(s, p, n, closed, stride)) {  // too big to keep: drawn as it is walked
+                s.count = 0;
+                for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+                    walk_segment(at, stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
+                });
+                return;
+            }
+        }
+        const int32_t* o = s.offsets;
+        const int32_t* end = o + s.pixels;
+        for (; end - o >= 4; o += 4) {  // four at a time: the stores do not wait on the loop
+            first[o[0]] = colour;
+            first[o[1]] = colour;
+            first[o[2]] = colour;
+            first[o[3]] = colour;
+        }
+        for (; o != end; ++o) first[*o] = colour;
+    }
+
+private:
+    static constexpr int kSlotBits = 8;
+    struct Slot {
+        uint8_t count = 0;  // 0: unused
+        bool closed = false;
+        uint8_t pixels = 0;
+        ptrdiff_t stride = 0;
+        Point key[kPoints]{};
+        int32_t offsets[kPixels]{};
+    };
+    Slot slots_[size_t{1} << kSlotBits]{};
+
+    static Point relative(const Point* p, int32_t i) { return Point{p[i].x - p[0].x, p[i].y - p[0].y}; }
+
+    Slot& slot(const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
+        uint64_t h = static_cast<uint64_t>(n) * 2 + closed + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
+        for (int32_t i = 1; i < n; ++i) {
+            const Point q = relative(p, i);
+            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(q.x)) << 32) | static_cast<uint32_t>(q.y);
+            h += packed * (0x9E3779B97F4A7C15ull + 2 * static_cast<uint64_t>(i));
+        }
+        return slots_[h >> (64 - kSlotBits)];
+    }
+
+    static bool matches(const Slot& s, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
+        if (s.count != n || s.closed != closed || s.stride != stride) return false;
+        for (int32_t i = 1; i < n; ++i)
+            if (!(s.key[i] == relative(p, i))) return false;
+        return true;
+    }
+
+    // Calls segment(dx, dy, at) for each segment, `at` its start's offset
+    // from the first point.
+    template <class Segment>
+    static void for_each_segment(const Point* p, int32_t n, bool closed, ptrdiff_t stride, Segment segment) {
+        auto at = [&](int32_t i) {
+            return static_cast<ptrdiff_t>(int64_t{p[i].y} - p[0].y) * stride + (int64_t{p[i].x} - p[0].x);
+        };
+        for (int32_t i = 0; i + 1 < n; ++i) segment(int64_t{p[i + 1].x} - p[i].x, int64_t{p[i + 1].y} - p[i].y, at(i));
+        if (closed && n > 2) segment(int64_t{p[0].x} - p[n - 1].x, int64_t{p[0].y} - p[n - 1].y, at(n - 1));
+    }
+
+    // Walks the figure into the slot; false when it has more than kPixels pixels.
+    static bool walk(Slot& s, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
+        size_t pixels = 0;
+        bool fits = true;
+        for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+            const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            if (!fits || steps > static_cast<int64_t>(kPixels - pixels)) {
+                fits = false;
+                return;
+            }
+            walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { s.offsets[pixels++] = static_cast<int32_t>(o); });
+        });
+        if (!fits) return false;
+        s.count = static_cast<uint8_t>(n);
+        s.closed = closed;
+        s.pixels = static_cast<uint8_t>(pixels);
+        s.stride = stride;
+        for (int32_t i = 0; i < n; ++i) s.key[i] = relative(p, i);
+        return true;
+    }
+};
+
+// Not inlined, so the thread's cache is looked up once a call. Zeros from the
+// start, so there is no first-use check.
+[[gnu::noinline]] FigurePixels& figure_pixels() {
+    static constinit thread_local FigurePixels cache;
+    return cache;
+}
+
+// The blocks of a patterned line, each filled and then outlined, kept like
+// the figures above: the pixels the fill leaves to itself and the pixels of
+// the outline, as offsets from the first point, keyed by the points relative
+// to the first and the canvas's row length. A block met again is written from
+// its two lists, the same pixels in the same colours as the fill and the
+// outline one after the other. One cache a thread.
+class BlockPixels {
+public:
+    static constexpr size_t kPoints = kFewEdges;
+    static constexpr size_t kPixels = 160;  // fill and outline together
+
+    // Fills (in `fill`) and outlines (in `pen`, the open polyline of the
+    // points) the block whose first point is at `first`, every point on the
+    // canvas; false, drawing nothing, when the block is too big to keep.
+    bool draw(uint32_t* first, ptrdiff_t stride, const Point* p, size_t n, uint32_t fill, uint32_t pen) {
+        Slot& s = slot(p, n, stride);
+        if (!matches(s, p, n, stride) && !walk(s, p, n, stride)) return false;
+        put(first, s.offsets, s.filled, fill);
+        put(first, s.offsets + s.filled, s.traced, pen);
+        return true;
+    }
+
+private:
+    static constexpr int kSlotBits = 7;
+    struct Slot {
+        uint8_t count = 0;  // 0: unused
+        uint8_t filled = 0, traced = 0;
+        ptrdiff_t stride = 0;
+        Point key[kPoints]{};
+        int32_t offsets[kPixels]{};
+    };
+    Slot slots_[size_t{1} << kSlotBits]{};
+
+    static void put(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
+        const int32_t* end = o + count;
+        for (; end - o >= 4; o += 4) {
+            first[o[0]] = colour;
+            first[o[1]] = colour;
+            first[o[2]] = colour;
+            first[o[3]] = colour;
+        }
+        for (; o != end; ++o) first[*o] = colour;
+    }
+
+    static Point relative(const Point* p, size_t i) { return Point{p[i].x - p[0].x, p[i].y - p[0].y}; }
+
+    Slot& slot(const Point* p, size_t n, ptrdiff_t stride) {
+        uint64_t h = n + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
+        for (size_t i = 1; i < n; ++i) {
+            const Point q = relative(p, i);
+            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(q.x)) << 32) | static_cast<uint32_t>(q.y);
+            h += packed * (0x9E3779B97F4A7C15ull + 2 * i);
+        }
+        return slots_[h >> (64 - kSlotBits)];
+    }
+
+    static bool matches(const Slot& s, const Point* p, size_t n, ptrdiff_t stride) {
+        if (s.count != n || s.stride != stride) return false;
+        for (size_t i = 1; i < n; ++i)
+            if (!(s.key[i] == relative(p, i))) return false;
+        return true;
+    }
+
+    // Works the block out into the slot: the outline's pixels by the thin
+    // pen's walk, the fill's from the rows of the polygon's shape, less those
+    // the outline covers. False when the block is too big to keep.
+    static bool walk(Slot& s, const Point* p, size_t n, ptrdiff_t stride) {
+        int32_t outline[kPixels];
+        size_t traced = 0;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const int64_t dx = int64_t{p[i + 1].x} - p[i].x, dy = int64_t{p[i + 1].y} - p[i].y;
+            if (std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) > static_cast<int64_t>(kPixels - traced)) return false;
+            const ptrdiff_t at = static_cast<ptrdiff_t>(int64_t{p[i].y} - p[0].y) * stride + (int64_t{p[i].x} - p[0].x);
+            walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { outline[traced++] = static_cast<int32_t>(o); });
+        }
+        SmallPolygonShape shape;
+        size_t filled = 0;
+        if (make_small_polygon(shape, p, n)) {
+            if (!shape.rows) return false;  // too tall, or too many spans
+            const PolygonRows& r = *shape.rows;
+            size_t k = 0;
+            for (int64_t y = shape.box.top; y < shape.box.bottom; ++y) {
+                for (; k < r.ends[y - shape.box.top]; ++k) {
+                    for (int64_t x = r.spans[k].from; x <= r.spans[k].to; ++x) {
+                        const auto o = static_cast<int32_t>((y - p[0].y) * stride + (x - p[0].x));
+                        if (std::find(outline, outline + traced, o) != outline + traced) continue;
+                        if (filled + traced == kPixels) return false;
+                        s.offsets[filled++] = o;
+                    }
+                }
+            }
+        }
+        std::copy(outline, outline + traced, s.offsets + filled);
+        s.count = static_cast<uint8_t>(n);
+        s.filled = static_cast<uint8_t>(filled);
+        s.traced = static_cast<uint8_t>(traced);
+        s.stride = stride;
+        for (size_t i = 0; i < n; ++i) s.key[i] = relative(p, i);
+        return true;
+    }
+};
+
+[[gnu::noinline]] BlockPixels& block_pixels() {
+    static constinit thread_local BlockPixels cache;
+    return cache;
 }
 
 // A solid polyline in copy mode whose vertices all lie on the canvas (the
-// usual outline of short segments): every pixel does too, and each segment
-// goes straight to the pixel loop. False, drawing nothing, when a vertex is off
-// the canvas.
+// usual outline of short segments): every pixel does too. Figures of a few
+// points go through the cache of figures, others straight to the pixel loop a
+// segment. False, drawing nothing, when a vertex is off the canvas.
 bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_t n, Offset off, bool closed) {
     const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
     for (int32_t i = 0; i < n; ++i)
         if (static_cast<uint64_t>(p[i].x + off.x) >= w || static_cast<uint64_t>(p[i].y + off.y) >= h) return false;
     uint32_t* base = c.row(0);
     const ptrdiff_t stride = c.stride_pixels();
+    if (n <= FigurePixels::kPoints) {
+        figure_pixels().draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, closed, colour);
+        return true;
+    }
     for (int32_t i = 0; i + 1 < n; ++i)
         solid_segment(base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
     if (closed && n > 2)
@@ -560,6 +790,48 @@ void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offse
     else render_wide_polyline(c, s, p, n, off, closed);
 }
 
+void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines, Offset off) {
+    if (!pen_draws(s) || c.width() <= 0) return;
+    const PenData& pen = *s.pen;
+    if (pen.width > 1 || pen.style != PenSolid || s.mix != MixCopyPen) {
+        for (int32_t i = 0; i < polylines; p += counts[i++])
+            if (counts[i] >= 2) render_polyline(c, s, p, counts[i], off, false);
+        return;
+    }
+    // A solid thin pen in copy mode, the pen of most patterns' figures: what
+    // every polyline shares is worked out once.
+    c.prepare_direct();
+    const uint32_t colour = to_pixel(pen.colour);
+    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
+    uint32_t* base = c.row(0);
+    const ptrdiff_t stride = c.stride_pixels();
+    FigurePixels& figures = figure_pixels();
+    for (int32_t i = 0; i < polylines; p += counts[i++]) {
+        const int32_t n = counts[i];
+        if (n < 2) continue;
+        bool on = n <= FigurePixels::kPoints;
+        for (int32_t k = 0; on && k < n; ++k)
+            on = static_cast<uint64_t>(p[k].x + off.x) < w && static_cast<uint64_t>(p[k].y + off.y) < h;
+        if (on) figures.draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, false, colour);
+        else thin_polyline(c, s, p, n, off, false);
+    }
+}
+
+bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, const Point* p, int32_t n, Offset off) {
+    if (n < 3 || static_cast<size_t>(n) > BlockPixels::kPoints || brush.kind != BrushKind::Solid ||
+        s.mix != MixCopyPen || !pen_draws(s) || s.pen->style != PenSolid || s.pen->width > 1)
+        return false;
+    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
+    bool on = true;  // every point, so every pixel of the outline and of the fill
+    for (int32_t i = 0; i < n; ++i)
+        on &= static_cast<uint64_t>(p[i].x + off.x) < w && static_cast<uint64_t>(p[i].y + off.y) < h;
+    if (!on) return false;
+    c.prepare_direct();
+    const ptrdiff_t stride = c.stride_pixels();
+    uint32_t* first = c.row(static_cast<int>(p[0].y + off.y)) + (p[0].x + off.x);
+    return block_pixels().draw(first, stride, p, static_cast<size_t>(n), to_pixel(brush.colour), to_pixel(s.pen->colour));
+}
+
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off) {
     if (n < 2) return;
     bool far = false;
@@ -634,38 +906,54 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
 
 namespace {
 
-// A small polygon whose box lies wholly on the canvas, in one colour: its rows
-// copied straight in, with no window to clip them to. False for other shapes.
-bool fill_rows_on_canvas(Canvas& c, const RegionShape& region, Offset off, uint32_t colour) {
-    const PixelBox& box = region.box;
-    if (!region.rows || box.left + off.x < 0 || box.top + off.y < 0 || box.right + off.x > c.width() ||
-        box.bottom + off.y > c.height())
-        return false;
-    const PolygonRows& r = *region.rows;
-    const int rows = static_cast<int>(box.bottom - box.top);
-    uint32_t* line = c.row(static_cast<int>(box.top + off.y));
-    const ptrdiff_t stride = c.stride_pixels();
-    size_t k = 0;
-    for (int i = 0; i < rows; ++i, line += stride) {
-        for (; k < r.ends[i]; ++k) {
-            const int64_t to = r.spans[k].to + off.x;
-            for (int64_t x = r.spans[k].from + off.x; x <= to; ++x) line[x] = colour;
-        }
+// Pixels p[0 .. n - 1] (n >= 1) set to one colour: short runs by two stores
+// that may overlap, so a run costs the same few instructions whatever its length.
+inline void fill_run(uint32_t* p, int64_t n, uint32_t colour) {
+    if (n <= 2) {
+        p[0] = colour;
+        p[n - 1] = colour;
+        return;
     }
-    return true;
+    const uint32_t four[4] = {colour, colour, colour, colour};
+    if (n <= 4) {
+        std::memcpy(p, four, 8);
+        std::memcpy(p + n - 2, four, 8);
+        return;
+    }
+    if (n <= 8) {
+        std::memcpy(p, four, 16);
+        std::memcpy(p + n - 4, four, 16);
+        return;
+    }
+    std::fill(p, p + n, colour);
 }
 
 }  // namespace
 
+bool fill_rows_on_canvas(Canvas& c, const PolygonRows& r, const PixelBox& box, Offset off, uint32_t colour) {
+    if (box.left + off.x < 0 || box.top + off.y < 0 || box.right + off.x > c.width() || box.bottom + off.y > c.height())
+        return false;
+    const int rows = static_cast<int>(box.bottom - box.top);
+    uint32_t* line = c.row(static_cast<int>(box.top + off.y)) + off.x;
+    const ptrdiff_t stride = c.stride_pixels();
+    size_t k = 0;
+    for (int i = 0; i < rows; ++i, line += stride)
+        for (; k < r.ends[i]; ++k) fill_run(line + r.spans[k].from, int64_t{r.spans[k].to} - r.spans[k].from + 1, colour);
+    return true;
+}
+
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off) {
     if (!brush_paints(s.brush) || s.mix == MixNop || region.box.empty() || c.width() <= 0) return;
+    c.prepare_direct();
+    const bool solid_copy = s.brush->kind == BrushKind::Solid && s.mix == MixCopyPen;  // most fills
+    // Small figures wholly on the canvas first, before anything else is set up.
+    if (solid_copy && region.rows && fill_rows_on_canvas(c, *region.rows, region.box, off, to_pixel(s.brush->colour)))
+        return;
     // The canvas in the region's coordinates.
     const PixelBox window{-off.x, -off.y, c.width() - off.x, c.height() - off.y};
     const BrushSampler b(s.brush, s);
-    c.prepare_direct();
-    if (b.kind == BrushKind::Solid && s.mix == MixCopyPen) {  // most fills: straight to the rows
+    if (solid_copy) {  // straight to the rows
         const uint32_t colour = b.colour;  // held in a register, not read back after each pixel
-        if (fill_rows_on_canvas(c, region, off, colour)) return;
         scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
             uint32_t* line = c.row(static_cast<int>(y + off.y));
             for (size_t i = 0; i < n; ++i) std::fill(line + spans[i].from + off.x, line + spans[i].to + off.x + 1, colour);

@@ -120,6 +120,7 @@ private:
     // clearing them again); each call reads only what it wrote.
     std::vector<PtInfo> figurePts;
     std::vector<int32_t> figureSizes;
+    std::vector<platform::Handle> figureBrushes;  // the brush of each filled figure
 };
 
 }  // namespace geometry

@@ -162,6 +162,17 @@ int32_t combine_region(Handle dest, Handle a, Handle b, int32_t op);
 // whole result: true when dest now holds it, false for a bad argument.
 bool combine_region_untyped(Handle dest, Handle a, Handle b, int32_t op);
 bool fill_region(Handle dc, Handle region, Handle brush);
+// The same as filling a polygon region of the points made for the purpose and
+// deleted right after: true when the fill was made (also when the polygon
+// holds no pixel).
+bool fill_polygon_region(Handle dc, const Point* points, int32_t count, int32_t fill_mode, Handle brush);
+// Polygons of counts[0], counts[1], ... points one after another from
+// `points`: each filled with brushes[i] as fill_polygon_region fills it (even-
+// odd; a brush of 0 fills nothing) and then drawn as polyline draws it, before
+// the next one. The blocks of a patterned line in one call; a dead brush
+// refuses the whole call.
+bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* counts, const Handle* brushes,
+                             int32_t polygons);
 bool point_in_region(Handle region, int32_t x, int32_t y);
 // True when any pixel of the rectangle (right and bottom excluded) lies in the region.
 bool rect_in_region(Handle region, const Rect& rect);
@@ -186,6 +197,10 @@ bool move_to(Handle dc, int32_t x, int32_t y, Point* previous = nullptr);
 bool line_to(Handle dc, int32_t x, int32_t y);
 // n points, n - 1 segments with the selected pen; the last pixel is left out.
 bool polyline(Handle dc, const Point* points, int32_t count);
+// The polylines of counts[0], counts[1], ... points, one after another from
+// `points`, each drawn as polyline draws it; one of fewer than 2 points draws
+// nothing. The DC is looked up once, so many short figures cost less.
+bool poly_polyline(Handle dc, const Point* points, const int32_t* counts, int32_t polylines);
 // Outline with the pen, inside with the brush under the fill mode.
 bool polygon(Handle dc, const Point* points, int32_t count);
 bool rectangle(Handle dc, int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -1,0 +1,415 @@
+// The calls that draw many small figures at once or without a region of
+// their own (poly_polyline, fill_polygon_region), and the reuse of small thin
+// figures met before: each must draw exactly what the plain calls draw.
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/recording.h"
+#include "test_gdi_support.h"
+
+namespace {
+
+using namespace gdi_test;
+
+std::vector<Point> moved(std::vector<Point> p, Point by) {
+    for (Point& q : p) q = Point{q.x + by.x, q.y + by.y};
+    return p;
+}
+
+// The same figure with every vertex given twice: the repeated vertices draw
+// nothing of their own, and the figure is too long to be taken as a small one.
+std::vector<Point> doubled(const std::vector<Point>& p) {
+    std::vector<Point> out;
+    for (const Point& q : p) out.insert(out.end(), {q, q});
+    return out;
+}
+
+// What a recording holds, in the terms a caller can compare.
+struct Drawn {
+    CommandKind kind;
+    std::vector<Point> points;
+    PenInfo pen;
+    BrushInfo brush;
+    int32_t mix;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+
+template <class Draw>
+std::vector<Drawn> recorded(Draw draw, QImage* played = nullptr) {
+    const Handle rec = create_recording_dc();
+    draw(rec);
+    const Handle mf = close_recording(rec);
+    std::vector<Drawn> out;
+    for (const RecordedCommand& c : metafile_commands(mf))
+        out.push_back(Drawn{c.kind, c.points, c.pen, c.brush, c.mix_mode});
+    if (played) {
+        Surface s(40, 36);
+        play_metafile(s.dc, mf);
+        *played = s.image();
+    }
+    delete_metafile(mf);
+    return out;
+}
+
+// ---- poly_polyline -------------------------------------------------------------
+
+struct PenCase {
+    const char* name;
+    int32_t style, width, mix;
+};
+
+const PenCase kPens[] = {
+    {"thin solid", PenSolid, 1, MixCopyPen}, {"thin dashed", PenDash, 1, MixCopyPen},
+    {"thin xor", PenSolid, 1, MixXorPen},    {"wide", PenSolid, 3, MixCopyPen},
+    {"wide xor", PenSolid, 4, MixXorPen},
+};
+
+// Figures that cross each other (so XOR shows each call's own pixels), leave
+// the surface, and have too few points to draw.
+const std::vector<std::vector<Point>> kFigures = {
+    {{2, 2}, {30, 20}},
+    {{5, 30}, {20, 3}, {35, 28}},
+    {{-5, 10}, {12, 14}},
+    {{30, 30}},
+    {},
+    {{10, 10}, {10, 10}},
+    {{38, 2}, {45, 9}, {33, 16}, {38, 2}},
+    {{1, 34}, {3, 31}, {6, 35}, {9, 30}, {12, 34}, {15, 31}, {18, 35}, {21, 30}},
+};
+
+TEST(FigureCalls, PolyPolylineDrawsEachPolylineAsPolylineDoes) {
+    std::vector<Point> all;
+    std::vector<int32_t> counts;
+    for (const auto& f : kFigures) {
+        all.insert(all.end(), f.begin(), f.end());
+        counts.push_back(static_cast<int32_t>(f.size()));
+    }
+    for (const PenCase& pen : kPens) {
+        SCOPED_TRACE(pen.name);
+        auto one_call = [&](Handle dc) {
+            ScopedPen p(dc, pen.style, pen.width, kRed);
+            set_mix_mode(dc, pen.mix);
+            EXPECT_TRUE(poly_polyline(dc, all.data(), counts.data(), static_cast<int32_t>(counts.size())));
+        };
+        auto one_by_one = [&](Handle dc) {
+            ScopedPen p(dc, pen.style, pen.width, kRed);
+            set_mix_mode(dc, pen.mix);
+            for (const auto& f : kFigures)
+                if (f.size() >= 2) polyline(dc, f.data(), static_cast<int32_t>(f.size()));
+        };
+        for (Point origin : {Point{0, 0}, Point{-7, 4}}) {
+            Surface a(40, 36), b(40, 36);
+            set_viewport_origin(a.dc, origin.x, origin.y);
+            set_viewport_origin(b.dc, origin.x, origin.y);
+            one_call(a.dc);
+            one_by_one(b.dc);
+            EXPECT_EQ(a.image(), b.image()) << "origin " << origin.x << "," << origin.y;
+        }
+        QImage played_a, played_b;
+        EXPECT_EQ(recorded(one_call, &played_a), recorded(one_by_one, &played_b));
+        EXPECT_EQ(played_a, played_b);
+    }
+}
+
+TEST(FigureCalls, PolyPolylineRefusesBadArguments) {
+    Surface s(20, 20);
+    const Point pts[3] = {{1, 1}, {10, 10}, {15, 2}};
+    const int32_t good[1] = {3};
+    const int32_t negative[2] = {2, -1};
+    const int32_t beyond[2] = {3, (1 << 24)};  // more points than any call may pass
+    EXPECT_FALSE(poly_polyline(kNoHandle, pts, good, 1));
+    EXPECT_FALSE(poly_polyline(s.dc, pts, good, -1));
+    EXPECT_FALSE(poly_polyline(s.dc, pts, nullptr, 1));
+    EXPECT_FALSE(poly_polyline(s.dc, nullptr, good, 1));
+    EXPECT_FALSE(poly_polyline(s.dc, pts, negative, 2));
+    EXPECT_FALSE(poly_polyline(s.dc, pts, beyond, 2));
+    EXPECT_TRUE(s.marked().empty());  // a refused call draws nothing, not even its good part
+    EXPECT_TRUE(poly_polyline(s.dc, pts, good, 0));
+    EXPECT_TRUE(poly_polyline(s.dc, pts, good, 1));
+    EXPECT_FALSE(s.marked().empty());
+}
+
+// ---- fill_polygon_region ---------------------------------------------------------
+
+// Blocks as a railway line draws them, turned in steps of 15 degrees, and a
+// few other figures: small, crossing, degenerate, many-sided.
+std::vector<std::vector<Point>> fill_figures() {
+    std::vector<std::vector<Point>> out;
+    for (int step = 0; step < 24; ++step) {
+        const double a = step * M_PI / 12, c = std::cos(a), s = std::sin(a);
+        for (int w : {2, 5}) {
+            const Point along{static_cast<int32_t>(std::lround(9 * c)), static_cast<int32_t>(std::lround(9 * s))};
+            const Point across{static_cast<int32_t>(std::lround(-w * s)), static_cast<int32_t>(std::lround(w * c))};
+            out.push_back({{0, 0}, along, {along.x + across.x, along.y + across.y}, across, {0, 0}});
+        }
+    }
+    out.push_back({{0, 0}, {12, 12}, {12, 0}, {0, 12}});                        // a bow tie
+    out.push_back({{0, 0}, {6, 6}, {12, 12}});                                  // no area
+    out.push_back({{3, 3}, {9, 3}});                                            // two points
+    out.push_back({{0, 0}, {20, 1}, {2, 20}, {19, 19}, {10, 0}, {0, 10}, {20, 10}, {10, 20}, {5, 5}});  // nine
+    out.push_back({{0, 0}, {3, 25}, {6, 0}});                                   // taller than a cached one
+    return out;
+}
+
+struct FillCase {
+    const char* name;
+    bool hatched;
+    int32_t mix;
+    int32_t mode;
+};
+
+const FillCase kFills[] = {
+    {"solid", false, MixCopyPen, FillAlternate},
+    {"solid xor", false, MixXorPen, FillAlternate},
+    {"hatched", true, MixCopyPen, FillAlternate},
+    {"winding", false, MixCopyPen, FillWinding},
+};
+
+// Where the figure goes: on the surface, across each of its edges, out in the
+// region space brought back by the origin, and beyond the region space.
+struct Placement {
+    Point move, origin;
+};
+const Placement kPlaces[] = {
+    {{12, 10}, {0, 0}}, {{30, 8}, {0, 0}},  {{-4, 20}, {0, 0}},  {{10, -5}, {0, 0}},
+    {{20, 30}, {0, 0}}, {{12, 10}, {0, 0}}, {{(1 << 18) - 30, 5}, {-(1 << 18) + 40, 0}},
+    {{(1 << 18) + 10, 5}, {-(1 << 18), 0}},  {{3, 4}, {6, 9}},
+};
+
+TEST(FigureCalls, FillPolygonRegionFillsAsARegionOfItsOwn) {
+    for (const FillCase& fc : kFills) {
+        SCOPED_TRACE(fc.name);
+        auto brush = [&] { return fc.hatched ? create_hatch_brush(HatchCross, kBlue) : create_solid_brush(kBlue); };
+        for (const auto& figure : fill_figures()) {
+            // Each figure at every place twice, so the second time it is met again.
+            auto one_call = [&](Handle dc) {
+                const Handle b = brush();
+                set_mix_mode(dc, fc.mix);
+                for (int round = 0; round < 2; ++round)
+                    for (const Placement& at : kPlaces) {
+                        set_viewport_origin(dc, at.origin.x, at.origin.y);
+                        const auto p = moved(figure, at.move);
+                        EXPECT_TRUE(fill_polygon_region(dc, p.data(), static_cast<int32_t>(p.size()), fc.mode, b));
+                    }
+                delete_object(b);
+            };
+            auto with_a_region = [&](Handle dc) {
+                const Handle b = brush();
+                set_mix_mode(dc, fc.mix);
+                for (int round = 0; round < 2; ++round)
+                    for (const Placement& at : kPlaces) {
+                        set_viewport_origin(dc, at.origin.x, at.origin.y);
+                        const auto p = moved(figure, at.move);
+                        const Handle r = create_polygon_region(p.data(), static_cast<int32_t>(p.size()), fc.mode);
+                        fill_region(dc, r, b);
+                        delete_object(r);
+                    }
+                delete_object(b);
+            };
+            Surface a(40, 36), b(40, 36);
+            one_call(a.dc);
+            with_a_region(b.dc);
+            ASSERT_EQ(a.image(), b.image()) << ::testing::PrintToString(figure);
+            QImage played_a, played_b;
+            ASSERT_EQ(recorded(one_call, &played_a), recorded(with_a_region, &played_b));
+            ASSERT_EQ(played_a, played_b) << ::testing::PrintToString(figure);
+        }
+    }
+}
+
+// Many different figures one after another, so that the figures the thread
+// keeps are pushed out and met again: each fill is still its own figure's.
+TEST(FigureCalls, FillPolygonRegionAfterManyOthers) {
+    std::mt19937 random(26);
+    std::uniform_int_distribution<int> coord(0, 14), count(3, 8);
+    std::vector<std::vector<Point>> figures;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<Point> p(static_cast<size_t>(count(random)));
+        for (Point& q : p) q = Point{coord(random), coord(random)};
+        figures.push_back(p);
+        p.back().y += 1;  // a near-alike key
+        figures.push_back(p);
+    }
+    const Handle brush = create_solid_brush(kBlue);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::shuffle(figures.begin(), figures.end(), random);
+        for (const auto& f : figures) {
+            Surface a(24, 24), b(24, 24);
+            const auto p = moved(f, Point{4, 5});
+            const auto n = static_cast<int32_t>(p.size());
+            ASSERT_TRUE(fill_polygon_region(a.dc, p.data(), n, FillAlternate, brush));
+            const Handle r = create_polygon_region(p.data(), n, FillAlternate);
+            fill_region(b.dc, r, brush);
+            delete_object(r);
+            ASSERT_EQ(a.image(), b.image()) << ::testing::PrintToString(f) << " pass " << pass;
+        }
+    }
+    delete_object(brush);
+}
+
+TEST(FigureCalls, FillPolygonRegionRefusesBadArguments) {
+    Surface s(20, 20);
+    const Point tri[3] = {{1, 1}, {15, 2}, {8, 14}};
+    const Handle brush = create_solid_brush(kBlue);
+    const Handle dead = create_solid_brush(kBlue);
+    delete_object(dead);
+    EXPECT_FALSE(fill_polygon_region(s.dc, tri, 3, FillAlternate, dead));
+    EXPECT_FALSE(fill_polygon_region(kNoHandle, tri, 3, FillAlternate, brush));
+    EXPECT_FALSE(fill_polygon_region(s.dc, tri, 3, 7, brush));
+    EXPECT_FALSE(fill_polygon_region(s.dc, tri, -1, FillAlternate, brush));
+    EXPECT_FALSE(fill_polygon_region(s.dc, nullptr, 3, FillAlternate, brush));
+    EXPECT_TRUE(s.marked().empty());
+    EXPECT_TRUE(fill_polygon_region(s.dc, tri, 2, FillAlternate, brush));  // an empty region, filled
+    EXPECT_TRUE(s.marked().empty());
+    EXPECT_TRUE(fill_polygon_region(s.dc, tri, 3, FillAlternate, brush));
+    EXPECT_FALSE(s.marked().empty());
+    delete_object(brush);
+}
+
+// ---- fill_and_trace_polygons -----------------------------------------------------
+
+// Blocks one after another along a line, sharing their ends as a railway's
+// do (so each fill covers part of the last block's outline), placed on the
+// surface, across its edges and beyond the region space, plus figures that
+// take the general way: many-sided, with too few points, too tall to keep.
+std::vector<std::vector<Point>> trace_figures() {
+    std::vector<std::vector<Point>> out;
+    for (const auto& f : fill_figures())
+        for (const Placement& at : kPlaces)
+            if (at.origin.x == 0 && at.origin.y == 0) out.push_back(moved(f, at.move));
+    for (int i = 0; i < 12; ++i) {  // a chain of blocks down a slope
+        const Point a{2 + 3 * i, 3 + 2 * i}, b{5 + 3 * i, 5 + 2 * i};
+        out.push_back({a, b, {b.x - 2, b.y + 3}, {a.x - 2, a.y + 3}, a});
+    }
+    out.push_back({{3, 3}});
+    out.push_back({});
+    return out;
+}
+
+TEST(FigureCalls, FillAndTracePolygonsAsFillsAndPolylinesInTurn) {
+    const std::vector<std::vector<Point>> figures = trace_figures();
+    std::vector<Point> all;
+    std::vector<int32_t> counts;
+    for (const auto& f : figures) {
+        all.insert(all.end(), f.begin(), f.end());
+        counts.push_back(static_cast<int32_t>(f.size()));
+    }
+    struct Brushes {
+        const char* name;
+        bool hatched, none;
+    };
+    for (const PenCase& pen : kPens) {
+        for (const Brushes& kind : {Brushes{"solid", false, false}, Brushes{"hatched", true, false},
+                                    Brushes{"no brush", false, true}}) {
+            SCOPED_TRACE(std::string(pen.name) + ", " + kind.name);
+            auto make = [&](Colour c) {
+                if (kind.none) return kNoHandle;
+                return kind.hatched ? create_hatch_brush(HatchCross, c) : create_solid_brush(c);
+            };
+            auto draw = [&](Handle dc, bool one_call) {
+                const Handle white = make(kWhite), blue = make(kBlue);
+                std::vector<Handle> brushes;
+                for (size_t i = 0; i < figures.size(); ++i) brushes.push_back(i % 2 ? blue : white);
+                ScopedPen p(dc, pen.style, pen.width, kRed);
+                set_mix_mode(dc, pen.mix);
+                if (one_call) {
+                    EXPECT_TRUE(fill_and_trace_polygons(dc, all.data(), counts.data(), brushes.data(),
+                                                        static_cast<int32_t>(counts.size())));
+                } else {
+                    for (size_t i = 0; i < figures.size(); ++i) {
+                        const auto& f = figures[i];
+                        const auto n = static_cast<int32_t>(f.size());
+                        if (brushes[i] != kNoHandle) fill_polygon_region(dc, f.data(), n, FillAlternate, brushes[i]);
+                        if (n >= 2) polyline(dc, f.data(), n);
+                    }
+                }
+                if (white) delete_object(white);
+                if (blue) delete_object(blue);
+            };
+            for (Point origin : {Point{0, 0}, Point{-6, 5}}) {
+                for (int width : {40, 45}) {
+                    Surface a(width, 36, kBlack), b(width, 36, kBlack);
+                    set_viewport_origin(a.dc, origin.x, origin.y);
+                    set_viewport_origin(b.dc, origin.x, origin.y);
+                    for (int round = 0; round < 2; ++round) {  // the second time every block is met again
+                        draw(a.dc, true);
+                        draw(b.dc, false);
+                    }
+                    ASSERT_EQ(a.image(), b.image()) << "origin " << origin.x << "," << origin.y << " width " << width;
+                }
+            }
+            QImage played_a, played_b;
+            EXPECT_EQ(recorded([&](Handle dc) { draw(dc, true); }, &played_a),
+                      recorded([&](Handle dc) { draw(dc, false); }, &played_b));
+            EXPECT_EQ(played_a, played_b);
+        }
+    }
+}
+
+TEST(FigureCalls, FillAndTracePolygonsRefusesBadArguments) {
+    Surface s(20, 20);
+    const Point pts[5] = {{1, 1}, {10, 2}, {9, 9}, {2, 8}, {1, 1}};
+    const int32_t five[1] = {5};
+    const Handle good = create_solid_brush(kBlue);
+    const Handle dead = create_solid_brush(kBlue);
+    delete_object(dead);
+    const Handle brushes[2] = {good, dead};
+    const int32_t two[2] = {5, 0};
+    EXPECT_FALSE(fill_and_trace_polygons(kNoHandle, pts, five, brushes, 1));
+    EXPECT_FALSE(fill_and_trace_polygons(s.dc, pts, two, brushes, 2));  // the dead brush of the second
+    EXPECT_FALSE(fill_and_trace_polygons(s.dc, pts, five, nullptr, 1));
+    EXPECT_FALSE(fill_and_trace_polygons(s.dc, pts, nullptr, brushes, 1));
+    EXPECT_FALSE(fill_and_trace_polygons(s.dc, nullptr, five, brushes, 1));
+    EXPECT_FALSE(fill_and_trace_polygons(s.dc, pts, five, brushes, -1));
+    EXPECT_TRUE(s.marked().empty());  // nothing of a refused call is drawn
+    EXPECT_TRUE(fill_and_trace_polygons(s.dc, pts, five, brushes, 1));
+    EXPECT_EQ(s.at(5, 5), kBlue);
+    EXPECT_EQ(s.at(1, 1), kBlack);  // the outline over the fill
+    delete_object(good);
+}
+
+// ---- thin figures met again --------------------------------------------------------
+
+// Small thin figures (2 to 6 points, open and closed) drawn at many places,
+// on surfaces of two widths (so two row lengths), next to the surface's edges
+// and partly off it: each time they set the pixels the same figure sets when
+// drawn the long way.
+TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
+    std::mt19937 random(61);
+    std::uniform_int_distribution<int> coord(-9, 9), count(2, 6);
+    std::vector<std::vector<Point>> figures = {
+        {{0, 0}, {9, 7}, {11, 5}, {2, -2}, {0, 0}},  // a block's outline
+        {{0, 0}, {1, 1}},                           // one pixel
+        {{0, 0}, {0, 0}},                           // none
+        {{0, 0}, {40, 3}, {2, 30}},                 // too many pixels to keep
+    };
+    for (int i = 0; i < 300; ++i) {
+        std::vector<Point> p(static_cast<size_t>(count(random)));
+        for (Point& q : p) q = Point{coord(random), coord(random)};
+        figures.push_back(p);
+    }
+    const Point places[] = {{12, 12}, {30, 20}, {12, 12}, {9, 9}, {-3, 14}, {14, 33}};
+    for (int width : {40, 47}) {
+        for (const auto& f : figures) {
+            for (bool closed : {false, true}) {
+                if (closed && f.size() < 3) continue;  // an outline of two points has no closing segment
+                Surface a(width, 36), b(width, 36);
+                for (Surface* s : {&a, &b}) {
+                    ScopedPen pen(s->dc, PenSolid, 1, kRed);
+                    const Handle old = select_object(s->dc, stock_object(StockNullBrush));
+                    for (const Point& at : places) {
+                        const auto p = s == &a ? moved(f, at) : doubled(moved(f, at));
+                        const auto n = static_cast<int32_t>(p.size());
+                        closed ? polygon(s->dc, p.data(), n) : polyline(s->dc, p.data(), n);
+                    }
+                    select_object(s->dc, old);
+                }
+                ASSERT_EQ(a.image(), b.image())
+                    << ::testing::PrintToString(f) << (closed ? " closed" : " open") << " width " << width;
+            }
+        }
+    }
+}
+
+}  // namespace
