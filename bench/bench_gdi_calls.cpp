@@ -71,6 +71,45 @@ void run_blocks(benchmark::State& state, double width, bool outline) {
 void BM_RailwayBlocks(benchmark::State& state) { run_blocks(state, static_cast<double>(state.range(0)), true); }
 BENCHMARK(BM_RailwayBlocks)->Arg(2)->Arg(5);
 
+// The same blocks in one call, alternating between two brushes as the
+// railway styles do.
+void BM_RailwayBlocksInOneCall(benchmark::State& state) {
+    const Surface s;
+    const auto blocks = railway_blocks(static_cast<double>(state.range(0)));
+    const Handle white = gdi::create_solid_brush(0xFFFFFF), colour = gdi::create_solid_brush(0x2050A0);
+    std::vector<Point> points;
+    std::vector<int32_t> counts;
+    std::vector<Handle> brushes;
+    for (const auto& block : blocks) {
+        points.insert(points.end(), block.begin(), block.end());
+        counts.push_back(5);
+        brushes.push_back(brushes.size() % 2 ? colour : white);
+    }
+    for (auto _ : state) {
+        gdi::fill_and_trace_polygons(s.dc(), points.data(), counts.data(), brushes.data(),
+                                     static_cast<int32_t>(blocks.size()));
+        benchmark::ClobberMemory();
+    }
+    gdi::delete_object(white);
+    gdi::delete_object(colour);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(blocks.size()));
+}
+BENCHMARK(BM_RailwayBlocksInOneCall)->Arg(2)->Arg(5);
+
+// The fills alone, each without a region handle of its own.
+void BM_FillPolygonRegion(benchmark::State& state) {
+    const Surface s;
+    const auto blocks = railway_blocks(2.0);
+    const Handle brush = gdi::create_solid_brush(0x2050A0);
+    for (auto _ : state) {
+        for (const auto& block : blocks) gdi::fill_polygon_region(s.dc(), block.data(), 5, gdi::FillAlternate, brush);
+        benchmark::ClobberMemory();
+    }
+    gdi::delete_object(brush);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(blocks.size()));
+}
+BENCHMARK(BM_FillPolygonRegion);
+
 // The region part alone: create, fill and delete.
 void BM_RegionFill(benchmark::State& state) { run_blocks(state, 2.0, false); }
 BENCHMARK(BM_RegionFill);
@@ -121,6 +160,26 @@ void BM_Ticks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ticks.size()));
 }
 BENCHMARK(BM_Ticks);
+
+// The same ticks in one poly_polyline call.
+void BM_TicksInOneCall(benchmark::State& state) {
+    const Surface s;
+    std::vector<Point> points;
+    std::vector<int32_t> counts;
+    for (int i = 0; i < 500; ++i) {
+        const double a = i * 0.37;
+        const Point p{40 + (i * 7) % 1200, 40 + (i * 13) % 240};
+        points.insert(points.end(), {p, Point{p.x + static_cast<int32_t>(std::lround(10 * std::cos(a))),
+                                              p.y + static_cast<int32_t>(std::lround(10 * std::sin(a)))}});
+        counts.push_back(2);
+    }
+    for (auto _ : state) {
+        gdi::poly_polyline(s.dc(), points.data(), counts.data(), static_cast<int32_t>(counts.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(counts.size()));
+}
+BENCHMARK(BM_TicksInOneCall);
 
 // 400 four-point figures of 3 short segments (1 to 9 px), as the forked
 // styles draw them: one after the other along a zig-zag, so the pixels they

@@ -251,12 +251,33 @@ public:
 
     // The end of arm k from q.
     PtInfo at(std::size_t k, const PtInfo& q) const {
+        if (shifts(q)) return {q.x + current_->offset[k][0], q.y + current_->offset[k][1]};
+        return exact(k, q);
+    }
+
+    // Whether every arm's end from q is a whole-pixel offset from it: then
+    // shifted(q) gives them all, which is what at() gives for each.
+    bool shifts(const PtInfo& q) const {
         const uint32_t reach = current_->reach;
         // -reach <= q.x, q.y < reach, in one unsigned comparison each.
-        if (static_cast<uint32_t>(q.x) + reach < 2 * reach &&
-            static_cast<uint32_t>(q.y) + reach < 2 * reach)
-            return {q.x + current_->offset[k][0], q.y + current_->offset[k][1]};
-        return exact(k, q);
+        return static_cast<uint32_t>(q.x) + reach < 2 * reach && static_cast<uint32_t>(q.y) + reach < 2 * reach;
+    }
+
+    // The ends of all arms from q, in arm order, when shifts(q).
+    std::array<PtInfo, N> shifted(const PtInfo& q) const {
+        // Two ends at a time: the offsets of arms k and k + 1 lie side by side.
+        using Int4 = int32_t __attribute__((vector_size(16)));
+        const Int4 from{q.x, q.y, q.x, q.y};
+        std::array<PtInfo, N> ends;
+        std::size_t k = 0;
+        for (; k + 2 <= N; k += 2) {
+            Int4 offsets;
+            __builtin_memcpy(&offsets, &current_->offset[k], sizeof offsets);
+            const Int4 two = from + offsets;
+            __builtin_memcpy(static_cast<void*>(&ends[k]), &two, sizeof two);
+        }
+        if (k < N) ends[k] = PtInfo{q.x + current_->offset[k][0], q.y + current_->offset[k][1]};
+        return ends;
     }
 
     // The cosine and sine of the direction plus arm k's angle.

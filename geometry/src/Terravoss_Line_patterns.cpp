@@ -328,6 +328,14 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
             if (k < 0 || k > d) continue;
             const PtInfo anchor = u[k];
             aim.aim(anchor, u[d]);
+            if (aim.shifts(anchor)) {
+                const std::array<PtInfo, 6> e = aim.shifted(anchor);
+                figures.add(e[0], e[1]);
+                figures.add(e[2], e[3], e[4], e[5]);
+                continue;
+            }
+            // The full computation can fail: the stroke is kept then, as when
+            // it was drawn at once.
             figures.add(aim.at(0, anchor), aim.at(1, anchor));
             figures.add(aim.at(2, anchor), aim.at(3, anchor), aim.at(4, anchor), aim.at(5, anchor));
         }

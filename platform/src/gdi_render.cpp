@@ -356,6 +356,106 @@ inline void solid_segment(uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t 
     walk_segment(0, stride, x1 - x0, y1 - y0, [=](ptrdiff_t at) { px[at] = colour; });
 }
 
+// The pixels of every segment of up to kReach steps, as offsets from its
+// start, for rows of one length: a short solid segment in copy mode becomes
+// kSlots stores with no loop and no branch. A segment of n < kSlots pixels
+// fills the remaining slots with its first pixel, set again in the same colour.
+class ShortSegments {
+public:
+    static constexpr int kReach = 7;
+    static constexpr int kSlots = 8;
+
+    // Whether the segment by (dx, dy) is in the table: short, and not of no
+    // length (which sets no pixel at all).
+    static bool holds(int64_t dx, int64_t dy) {
+        return static_cast<uint64_t>(dx + kReach) <= 2 * kReach && static_cast<uint64_t>(dy + kReach) <= 2 * kReach &&
+               (dx | dy) != 0;
+    }
+    // Draws the segment from px by (dx, dy), which holds() (without its last pixel).
+    void draw(uint32_t* px, int64_t dx, int64_t dy, uint32_t colour) const {
+        const int32_t* o = table_[(dy + kReach) * kSide + (dx + kReach)].offsets;
+        for (int i = 0; i < kSlots; ++i) px[o[i]] = colour;  // unrolled: a fixed count
+    }
+    // The table for rows of `stride` pixels, made again when the length changes.
+    const ShortSegments& for_stride(ptrdiff_t stride) {
+        if (stride != stride_) build(stride);
+        return *this;
+    }
+
+private:
+    static constexpr int kSide = 2 * kReach + 1;
+    struct Entry {
+        int32_t offsets[kSlots];
+    };
+    Entry table_[kSide * kSide]{};
+    ptrdiff_t stride_ = 0;  // 0: not made yet
+
+    void build(ptrdiff_t stride) {
+        stride_ = stride;
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                Entry& e = table_[(dy + kReach) * kSide + (dx + kReach)];
+                int n = 0;
+                walk_segment(0, stride, dx, dy, [&](ptrdiff_t at) { e.offsets[n++] = static_cast<int32_t>(at); });
+                for (int i = n; i < kSlots; ++i) e.offsets[i] = 0;  // the start, set again
+            }
+    }
+};
+
+[[gnu::noinline]] ShortSegments& short_segments() {
+    static constinit thread_local ShortSegments table;
+    return table;
+}
+
+// A solid segment in copy mode as solid_segment draws it, short ones from the table.
+inline void solid_segment(const ShortSegments& t, uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1,
+                          int64_t y1, uint32_t colour) {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if (ShortSegments::holds(dx, dy)) t.draw(base + y0 * stride + x0, dx, dy, colour);
+    else solid_segment(base, stride, x0, y0, x1, y1, colour);
+}
+
+// Sets the pixels at the offsets from `first` to one colour.
+inline void put_pixels(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
+    const int32_t* end = o + count;
+    for (; end - o >= 4; o += 4) {  // four at a time: the stores do not wait on the loop
+        first[o[0]] = colour;
+        first[o[1]] = colour;
+        first[o[2]] = colour;
+        first[o[3]] = colour;
+    }
+    for (; o != end; ++o) first[*o] = colour;
+}
+
+// The points of a small figure after the first, relative to it, one packed
+// word a point, with a hash of them and of a salt (what else the figure's
+// pixels depend on): the key of the caches of figures below.
+template <size_t N>
+struct FigureKey {
+    uint64_t words[N - 1];
+    uint64_t hash;
+
+    FigureKey(const Point* p, size_t n, uint64_t salt) : hash(salt) {
+        for (size_t i = 1; i < n; ++i) {
+            const uint64_t x = static_cast<uint32_t>(p[i].x - p[0].x), y = static_cast<uint32_t>(p[i].y - p[0].y);
+            words[i - 1] = (x << 32) | y;
+            // One multiplier a point: the products do not wait on each other.
+            hash += words[i - 1] * (0x9E3779B97F4A7C15ull + 2 * i);
+        }
+    }
+    template <int kBits>
+    size_t slot() const {
+        return hash >> (64 - kBits);
+    }
+    // The first n - 1 words equal `stored`.
+    bool same(const uint64_t* stored, size_t n) const {
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (stored[i] != words[i]) return false;
+        return true;
+    }
+    void store(uint64_t* into, size_t n) const { std::copy(words, words + (n - 1), into); }
+};
+
 // The pixels of the small solid figures drawn lately, as offsets from their
 // first point, keyed by their points relative to the first and the canvas's
 // row length: the figures of a pattern repeat along a straight stretch, and a
@@ -370,9 +470,10 @@ public:
     // Draws the figure of n points (2 .. kPoints) at `first`, its first point's
     // pixel, from the cache, or walks it and keeps it there when small enough.
     void draw(uint32_t* first, ptrdiff_t stride, const Point* p, int32_t n, bool closed, uint32_t colour) {
-        Slot& s = slot(p, n, closed, stride);
-        if (!matches(s, p, n, closed, stride)) {
-            if (!walk(s, p, n, closed, stride)) {  // too big to keep: drawn as it is walked
+        const Key key(p, static_cast<size_t>(n), salt(n, closed, stride));
+        Slot& s = slots_[key.slot<kSlotBits>()];
+        if (!matches(s, key, n, closed, stride)) {
+            if (!walk(s, key, p, n, closed, stride)) {  // too big to keep: drawn as it is walked
                 s.count = 0;
                 for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
                     walk_segment(at, stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
@@ -380,46 +481,28 @@ public:
                 return;
             }
         }
-        const int32_t* o = s.offsets;
-        const int32_t* end = o + s.pixels;
-        for (; end - o >= 4; o += 4) {  // four at a time: the stores do not wait on the loop
-            first[o[0]] = colour;
-            first[o[1]] = colour;
-            first[o[2]] = colour;
-            first[o[3]] = colour;
-        }
-        for (; o != end; ++o) first[*o] = colour;
+        put_pixels(first, s.offsets, s.pixels, colour);
     }
 
 private:
     static constexpr int kSlotBits = 8;
+    using Key = FigureKey<kPoints>;
     struct Slot {
         uint8_t count = 0;  // 0: unused
         bool closed = false;
         uint8_t pixels = 0;
         ptrdiff_t stride = 0;
-        Point key[kPoints]{};
+        uint64_t key[kPoints - 1]{};
         int32_t offsets[kPixels]{};
     };
     Slot slots_[size_t{1} << kSlotBits]{};
 
-    static Point relative(const Point* p, int32_t i) { return Point{p[i].x - p[0].x, p[i].y - p[0].y}; }
-
-    Slot& slot(const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
-        uint64_t h = static_cast<uint64_t>(n) * 2 + closed + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
-        for (int32_t i = 1; i < n; ++i) {
-            const Point q = relative(p, i);
-            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(q.x)) << 32) | static_cast<uint32_t>(q.y);
-            h += packed * (0x9E3779B97F4A7C15ull + 2 * static_cast<uint64_t>(i));
-        }
-        return slots_[h >> (64 - kSlotBits)];
+    static uint64_t salt(int32_t n, bool closed, ptrdiff_t stride) {
+        return static_cast<uint64_t>(n) * 2 + closed + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
     }
 
-    static bool matches(const Slot& s, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
-        if (s.count != n || s.closed != closed || s.stride != stride) return false;
-        for (int32_t i = 1; i < n; ++i)
-            if (!(s.key[i] == relative(p, i))) return false;
-        return true;
+    static bool matches(const Slot& s, const Key& key, int32_t n, bool closed, ptrdiff_t stride) {
+        return s.count == n && s.closed == closed && s.stride == stride && key.same(s.key, static_cast<size_t>(n));
     }
 
     // Calls segment(dx, dy, at) for each segment, `at` its start's offset
@@ -434,7 +517,7 @@ private:
     }
 
     // Walks the figure into the slot; false when it has more than kPixels pixels.
-    static bool walk(Slot& s, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
+    static bool walk(Slot& s, const Key& key, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
         size_t pixels = 0;
         bool fits = true;
         for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
@@ -450,7 +533,7 @@ private:
         s.closed = closed;
         s.pixels = static_cast<uint8_t>(pixels);
         s.stride = stride;
-        for (int32_t i = 0; i < n; ++i) s.key[i] = relative(p, i);
+        key.store(s.key, static_cast<size_t>(n));
         return true;
     }
 };
@@ -477,58 +560,30 @@ public:
     // points) the block whose first point is at `first`, every point on the
     // canvas; false, drawing nothing, when the block is too big to keep.
     bool draw(uint32_t* first, ptrdiff_t stride, const Point* p, size_t n, uint32_t fill, uint32_t pen) {
-        Slot& s = slot(p, n, stride);
-        if (!matches(s, p, n, stride) && !walk(s, p, n, stride)) return false;
-        put(first, s.offsets, s.filled, fill);
-        put(first, s.offsets + s.filled, s.traced, pen);
+        const Key key(p, n, n + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull);
+        Slot& s = slots_[key.slot<kSlotBits>()];
+        if (!(s.count == n && s.stride == stride && key.same(s.key, n)) && !walk(s, key, p, n, stride)) return false;
+        put_pixels(first, s.offsets, s.filled, fill);
+        put_pixels(first, s.offsets + s.filled, s.traced, pen);
         return true;
     }
 
 private:
     static constexpr int kSlotBits = 7;
+    using Key = FigureKey<kPoints>;
     struct Slot {
         uint8_t count = 0;  // 0: unused
         uint8_t filled = 0, traced = 0;
         ptrdiff_t stride = 0;
-        Point key[kPoints]{};
+        uint64_t key[kPoints - 1]{};
         int32_t offsets[kPixels]{};
     };
     Slot slots_[size_t{1} << kSlotBits]{};
 
-    static void put(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
-        const int32_t* end = o + count;
-        for (; end - o >= 4; o += 4) {
-            first[o[0]] = colour;
-            first[o[1]] = colour;
-            first[o[2]] = colour;
-            first[o[3]] = colour;
-        }
-        for (; o != end; ++o) first[*o] = colour;
-    }
-
-    static Point relative(const Point* p, size_t i) { return Point{p[i].x - p[0].x, p[i].y - p[0].y}; }
-
-    Slot& slot(const Point* p, size_t n, ptrdiff_t stride) {
-        uint64_t h = n + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
-        for (size_t i = 1; i < n; ++i) {
-            const Point q = relative(p, i);
-            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(q.x)) << 32) | static_cast<uint32_t>(q.y);
-            h += packed * (0x9E3779B97F4A7C15ull + 2 * i);
-        }
-        return slots_[h >> (64 - kSlotBits)];
-    }
-
-    static bool matches(const Slot& s, const Point* p, size_t n, ptrdiff_t stride) {
-        if (s.count != n || s.stride != stride) return false;
-        for (size_t i = 1; i < n; ++i)
-            if (!(s.key[i] == relative(p, i))) return false;
-        return true;
-    }
-
     // Works the block out into the slot: the outline's pixels by the thin
     // pen's walk, the fill's from the rows of the polygon's shape, less those
     // the outline covers. False when the block is too big to keep.
-    static bool walk(Slot& s, const Point* p, size_t n, ptrdiff_t stride) {
+    static bool walk(Slot& s, const Key& key, const Point* p, size_t n, ptrdiff_t stride) {
         int32_t outline[kPixels];
         size_t traced = 0;
         for (size_t i = 0; i + 1 < n; ++i) {
@@ -559,7 +614,7 @@ private:
         s.filled = static_cast<uint8_t>(filled);
         s.traced = static_cast<uint8_t>(traced);
         s.stride = stride;
-        for (size_t i = 0; i < n; ++i) s.key[i] = relative(p, i);
+        key.store(s.key, n);
         return true;
     }
 };
@@ -583,10 +638,11 @@ bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_
         figure_pixels().draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, closed, colour);
         return true;
     }
+    const ShortSegments& table = short_segments().for_stride(stride);
     for (int32_t i = 0; i + 1 < n; ++i)
-        solid_segment(base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
+        solid_segment(table, base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
     if (closed && n > 2)
-        solid_segment(base, stride, p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y, colour);
+        solid_segment(table, base, stride, p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y, colour);
     return true;
 }
 
@@ -806,14 +862,17 @@ void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* 
     uint32_t* base = c.row(0);
     const ptrdiff_t stride = c.stride_pixels();
     FigurePixels& figures = figure_pixels();
+    const ShortSegments& table = short_segments().for_stride(stride);
     for (int32_t i = 0; i < polylines; p += counts[i++]) {
         const int32_t n = counts[i];
         if (n < 2) continue;
         bool on = n <= FigurePixels::kPoints;
-        for (int32_t k = 0; on && k < n; ++k)
-            on = static_cast<uint64_t>(p[k].x + off.x) < w && static_cast<uint64_t>(p[k].y + off.y) < h;
-        if (on) figures.draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, false, colour);
-        else thin_polyline(c, s, p, n, off, false);
+        if (on)  // without a branch a point: the figures are small
+            for (int32_t k = 0; k < n; ++k)
+                on &= (static_cast<uint64_t>(p[k].x + off.x) < w) & (static_cast<uint64_t>(p[k].y + off.y) < h);
+        if (!on) thin_polyline(c, s, p, n, off, false);
+        else if (n == 2) solid_segment(table, base, stride, p[0].x + off.x, p[0].y + off.y, p[1].x + off.x, p[1].y + off.y, colour);
+        else figures.draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, false, colour);
     }
 }
 
@@ -824,7 +883,7 @@ bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, con
     const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
     bool on = true;  // every point, so every pixel of the outline and of the fill
     for (int32_t i = 0; i < n; ++i)
-        on &= static_cast<uint64_t>(p[i].x + off.x) < w && static_cast<uint64_t>(p[i].y + off.y) < h;
+        on &= (static_cast<uint64_t>(p[i].x + off.x) < w) & (static_cast<uint64_t>(p[i].y + off.y) < h);
     if (!on) return false;
     c.prepare_direct();
     const ptrdiff_t stride = c.stride_pixels();

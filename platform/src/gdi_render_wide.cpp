@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -222,19 +223,30 @@ void paint_runs(Canvas& c, const Style& s, const std::vector<wide::Run>& runs, i
     }
 }
 
-// Paints a shape wholly on the canvas in copy mode, moved by (dx, dy): no run
-// needs cutting, and the runs' grouping by length spares fill_run's guesses.
-void paint_shape(Canvas& c, const wide::Shape& shape, int64_t dx, int64_t dy, uint32_t colour) {
-    const wide::Run* run = shape.runs.data();
-    auto line = [&](const wide::Run& r) { return c.row(static_cast<int>(dy + r.y)) + dx; };
-    for (size_t i = 0; i < shape.ones; ++i) line(run[i])[run[i].lo] = colour;
+// Paints a shape wholly on the canvas in copy mode, its box's top left corner
+// at `corner`: no run needs cutting, and the stores laid out for the canvas's
+// row stride spare fill_run's guesses at each run's length.
+[[gnu::always_inline]] inline void paint_shape(wide::Shape& shape, uint32_t* corner, ptrdiff_t stride, uint32_t colour) {
+    if (shape.stride != stride) shape.lay_out(stride);
+    const ptrdiff_t* at = shape.stores.data();
+    const ptrdiff_t* const onesEnd = at + shape.ones;
+    const ptrdiff_t* const twosEnd = onesEnd + shape.twos;
+    const ptrdiff_t* const end = std::to_address(shape.stores.end());
+    for (; at != onesEnd; ++at) corner[*at] = colour;
     const uint32_t two[2] = {colour, colour};
-    for (size_t i = shape.ones; i < shape.fours; ++i) {
-        uint32_t* l = line(run[i]);
-        std::memcpy(l + run[i].lo, two, sizeof two);
-        std::memcpy(l + run[i].hi - 1, two, sizeof two);
+#pragma GCC unroll 4
+    for (; at != twosEnd; ++at) std::memcpy(corner + *at, two, sizeof two);
+    const uint32_t four[4] = {colour, colour, colour, colour};
+#pragma GCC unroll 4
+    for (; at != end; ++at) std::memcpy(corner + *at, four, sizeof four);
+    // The longer runs in fours, the last four ending with the run.
+    for (auto run = shape.runs.begin() + static_cast<ptrdiff_t>(shape.shortRuns); run != shape.runs.end(); ++run) {
+        const wide::Run& r = *run;
+        uint32_t* line = corner + static_cast<ptrdiff_t>(r.y - shape.top) * stride - shape.left;
+        uint32_t* const last = line + r.hi - 3;
+        for (uint32_t* q = line + r.lo; q < last; q += 4) std::memcpy(q, four, sizeof four);
+        std::memcpy(last, four, sizeof four);
     }
-    for (size_t i = shape.fours; i < shape.runs.size(); ++i) fill_run(line(run[i]), run[i].lo, run[i].hi, colour);
 }
 
 // The window around the canvas that segments are cut to.
@@ -243,24 +255,38 @@ struct Window {
     bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// The key of a small figure wholly inside the window (its points after the
-// first, relative to that one); false for any other.
-bool figure_key(const Point* p, int32_t n, Offset off, const Window& window, std::vector<Point>& key) {
+// The window of a pen of this width around a w x h canvas.
+Window window_of(int32_t width, int w, int h) {
+    const double margin = width / 2.0 + 4.0;
+    return Window{-margin, -margin, w + margin, h + margin};
+}
+
+// The key of a small figure (its points after the first, relative to that
+// one); false for a figure of more points, or of points farther from the
+// first one, than a stored shape may have.
+bool figure_key(const Point* p, int32_t n, int32_t width, bool closed, wide::ShapeKey& key) {
     if (n > wide::kShapeMaxPoints) return false;
-    key.resize(static_cast<size_t>(n - 1));
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    key.start(width, closed);
     for (int32_t i = 1; i < n; ++i) {
         // Differences of int32 values, within the reach or not, without overflow.
         const int64_t dx = int64_t{p[i].x} - p[0].x, dy = int64_t{p[i].y} - p[0].y;
         if (dx < -wide::kShapeReach || dx > wide::kShapeReach || dy < -wide::kShapeReach || dy > wide::kShapeReach)
             return false;
-        const Point q{static_cast<int32_t>(dx), static_cast<int32_t>(dy)};
-        key[static_cast<size_t>(i - 1)] = q;
-        left = std::min(left, q.x), right = std::max(right, q.x), top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+        key.push(Point{static_cast<int32_t>(dx), static_cast<int32_t>(dy)});
+    }
+    return true;
+}
+
+// Whether the points of a figure of figure_key lie within `reach` of a w x h
+// canvas.
+bool figure_near(const Point* p, int32_t n, Offset off, int64_t reach, int w, int h) {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t dx = p[i].x - p[0].x, dy = p[i].y - p[0].y;  // within kShapeReach
+        left = std::min(left, dx), right = std::max(right, dx), top = std::min(top, dy), bottom = std::max(bottom, dy);
     }
     const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
-    return window.holds(static_cast<double>(x0 + left), static_cast<double>(y0 + top)) &&
-           window.holds(static_cast<double>(x0 + right), static_cast<double>(y0 + bottom));
+    return x0 + left >= -reach && x0 + right <= w + reach && y0 + top >= -reach && y0 + bottom <= h + reach;
 }
 
 // A thread's lists and caches, kept from call to call.
@@ -269,14 +295,30 @@ struct Scratch {
     std::vector<ExactSegment> exact;
     std::vector<wide::Run> runs, spare_runs;
     std::vector<uint32_t> row_starts;
-    std::vector<Point> key;
+    wide::ShapeKey key;
     wide::StampCache& stamps = wide::stamp_cache();
     wide::ShapeCache shapes;
 };
 
-Scratch& scratch_space() {
-    static thread_local Scratch scratch;
-    return scratch;
+// The calling thread's scratch, reached through a pointer that needs no
+// guard: set when the thread first draws with a wide pen, cleared when the
+// thread's scratch goes at its exit.
+thread_local Scratch* thread_scratch = nullptr;
+
+[[gnu::noinline]] Scratch& make_scratch() {
+    struct Owner {
+        Scratch scratch;
+        ~Owner() { thread_scratch = nullptr; }
+    };
+    static thread_local Owner owner;
+    thread_scratch = &owner.scratch;
+    return owner.scratch;
+}
+
+inline Scratch& scratch_space() {
+    Scratch* s = thread_scratch;
+    if (__builtin_expect(s != nullptr, 1)) return *s;
+    return make_scratch();
 }
 
 // The segments of a polyline in device coordinates: those between points
@@ -355,40 +397,45 @@ void figure_runs(const std::vector<ExactSegment>& exact, int32_t width, int64_t 
 
 }  // namespace
 
-void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+namespace {
+
+// A small figure whose points all lie inside the window: every segment is an
+// integer one (the width and reach keep them within exact_fits), so its
+// pixels move with it and its runs can be stamped again. `shape` is the
+// stored one of its key, if any.
+[[gnu::noinline]] void render_small_figure(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off,
+                                           bool closed, wide::Shape* shape, Scratch& scratch) {
     const int32_t width = s.pen->width;
     const int w = c.width(), h = c.height();
-    const double margin = width / 2.0 + 4.0;
-    const Window window{-margin, -margin, w + margin, h + margin};
     const uint32_t colour = to_pixel(s.pen->colour);
-    Scratch& scratch = scratch_space();
-    // A small figure inside the window: every segment is an integer one (the
-    // width and reach keep them within exact_fits), so its pixels move with
-    // it and its runs can be stamped again.
-    if (width <= wide::kStampMaxWidth && figure_key(p, n, off, window, scratch.key)) {
-        const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
-        const wide::Shape* shape = scratch.shapes.find(width, closed, scratch.key);
-        c.prepare_direct();
+    const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
+    c.prepare_direct();
+    if (!shape) {
+        collect_segments(p, n, off, closed, width, window_of(width, w, h), scratch.caps, scratch.exact);
+        figure_runs(scratch.exact, width, x0, y0, scratch);
+        shape = scratch.shapes.store(scratch.key, scratch.runs);
         if (!shape) {
-            collect_segments(p, n, off, closed, width, window, scratch.caps, scratch.exact);
-            figure_runs(scratch.exact, width, x0, y0, scratch);
-            shape = scratch.shapes.store(width, closed, scratch.key, scratch.runs);
-            if (!shape) {
-                paint_runs(c, s, scratch.runs, x0, y0, colour);
-                return;
-            }
-        }
-        if (s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < w && y0 + shape->top >= 0 &&
-            y0 + shape->bottom < h) {
-            paint_shape(c, *shape, x0, y0, colour);
+            paint_runs(c, s, scratch.runs, x0, y0, colour);
             return;
         }
-        paint_runs(c, s, shape->runs, x0, y0, colour);
+    }
+    if (s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < w && y0 + shape->top >= 0 &&
+        y0 + shape->bottom < h) {
+        paint_shape(*shape, c.row(static_cast<int>(y0 + shape->top)) + (x0 + shape->left), c.stride_pixels(), colour);
         return;
     }
+    paint_runs(c, s, shape->runs, x0, y0, colour);
+}
+
+// Any other polyline: its segments' rows, cut to the canvas.
+[[gnu::noinline]] void render_segments(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed,
+                                       Scratch& scratch) {
+    const int32_t width = s.pen->width;
+    const int w = c.width(), h = c.height();
+    const uint32_t colour = to_pixel(s.pen->colour);
     std::vector<Capsule>& caps = scratch.caps;
     std::vector<ExactSegment>& exact = scratch.exact;
-    collect_segments(p, n, off, closed, width, window, caps, exact);
+    collect_segments(p, n, off, closed, width, window_of(width, w, h), caps, exact);
     if (caps.empty() && exact.empty()) return;
     c.prepare_direct();
     const double r = width / 2.0;
@@ -412,6 +459,34 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
     for (const Capsule& cap : caps) capsule_runs(cap, r, w, h, collect);
     join_runs(runs, scratch.spare_runs, scratch.row_starts);
     paint_runs(c, s, runs, 0, 0, colour);
+}
+
+}  // namespace
+
+void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    const int32_t width = s.pen->width;
+    Scratch& scratch = scratch_space();
+    if (width >= 0 && width <= wide::kStampMaxWidth && figure_key(p, n, width, closed, scratch.key)) {
+        const int w = c.width(), h = c.height();
+        const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
+        wide::Shape* shape = scratch.shapes.find(scratch.key);
+        // A stored shape holds the pixel of each of its points (a pen of width
+        // 1 or more covers the pixel of every end of a segment), so when it
+        // lies on the canvas all its points lie inside the window.
+        if (shape && width >= 1 && s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < w &&
+            y0 + shape->top >= 0 && y0 + shape->bottom < h) {
+            c.prepare_direct();
+            paint_shape(*shape, c.row(static_cast<int>(y0 + shape->top)) + (x0 + shape->left), c.stride_pixels(),
+                        to_pixel(s.pen->colour));
+            return;
+        }
+        // For integer points the window's margin is its whole part.
+        if (figure_near(p, n, off, width / 2 + 4, w, h)) {
+            render_small_figure(c, s, p, n, off, closed, shape, scratch);
+            return;
+        }
+    }
+    render_segments(c, s, p, n, off, closed, scratch);
 }
 
 }  // namespace platform::gdi::detail

@@ -5,40 +5,43 @@
 
 namespace platform::gdi::detail::wide {
 
-size_t ShapeCache::slot_of(int32_t width, bool closed, const std::vector<Point>& key) {
-    uint64_t h = static_cast<uint64_t>(width) * 2 + (closed ? 1 : 0);
-    for (const Point& p : key) {
-        h ^= (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
-        h *= 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+void Shape::lay_out(ptrdiff_t rowStride) {
+    stride = rowStride;
+    stores.clear();
+    auto at = [&](const Run& r, int32_t x) { return static_cast<ptrdiff_t>(r.y - top) * rowStride + (x - left); };
+    auto length = [](const Run& r) { return r.hi - r.lo + 1; };
+    for (size_t i = 0; i < shortRuns; ++i)
+        if (length(runs[i]) == 1) stores.push_back(at(runs[i], runs[i].lo));
+    ones = stores.size();
+    for (size_t i = 0; i < shortRuns; ++i) {
+        const Run& r = runs[i];
+        if (length(r) == 2 || length(r) == 3) stores.push_back(at(r, r.lo));
+        if (length(r) == 3) stores.push_back(at(r, r.hi - 1));
     }
-    return static_cast<size_t>(h % kSlots);
+    twos = stores.size() - ones;
+    for (size_t i = 0; i < shortRuns; ++i) {
+        const Run& r = runs[i];
+        if (length(r) >= 4) stores.push_back(at(r, r.lo));
+        if (length(r) >= 5) stores.push_back(at(r, r.hi - 3));
+    }
 }
 
-const Shape* ShapeCache::find(int32_t width, bool closed, const std::vector<Point>& key) {
-    const Slot& s = slots_[slot_of(width, closed, key)];
-    if (!s.used || s.width != width || s.closed != closed || s.key != key) return nullptr;
-    return &s.shape;
-}
-
-const Shape* ShapeCache::store(int32_t width, bool closed, const std::vector<Point>& key, const std::vector<Run>& runs) {
+Shape* ShapeCache::store(const ShapeKey& key, const std::vector<Run>& runs) {
     if (runs.empty() || runs.size() > kMaxRuns) return nullptr;
-    Slot& s = slots_[slot_of(width, closed, key)];
-    s.used = true, s.width = width, s.closed = closed;
+    Slot& s = slots_[slot_of(key)];
     s.key = key;
     Shape& shape = s.shape;
     shape.runs = runs;
-    auto length = [](const Run& r) { return r.hi - r.lo + 1; };
-    const auto ones = std::stable_partition(shape.runs.begin(), shape.runs.end(), [&](const Run& r) { return length(r) == 1; });
-    const auto fours = std::stable_partition(ones, shape.runs.end(), [&](const Run& r) { return length(r) <= 4; });
-    shape.ones = static_cast<size_t>(ones - shape.runs.begin());
-    shape.fours = static_cast<size_t>(fours - shape.runs.begin());
+    const auto shortEnd = std::stable_partition(shape.runs.begin(), shape.runs.end(), [](const Run& r) { return r.hi - r.lo < 8; });
+    shape.shortRuns = static_cast<size_t>(shortEnd - shape.runs.begin());
     shape.left = runs.front().lo, shape.right = runs.front().hi;
     shape.top = runs.front().y, shape.bottom = runs.front().y;
     for (const Run& r : runs) {
         shape.left = std::min(shape.left, r.lo), shape.right = std::max(shape.right, r.hi);
         shape.top = std::min(shape.top, r.y), shape.bottom = std::max(shape.bottom, r.y);
     }
+    shape.stride = 0;
+    shape.stores.clear();
     return &shape;
 }
 

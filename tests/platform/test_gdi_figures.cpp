@@ -413,3 +413,43 @@ TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long polylines of short steps (some of no length, some longer than the
+// shortest kept), and the same steps as separate two-point polylines in one
+// poly_polyline call: each sets what its segments set drawn one by one.
+TEST(FigureCalls, PolylinesOfShortStepsAsTheirSegments) {
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> step(-9, 9), length(7, 40);
+    for (int width : {40, 47}) {
+        for (int i = 0; i < 200; ++i) {
+            std::vector<Point> p{{20, 18}};
+            const int n = length(random);
+            while (static_cast<int>(p.size()) < n) {
+                const Point last = p.back();
+                const Point next{std::clamp(last.x + step(random), 0, width - 1), std::clamp(last.y + step(random), 0, 35)};
+                p.push_back(i % 5 == 0 && p.size() % 4 == 0 ? last : next);  // repeated points too
+            }
+            if (i % 7 == 0) p.push_back(p.back());  // ends on a step of no length
+            std::vector<Point> pairs;
+            std::vector<int32_t> twos;
+            for (size_t k = 0; k + 1 < p.size(); ++k) {
+                pairs.insert(pairs.end(), {p[k], p[k + 1]});
+                twos.push_back(2);
+            }
+            Surface whole(width, 36), batch(width, 36), apart(width, 36);
+            for (Surface* s : {&whole, &batch, &apart}) {
+                ScopedPen pen(s->dc, PenSolid, 1, kRed);
+                if (s == &whole) polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+                if (s == &batch) poly_polyline(s->dc, pairs.data(), twos.data(), static_cast<int32_t>(twos.size()));
+                if (s == &apart)
+                    for (size_t k = 0; k + 1 < p.size(); ++k) polyline(s->dc, &p[k], 2);
+            }
+            ASSERT_EQ(whole.image(), apart.image()) << ::testing::PrintToString(p) << " width " << width;
+            ASSERT_EQ(batch.image(), apart.image()) << ::testing::PrintToString(p) << " width " << width;
+        }
+    }
+}
+
+}  // namespace

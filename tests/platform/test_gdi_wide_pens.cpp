@@ -157,6 +157,38 @@ TEST(WidePens, RecurringShapesDrawTheSameAtEveryOffset) {
         }
 }
 
+TEST(WidePens, StoredShapesAreKeptApartByKeyAndDrawnOnAnySurface) {
+    // Figures that share their start, or their points, with another but not
+    // their width, their closing, their number of points or their last point
+    // must each show their own pixels; and a shape stored while drawing on one
+    // surface must draw right on a surface whose rows are longer. The figures
+    // have rows of every length: single pixels, pairs, threes, fours, up to
+    // eight and longer.
+    const std::vector<Figure> figures = {
+        {{{0, 0}, {7, -3}, {9, 4}, {2, 6}}, false},
+        {{{0, 0}, {7, -3}, {9, 4}, {2, 6}}, true},   // the same points, closed
+        {{{0, 0}, {7, -3}, {9, 4}}, false},          // its first three
+        {{{0, 0}, {7, -3}, {9, 4}, {2, 7}}, false},  // its last point one lower
+        {{{0, 0}, {21, 1}}, false},                  // nearly flat: long rows
+        {{{0, 0}, {2, 19}, {-1, 25}}, false},        // steep: short rows
+    };
+    struct Case {
+        int surfaceWidth;
+        Point offset;
+    };
+    const Case cases[] = {{48, {20, 18}}, {61, {21, 12}}, {48, {14, 20}}, {61, {30, 9}}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& k : cases)
+            for (const Figure& f : figures)
+                for (int width : {2, 3, 7, 9}) {
+                    SCOPED_TRACE(describe(f, width, MixCopyPen) + " on " + std::to_string(k.surfaceWidth) + " px, offset " +
+                                 std::to_string(k.offset.x) + "," + std::to_string(k.offset.y));
+                    ASSERT_EQ(first_difference(drawn(f, width, k.surfaceWidth, 44, MixCopyPen, k.offset),
+                                               reference(f, width, k.surfaceWidth, 44, MixCopyPen, k.offset)),
+                              "");
+                }
+}
+
 TEST(WidePens, CachedShapesSurviveTheCacheFillingUp) {
     // Far more distinct short segments than the cache keeps: after it has been
     // emptied and filled again, earlier shapes still draw as they did.
