@@ -357,13 +357,13 @@ inline void solid_segment(uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t 
 }
 
 // The pixels of every segment of up to kReach steps, as offsets from its
-// start, for rows of one length: a short solid segment in copy mode becomes
-// kSlots stores with no loop and no branch. A segment of n < kSlots pixels
+// start, for rows of one length: a short solid segment in copy mode becomes a
+// fixed run of stores with no loop. A segment of fewer pixels than its run
 // fills the remaining slots with its first pixel, set again in the same colour.
 class ShortSegments {
 public:
-    static constexpr int kReach = 7;
-    static constexpr int kSlots = 8;
+    static constexpr int kReach = 10;
+    static constexpr int kSlots = 10;
 
     // Whether the segment by (dx, dy) is in the table: short, and not of no
     // length (which sets no pixel at all).
@@ -374,7 +374,16 @@ public:
     // Draws the segment from px by (dx, dy), which holds() (without its last pixel).
     void draw(uint32_t* px, int64_t dx, int64_t dy, uint32_t colour) const {
         const int32_t* o = table_[(dy + kReach) * kSide + (dx + kReach)].offsets;
-        for (int i = 0; i < kSlots; ++i) px[o[i]] = colour;  // unrolled: a fixed count
+        // Unrolled, a fixed count of stores by the segment's length: 4, 8 or
+        // kSlots (the slots past its pixels repeat its start).
+        const int64_t steps = std::max(std::abs(dx), std::abs(dy));
+        if (steps <= 4) {
+            for (int i = 0; i < 4; ++i) px[o[i]] = colour;
+        } else if (steps <= 8) {
+            for (int i = 0; i < 8; ++i) px[o[i]] = colour;
+        } else {
+            for (int i = 0; i < kSlots; ++i) px[o[i]] = colour;
+        }
     }
     // The table for rows of `stride` pixels, made again when the length changes.
     const ShortSegments& for_stride(ptrdiff_t stride) {

@@ -182,31 +182,28 @@ TEST(FigureCalls, FillPolygonRegionFillsAsARegionOfItsOwn) {
         SCOPED_TRACE(fc.name);
         auto brush = [&] { return fc.hatched ? create_hatch_brush(HatchCross, kBlue) : create_solid_brush(kBlue); };
         for (const auto& figure : fill_figures()) {
-            // Each figure at every place twice, so the second time it is met again.
-            auto one_call = [&](Handle dc) {
+            // Each figure at every place twice, so the second time it is met
+            // again: in one call, or through a region made for it.
+            auto fill = [&](Handle dc, bool one_call) {
                 const Handle b = brush();
                 set_mix_mode(dc, fc.mix);
                 for (int round = 0; round < 2; ++round)
                     for (const Placement& at : kPlaces) {
                         set_viewport_origin(dc, at.origin.x, at.origin.y);
                         const auto p = moved(figure, at.move);
-                        EXPECT_TRUE(fill_polygon_region(dc, p.data(), static_cast<int32_t>(p.size()), fc.mode, b));
-                    }
-                delete_object(b);
-            };
-            auto with_a_region = [&](Handle dc) {
-                const Handle b = brush();
-                set_mix_mode(dc, fc.mix);
-                for (int round = 0; round < 2; ++round)
-                    for (const Placement& at : kPlaces) {
-                        set_viewport_origin(dc, at.origin.x, at.origin.y);
-                        const auto p = moved(figure, at.move);
-                        const Handle r = create_polygon_region(p.data(), static_cast<int32_t>(p.size()), fc.mode);
+                        const auto n = static_cast<int32_t>(p.size());
+                        if (one_call) {
+                            EXPECT_TRUE(fill_polygon_region(dc, p.data(), n, fc.mode, b));
+                            continue;
+                        }
+                        const Handle r = create_polygon_region(p.data(), n, fc.mode);
                         fill_region(dc, r, b);
                         delete_object(r);
                     }
                 delete_object(b);
             };
+            auto one_call = [&](Handle dc) { fill(dc, true); };
+            auto with_a_region = [&](Handle dc) { fill(dc, false); };
             Surface a(40, 36), b(40, 36);
             one_call(a.dc);
             with_a_region(b.dc);
@@ -421,7 +418,7 @@ namespace {
 // poly_polyline call: each sets what its segments set drawn one by one.
 TEST(FigureCalls, PolylinesOfShortStepsAsTheirSegments) {
     std::mt19937 random(8);
-    std::uniform_int_distribution<int> step(-9, 9), length(7, 40);
+    std::uniform_int_distribution<int> step(-12, 12), length(7, 40);
     for (int width : {40, 47}) {
         for (int i = 0; i < 200; ++i) {
             std::vector<Point> p{{20, 18}};
