@@ -150,8 +150,51 @@ void exact_rows(const ExactSegment& e, int32_t width, int w, int h, wide::StampC
     });
 }
 
+// Paints the rows of a long segment wholly on the canvas in copy mode, `line`
+// at its start point's column in its first row. Between the end discs every
+// row is a run of about the same length, which for thin pens two stores of
+// two or four pixels that overlap as needed cover without a branch.
+[[gnu::noinline]] void paint_long_exact(wide::CapsuleRows& walk, uint32_t* line, ptrdiff_t stride, uint32_t colour) {
+    auto ends = [&](int32_t to) {  // the rows before `to`
+        for (int32_t y = walk.row(); y < to; ++y, line += stride) {
+            const wide::Span row = walk.next();
+            if (row.lo <= row.hi) fill_run(line, row.lo, row.hi, colour);
+        }
+    };
+    ends(walk.middle_from());
+    const int64_t run = walk.middle_run();
+    const wide::CapsuleRows::Middle m = walk.take_middle();
+    // Each row's columns, and the step to the next row's.
+    auto rows = [&](auto&& paint) {
+        uint32_t* at = line;
+        uint32_t* const end = line + m.count * stride;
+        int64_t lo = m.lo, hi = m.hi;
+        for (; at != end; at += stride, lo += m.step, hi += m.step) paint(at, lo >> 32, hi >> 32);
+        line = at;
+    };
+    if (run >= 2 && run + 1 <= 4) {
+        const uint32_t two[2] = {colour, colour};
+        rows([&](uint32_t* at, int64_t from, int64_t to) {
+            std::memcpy(at + from, two, sizeof two);
+            std::memcpy(at + to - 1, two, sizeof two);
+        });
+    } else if (run >= 4 && run + 1 <= 8) {
+        const uint32_t four[4] = {colour, colour, colour, colour};
+        rows([&](uint32_t* at, int64_t from, int64_t to) {
+            std::memcpy(at + from, four, sizeof four);
+            std::memcpy(at + to - 3, four, sizeof four);
+        });
+    } else {
+        rows([&](uint32_t* at, int64_t from, int64_t to) {
+            if (from <= to) fill_run(at, static_cast<int>(from), static_cast<int>(to), colour);
+        });
+    }
+    ends(walk.last() + 1);
+}
+
 // Paints a segment in copy mode: a stamp wholly on the canvas row by row
-// without cutting, anything else through exact_rows.
+// without cutting, a longer segment wholly on it through paint_long_exact,
+// anything else through exact_rows.
 void paint_exact(Canvas& c, const ExactSegment& e, int32_t width, wide::StampCache& stamps, uint32_t colour) {
     const int w = c.width(), h = c.height();
     if (wide::stamp_fits(width, e.dx, e.dy)) {
@@ -162,6 +205,16 @@ void paint_exact(Canvas& c, const ExactSegment& e, int32_t width, wide::StampCac
                 const wide::Span& row = st.rows[i];
                 if (row.lo <= row.hi) fill_run(c.row(static_cast<int>(top) + i) + e.x, row.lo, row.hi, colour);
             }
+            return;
+        }
+    } else {
+        // Every pixel's sample lies within width / 2 of the segment: inside
+        // its columns widened by width / 2 + 1, and inside the capsule's rows.
+        const int64_t reach = width / 2 + 1;
+        wide::CapsuleRows walk(width, e.dx, e.dy);
+        const int64_t top = e.y + walk.first(), bottom = e.y + walk.last();
+        if (top >= 0 && bottom < h && e.x + std::min(0, e.dx) - reach >= 0 && e.x + std::max(0, e.dx) + reach < w) {
+            paint_long_exact(walk, c.row(static_cast<int>(top)) + e.x, c.stride_pixels(), colour);
             return;
         }
     }
@@ -227,11 +280,15 @@ void paint_runs(Canvas& c, const Style& s, const std::vector<wide::Run>& runs, i
 // at `corner`: no run needs cutting, and the stores laid out for the canvas's
 // row stride spare fill_run's guesses at each run's length.
 [[gnu::always_inline]] inline void paint_shape(wide::Shape& shape, uint32_t* corner, ptrdiff_t stride, uint32_t colour) {
-    if (shape.stride != stride) shape.lay_out(stride);
-    const ptrdiff_t* at = shape.stores.data();
-    const ptrdiff_t* const onesEnd = at + shape.ones;
-    const ptrdiff_t* const twosEnd = onesEnd + shape.twos;
-    const ptrdiff_t* const end = std::to_address(shape.stores.end());
+    if (shape.stride != stride && !shape.lay_out(stride)) [[unlikely]] {
+        for (const wide::Run& r : shape.runs)
+            fill_run(corner + static_cast<ptrdiff_t>(r.y - shape.top) * stride - shape.left, r.lo, r.hi, colour);
+        return;
+    }
+    const int32_t* at = shape.stores.data();
+    const int32_t* const onesEnd = at + shape.ones;
+    const int32_t* const twosEnd = onesEnd + shape.twos;
+    const int32_t* const end = std::to_address(shape.stores.end());
     for (; at != onesEnd; ++at) corner[*at] = colour;
     const uint32_t two[2] = {colour, colour};
 #pragma GCC unroll 4
@@ -239,14 +296,6 @@ void paint_runs(Canvas& c, const Style& s, const std::vector<wide::Run>& runs, i
     const uint32_t four[4] = {colour, colour, colour, colour};
 #pragma GCC unroll 4
     for (; at != end; ++at) std::memcpy(corner + *at, four, sizeof four);
-    // The longer runs in fours, the last four ending with the run.
-    for (auto run = shape.runs.begin() + static_cast<ptrdiff_t>(shape.shortRuns); run != shape.runs.end(); ++run) {
-        const wide::Run& r = *run;
-        uint32_t* line = corner + static_cast<ptrdiff_t>(r.y - shape.top) * stride - shape.left;
-        uint32_t* const last = line + r.hi - 3;
-        for (uint32_t* q = line + r.lo; q < last; q += 4) std::memcpy(q, four, sizeof four);
-        std::memcpy(last, four, sizeof four);
-    }
 }
 
 // The window around the canvas that segments are cut to.
@@ -265,16 +314,7 @@ Window window_of(int32_t width, int w, int h) {
 // one); false for a figure of more points, or of points farther from the
 // first one, than a stored shape may have.
 bool figure_key(const Point* p, int32_t n, int32_t width, bool closed, wide::ShapeKey& key) {
-    if (n > wide::kShapeMaxPoints) return false;
-    key.start(width, closed);
-    for (int32_t i = 1; i < n; ++i) {
-        // Differences of int32 values, within the reach or not, without overflow.
-        const int64_t dx = int64_t{p[i].x} - p[0].x, dy = int64_t{p[i].y} - p[0].y;
-        if (dx < -wide::kShapeReach || dx > wide::kShapeReach || dy < -wide::kShapeReach || dy > wide::kShapeReach)
-            return false;
-        key.push(Point{static_cast<int32_t>(dx), static_cast<int32_t>(dy)});
-    }
-    return true;
+    return n >= 1 && n <= wide::kShapeMaxPoints && key.set(width, closed, p, n);
 }
 
 // Whether the points of a figure of figure_key lie within `reach` of a w x h
@@ -298,6 +338,13 @@ struct Scratch {
     wide::ShapeKey key;
     wide::StampCache& stamps = wide::stamp_cache();
     wide::ShapeCache shapes;
+    // The pixel of the last pen colour stamped with.
+    Colour colour = 0;
+    uint32_t pixel = to_pixel(0);
+    uint32_t pixel_of(Colour c) {
+        if (c != colour) colour = c, pixel = to_pixel(c);
+        return pixel;
+    }
 };
 
 // The calling thread's scratch, reached through a pointer that needs no
@@ -463,30 +510,45 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// What render_wide_polyline leaves to the slower paths: a small figure near
+// the canvas (keyed: its key is in the scratch, `shape` the stored one if
+// any) is rasterised and stored or stamped with cutting, anything else goes
+// segment by segment.
+[[gnu::noinline]] void render_wide_rest(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed,
+                                        bool keyed, wide::Shape* shape, Scratch& scratch) {
+    // For integer points the window's margin is its whole part.
+    if (keyed && figure_near(p, n, off, s.pen->width / 2 + 4, c.width(), c.height())) {
+        render_small_figure(c, s, p, n, off, closed, shape, scratch);
+        return;
+    }
+    render_segments(c, s, p, n, off, closed, scratch);
+}
+
+}  // namespace
+
 void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
     const int32_t width = s.pen->width;
     Scratch& scratch = scratch_space();
-    if (width >= 0 && width <= wide::kStampMaxWidth && figure_key(p, n, width, closed, scratch.key)) {
-        const int w = c.width(), h = c.height();
+    const bool keyed = width >= 0 && width <= wide::kStampMaxWidth && figure_key(p, n, width, closed, scratch.key);
+    wide::Shape* shape = nullptr;
+    if (keyed) {
+        shape = scratch.shapes.find(scratch.key);
         const int64_t x0 = p[0].x + off.x, y0 = p[0].y + off.y;
-        wide::Shape* shape = scratch.shapes.find(scratch.key);
         // A stored shape holds the pixel of each of its points (a pen of width
         // 1 or more covers the pixel of every end of a segment), so when it
         // lies on the canvas all its points lie inside the window.
-        if (shape && width >= 1 && s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < w &&
-            y0 + shape->top >= 0 && y0 + shape->bottom < h) {
+        if (shape && width >= 1 && s.mix == MixCopyPen && x0 + shape->left >= 0 && x0 + shape->right < c.width() &&
+            y0 + shape->top >= 0 && y0 + shape->bottom < c.height()) [[likely]] {
             c.prepare_direct();
-            paint_shape(*shape, c.row(static_cast<int>(y0 + shape->top)) + (x0 + shape->left), c.stride_pixels(),
-                        to_pixel(s.pen->colour));
-            return;
-        }
-        // For integer points the window's margin is its whole part.
-        if (figure_near(p, n, off, width / 2 + 4, w, h)) {
-            render_small_figure(c, s, p, n, off, closed, shape, scratch);
+            const ptrdiff_t stride = c.stride_pixels();
+            paint_shape(*shape, c.row(static_cast<int>(y0 + shape->top)) + (x0 + shape->left), stride,
+                        scratch.pixel_of(s.pen->colour));
             return;
         }
     }
-    render_segments(c, s, p, n, off, closed, scratch);
+    render_wide_rest(c, s, p, n, off, closed, keyed, shape, scratch);
 }
 
 }  // namespace platform::gdi::detail

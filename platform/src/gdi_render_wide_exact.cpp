@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform::gdi::detail::wide {
@@ -93,6 +94,17 @@ CapsuleRows::CapsuleRows(int32_t width, int32_t dx, int32_t dy) : dx_(dx), dy_(d
     // u.d = 64 dx x' + (dx + dy) + 64 dy y';  u x d = 64 dy x' + (dy - dx) - 64 dx y'.
     strip(0, 64 * int64_t{dx}, int64_t{dx} + dy, 64 * int64_t{dy}, 0, 64 * len2);
     strip(1, 64 * int64_t{dy}, int64_t{dy} - dx, -64 * int64_t{dx}, -k, k);
+    // A row off both discs' rows lies more than width / 2 from both ends, so
+    // the lines across the band at the ends cross the band outside it; the
+    // row between the ends then holds the band's whole width between the
+    // sides, -k <= 64 dy x' + c <= k: 2 k / 64 |dy| columns, rounded down or
+    // up by one.
+    middle_from_ = last_ + 1, middle_to_ = last_, middle_run_ = 0;
+    if (dy != 0) {
+        const int32_t from = dy > 0 ? d.first + disc_count_ : dy + d.first + disc_count_;
+        const int32_t to = dy > 0 ? dy + d.first - 1 : d.first - 1;
+        if (from <= to) middle_from_ = from, middle_to_ = to, middle_run_ = 2 * k / (64 * int64_t{std::abs(dy)});
+    }
 }
 
 void StampCache::build(Entry& e, int32_t width, int32_t dx, int32_t dy) {

@@ -38,6 +38,7 @@ public:
     CapsuleRows(int32_t width, int32_t dx, int32_t dy);  // exact_fits, (dx, dy) != 0
     int32_t first() const { return first_; }
     int32_t last() const { return last_; }
+    int32_t row() const { return row_; }  // the row next() gives
 
     Span next() {  // the row first() + rows taken so far
         const int64_t lo = std::max(low_[0].q, low_[1].q), hi = std::min(high_[0].q, high_[1].q);
@@ -57,6 +58,41 @@ public:
         return out;
     }
 
+    // The rows strictly between the two end discs' rows, middle_from() to
+    // middle_to() (none when the first is greater): there neither disc
+    // reaches and the band's ends lie outside the row, so its two sides
+    // alone bound the span, and each run is of middle_run() or one more
+    // pixels.
+    int32_t middle_from() const { return middle_from_; }
+    int32_t middle_to() const { return middle_to_; }
+    int64_t middle_run() const { return middle_run_; }
+
+    // The columns of the middle rows in 32.32 fixed point, rounded up: row
+    // i's run is lo_i >> 32 .. hi_i >> 32, where lo_0 = lo and lo_{i+1} =
+    // lo_i + step, hi alike. The rows' true bounds are fractions of
+    // denominator 64 |dy|, so the roundings, less than 2^-32 for the start
+    // and for each step, add up to less than the gap to the next whole
+    // column while count * 64 |dy| < 2^32.
+    struct Middle {
+        int64_t lo, hi, step;
+        int32_t count;  // rows
+    };
+    // At row middle_from(): the middle rows' columns, after which next() goes
+    // on with the row below them. No rows when the fixed point would not
+    // hold: then next() gives them.
+    Middle take_middle() {
+        const int32_t count = std::max(0, middle_to_ - middle_from_ + 1);
+        const FloorWalk& lo = low_[1];
+        if (count == 0 || int64_t{count} * lo.a >= (int64_t{1} << 32)) return Middle{0, 0, 0, 0};
+        auto fixed = [a = lo.a](int64_t whole, int64_t rem) {  // whole + rem / a, 0 <= rem < a
+            return whole * (int64_t{1} << 32) + ((rem << 32) + a - 1) / a;
+        };
+        const Middle m{fixed(lo.q, lo.rem), fixed(high_[1].q, high_[1].rem), fixed(lo.dq, lo.drem), count};
+        for (FloorWalk* w : {&low_[0], &low_[1], &high_[0], &high_[1]}) w->skip(count);
+        row_ += count;
+        return m;
+    }
+
 private:
     // floor((n0 + k * step) / a) for k = 0, 1, 2 ...; a > 0.
     struct FloorWalk {
@@ -68,6 +104,11 @@ private:
             const int64_t carry = rem >= a;
             q += dq + carry, rem -= carry * a;
         }
+        void skip(int64_t k) {  // k calls of next(); k * a stays far inside the range
+            rem += k * drem;
+            const int64_t carries = rem / a;
+            q += k * dq + carries, rem -= carries * a;
+        }
     };
     // The columns x' with lo <= a x' + b0 + s y' <= hi, as walks of the row's
     // first and last column; where a is 0, a range of whole rows instead.
@@ -78,6 +119,8 @@ private:
     int32_t dx_, dy_;
     int32_t first_, last_, row_;
     int64_t band_from_, band_to_;  // the rows the band can reach
+    int32_t middle_from_, middle_to_;
+    int64_t middle_run_;
     FloorWalk low_[2], high_[2];   // 0 <= u.d <= 64 |d|^2 and |u x d| <= K
 };
 

@@ -2,13 +2,19 @@
 #include "gdi_render_wide_shapes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::gdi::detail::wide {
 
-void Shape::lay_out(ptrdiff_t rowStride) {
-    stride = rowStride;
+bool Shape::lay_out(ptrdiff_t rowStride) {
     stores.clear();
-    auto at = [&](const Run& r, int32_t x) { return static_cast<ptrdiff_t>(r.y - top) * rowStride + (x - left); };
+    stride = 0;
+    // The farthest store from the corner is at most one row's stride past the last row's start.
+    if (static_cast<int64_t>(bottom - top + 1) * rowStride > std::numeric_limits<int32_t>::max()) return false;
+    stride = rowStride;
+    auto at = [&](const Run& r, int32_t x) {
+        return static_cast<int32_t>(static_cast<ptrdiff_t>(r.y - top) * rowStride + (x - left));
+    };
     auto length = [](const Run& r) { return r.hi - r.lo + 1; };
     for (size_t i = 0; i < shortRuns; ++i)
         if (length(runs[i]) == 1) stores.push_back(at(runs[i], runs[i].lo));
@@ -24,13 +30,20 @@ void Shape::lay_out(ptrdiff_t rowStride) {
         if (length(r) >= 4) stores.push_back(at(r, r.lo));
         if (length(r) >= 5) stores.push_back(at(r, r.hi - 3));
     }
+    for (size_t i = shortRuns; i < runs.size(); ++i) {  // fours along the run, the last ending with it
+        const Run& r = runs[i];
+        for (int32_t x = r.lo; x < r.hi - 3; x += 4) stores.push_back(at(r, x));
+        stores.push_back(at(r, r.hi - 3));
+    }
+    return true;
 }
 
 Shape* ShapeCache::store(const ShapeKey& key, const std::vector<Run>& runs) {
     if (runs.empty() || runs.size() > kMaxRuns) return nullptr;
-    Slot& s = slots_[slot_of(key)];
-    s.key = key;
-    Shape& shape = s.shape;
+    const size_t i = slot_of(key);
+    words_[i] = key.word();
+    if (key.word() == ShapeKey::kLong) keys_[i] = key;
+    Shape& shape = shapes_[i];
     shape.runs = runs;
     const auto shortEnd = std::stable_partition(shape.runs.begin(), shape.runs.end(), [](const Run& r) { return r.hi - r.lo < 8; });
     shape.shortRuns = static_cast<size_t>(shortEnd - shape.runs.begin());

@@ -20,24 +20,27 @@ struct Run {
 };
 
 // A figure's runs and the box they lie in. The runs of up to eight pixels
-// come first, the longer ones after them.
-struct Shape {
-    std::vector<Run> runs;
-    size_t shortRuns = 0;  // runs[0, shortRuns) are of 1 to 8 pixels
+// come first, the longer ones after them. What stamping the shape reads
+// comes first, in one cache line.
+struct alignas(64) Shape {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 
-    // The short runs as the stores that paint them, in pixels from the box's
-    // top left corner on a surface whose rows lie `stride` pixels apart: one
+    // The runs as the stores that paint them, in pixels from the box's top
+    // left corner on a surface whose rows lie `stride` pixels apart: one
     // pixel for a run of one, two pixels for a run of two and two overlapping
-    // twos for one of three, four pixels for a run of four and two
-    // overlapping fours for one of five to eight. Worked out for one stride
-    // at a time (0: none yet).
+    // twos for one of three, four pixels for a run of four, two overlapping
+    // fours for one of five to eight and fours along a longer one, the last
+    // ending with it. Worked out for one stride at a time (0: none yet).
     ptrdiff_t stride = 0;
-    std::vector<ptrdiff_t> stores;  // those of one pixel, then of two, then of four
+    std::vector<int32_t> stores;  // those of one pixel, then of two, then of four
     size_t ones = 0, twos = 0;      // stores[0, ones) of one, [ones, ones + twos) of two
 
-    // Makes `stores` those of rows `rowStride` pixels apart (rowStride > 0).
-    void lay_out(ptrdiff_t rowStride);
+    std::vector<Run> runs;
+    size_t shortRuns = 0;  // runs[0, shortRuns) are of 1 to 8 pixels
+
+    // Makes `stores` those of rows `rowStride` pixels apart (rowStride > 0);
+    // false, and none, when they would not all fit in 32 bits.
+    bool lay_out(ptrdiff_t rowStride);
 };
 
 constexpr int32_t kShapeMaxPoints = 32;
@@ -46,48 +49,84 @@ constexpr int32_t kShapeReach = 128;  // points within this of the first one
 // What a stored figure is looked up by: the pen width, whether it is closed
 // and its points after the first, relative to it (at most
 // kShapeMaxPoints - 1, each within kShapeReach), with a hash of them all.
+// A figure of up to kShapeWordPoints points after the first, as most are,
+// is all in one word: 18 bits a point (x and y plus kShapeReach in 9 bits
+// each) and, above them, the count, the closing and the width.
 class ShapeKey {
 public:
-    void start(int32_t width, bool closed) {
-        width_ = width, closed_ = closed, count_ = 0;
-        hash_ = static_cast<uint64_t>(static_cast<uint32_t>(width)) * 2 + (closed ? 1 : 0);
+    // The key of a figure of n points (1 <= n <= kShapeMaxPoints), or false
+    // when a point lies farther than kShapeReach from the first one (the key
+    // is then of no use).
+    bool set(int32_t width, bool closed, const Point* p, int32_t n) {
+        const int64_t x0 = p[0].x, y0 = p[0].y;
+        if (n - 1 <= kShapeWordPoints && width >= 0 && width <= kShapeWordWidth) {
+            uint64_t word = (static_cast<uint64_t>(width) * 2 + (closed ? 1 : 0)) * 4 + static_cast<uint64_t>(n - 1);
+            for (int32_t i = 1; i < n; ++i) {
+                // Differences of int32 values, within the reach or not, without overflow.
+                const uint64_t ux = static_cast<uint64_t>(p[i].x - x0 + kShapeReach);
+                const uint64_t uy = static_cast<uint64_t>(p[i].y - y0 + kShapeReach);
+                if (ux > 2 * kShapeReach || uy > 2 * kShapeReach) return false;
+                word = word << 18 | ux << 9 | uy;
+            }
+            word_ = word, hash_ = (word ^ (word >> 23)) * 0x9E3779B97F4A7C15ull;
+            return true;
+        }
+        uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(width)) * 2 + (closed ? 1 : 0);
+        for (int32_t i = 1; i < n; ++i) {
+            const int64_t dx = p[i].x - x0, dy = p[i].y - y0;
+            if (dx < -kShapeReach || dx > kShapeReach || dy < -kShapeReach || dy > kShapeReach) return false;
+            const uint64_t packed = (static_cast<uint64_t>(static_cast<uint32_t>(dx)) << 32) | static_cast<uint32_t>(dy);
+            points_[static_cast<size_t>(i - 1)] = packed;
+            h = (h ^ packed) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        word_ = kLong, width_ = width, closed_ = closed, count_ = n - 1, hash_ = h;
+        return true;
     }
-    // Room for kShapeMaxPoints - 1 points.
-    void push(Point p) {
-        const uint64_t packed = pack(p);
-        points_[static_cast<size_t>(count_++)] = packed;
-        hash_ = (hash_ ^ packed) * 0x9E3779B97F4A7C15ull;
-        hash_ ^= hash_ >> 29;
-    }
+    // Well mixed in its top bits.
     uint64_t hash() const { return hash_; }
+    // The whole key of a figure of few points; kLong for one of more, when
+    // the key is all of it.
+    uint64_t word() const { return word_; }
     bool operator==(const ShapeKey& o) const {
+        if (word_ != o.word_) return false;
+        if (word_ != kLong) return true;
         if (width_ != o.width_ || closed_ != o.closed_ || count_ != o.count_) return false;
         for (int32_t i = 0; i < count_; ++i)
             if (points_[static_cast<size_t>(i)] != o.points_[static_cast<size_t>(i)]) return false;
         return true;
     }
 
-private:
-    static uint64_t pack(Point p) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
-    }
+    // The words of figures in one word stay below 2^63 (3 points, 2 bits of
+    // count, 1 of closing and 6 of width); these two are none of them.
+    static constexpr uint64_t kLong = ~uint64_t{0};      // a figure of more points
+    static constexpr uint64_t kNone = ~uint64_t{0} - 1;  // no key yet: equal to none that was set
 
+private:
+    static constexpr int32_t kShapeWordPoints = 3;
+    static constexpr int32_t kShapeWordWidth = 32;
+    static_assert(18 * kShapeWordPoints + 2 + 1 + 6 < 64 && kShapeReach * 2 < 512);
+
+    uint64_t word_ = kNone;
+    uint64_t hash_ = 0;
     int32_t width_ = 0;
     bool closed_ = false;
-    int32_t count_ = -1;  // no key yet: equal to none that was started
-    uint64_t hash_ = 0;
+    int32_t count_ = 0;
     std::array<uint64_t, kShapeMaxPoints - 1> points_{};
 };
 
 // A direct-mapped table: a new figure takes the slot of its hash, and the
 // whole key is compared on a hit. Figures of more runs than a slot keeps are
-// not stored, which bounds the memory a thread keeps.
+// not stored, which bounds the memory a thread keeps. The keys' words are
+// kept apart from the rest, so that a look-up reads little besides its own
+// shape.
 class ShapeCache {
 public:
     // The shape of a figure, or nullptr when it is not stored.
     Shape* find(const ShapeKey& key) {
-        Slot& s = slots_[slot_of(key)];
-        return s.key == key ? &s.shape : nullptr;
+        const size_t i = slot_of(key);
+        if (words_[i] != key.word() || (key.word() == ShapeKey::kLong && !(keys_[i] == key))) return nullptr;
+        return &shapes_[i];
     }
     // Stores the runs (joined, at least one) of a figure and returns the
     // stored shape, or nullptr when the figure is too big to keep.
@@ -96,13 +135,14 @@ public:
 private:
     static constexpr size_t kSlots = 256;
     static constexpr size_t kMaxRuns = 1024;
-    struct Slot {
-        ShapeKey key;  // never started while the slot is free
-        Shape shape;
-    };
-    static size_t slot_of(const ShapeKey& key) { return static_cast<size_t>(key.hash() % kSlots); }
+    static size_t slot_of(const ShapeKey& key) { return static_cast<size_t>(key.hash() >> 56); }
+    static_assert(kSlots == 256);
 
-    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+    // The word of each slot's key (ShapeKey::kNone while the slot is free),
+    // its whole key when that is a long one, and its shape.
+    std::vector<uint64_t> words_ = std::vector<uint64_t>(kSlots, ShapeKey::kNone);
+    std::vector<ShapeKey> keys_ = std::vector<ShapeKey>(kSlots);
+    std::vector<Shape> shapes_ = std::vector<Shape>(kSlots);
 };
 
 }  // namespace platform::gdi::detail::wide

@@ -123,6 +123,47 @@ TEST_P(WidePenSegments, MatchTheDefinitionEverywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, WidePenSegments, ::testing::Range(2, 10));
 
+TEST(WidePens, LongSegmentsWhollyOnTheSurfaceMatchTheDefinition) {
+    // Longer than the cached short segments and clear of the surface's
+    // edges, so their rows are painted without cutting: between the end
+    // discs each row comes from the band's two sides alone, with runs of
+    // every length from one pixel (steep, thin) to whole rows (flat).
+    constexpr int kW = 150, kH = 140;
+    const Point a{75, 70};
+    std::vector<Point> v = {{0, 50}, {0, -50}, {50, 0}, {-50, 0}, {1, 50}, {50, 1}, {49, -1}, {-1, -49}, {35, 35}, {-35, 35}, {33, 2}};
+    for (int len : {34, 41, 50})
+        for (int k = 0; k < 16; ++k) {
+            const double t = k * 3.14159265358979 / 8 + 0.07 * len;
+            v.push_back(Point{static_cast<int32_t>(std::lround(len * std::cos(t))), static_cast<int32_t>(std::lround(len * std::sin(t)))});
+        }
+    for (const Point& d : v)
+        for (int width : {2, 3, 4, 5, 7, 10, 19, 33})
+            for (int32_t mix : {MixCopyPen, MixXorPen}) {
+                const Figure f{{a, Point{a.x + d.x, a.y + d.y}}};
+                ASSERT_EQ(first_difference(drawn(f, width, kW, kH, mix), reference(f, width, kW, kH, mix)), "") << describe(f, width, mix);
+            }
+}
+
+TEST(WidePens, LongLinesAndTheirJoinsMatchTheDefinition) {
+    struct Case {
+        Figure figure;
+        int surfaceWidth, surfaceHeight;
+    };
+    const Case cases[] = {
+        {{{{10, 20}, {70, 100}, {130, 20}, {190, 100}, {130, 99}}}, 200, 120},  // a zig-zag, sharp and flat turns
+        {{{{20, 10}, {160, 60}, {21, 110}}, true}, 180, 120},                    // a closed thin wedge
+        {{{{6, 6}, {13, 1453}}}, 20, 1460},                                      // steep and as long as the rows go
+        {{{{4, 10}, {1404, 14}}}, 1410, 24},                                     // flat and as long
+    };
+    for (const Case& k : cases)
+        for (int width : {2, 3, 6})
+            for (int32_t mix : {MixCopyPen, MixXorPen})
+                ASSERT_EQ(first_difference(drawn(k.figure, width, k.surfaceWidth, k.surfaceHeight, mix),
+                                           reference(k.figure, width, k.surfaceWidth, k.surfaceHeight, mix)),
+                          "")
+                    << describe(k.figure, width, mix);
+}
+
 TEST(WidePens, FiguresMatchTheDefinitionAndXorEachPixelOnce) {
     const std::vector<Figure> figures = {
         {{{5, 5}, {30, 5}, {30, 25}, {5, 25}}, true},                    // a closed box
@@ -187,6 +228,46 @@ TEST(WidePens, StoredShapesAreKeptApartByKeyAndDrawnOnAnySurface) {
                                                reference(f, width, k.surfaceWidth, 44, MixCopyPen, k.offset)),
                               "");
                 }
+}
+
+TEST(WidePens, FiguresAtTheReachOfStoredShapesAreKeptApart) {
+    // Segments to points as far from the first one as a stored shape's key
+    // holds, and one farther, in each direction and a step either side of
+    // the extremes; a few at the largest stored pen width and past it. Each
+    // is drawn twice, the second time from the store where it is kept.
+    const Point offset{140, 140};
+    const int32_t coordinates[] = {-129, -128, -127, -1, 0, 1, 127, 128, 129};
+    struct Case {
+        Figure figure;
+        int width;
+    };
+    std::vector<Case> cases;
+    for (int32_t dx : coordinates)
+        for (int32_t dy : coordinates)
+            if (dx != 0 || dy != 0) cases.push_back({{{{0, 0}, {dx, dy}}}, 2});
+    for (int width : {32, 33}) {
+        cases.push_back({{{{0, 0}, {128, -128}}}, width});
+        cases.push_back({{{{0, 0}, {0, 128}, {1, 0}, {-128, -128}}}, width});
+    }
+    for (const Case& k : cases) {
+        const QImage want = reference(k.figure, k.width, 280, 280, MixCopyPen, offset);
+        for (int round = 0; round < 2; ++round)
+            ASSERT_EQ(first_difference(drawn(k.figure, k.width, 280, 280, MixCopyPen, offset), want), "")
+                << describe(k.figure, k.width, MixCopyPen) << " round " << round;
+    }
+}
+
+TEST(WidePens, StoredShapesOfManyPointsAreKeptApart) {
+    // Figures of five points that differ only in their last one: far more
+    // of them than a store has room for side by side, so that many take a
+    // place another one held.
+    std::vector<Figure> figures;
+    for (int32_t x = -4; x <= 3; ++x)
+        for (int32_t y = -4; y <= 3; ++y) figures.push_back({{{0, 0}, {9, -3}, {11, 6}, {2, 9}, {x, y}}});
+    for (int round = 0; round < 2; ++round)
+        for (const Figure& f : figures)
+            ASSERT_EQ(first_difference(drawn(f, 3, 40, 36, MixCopyPen, {14, 14}), reference(f, 3, 40, 36, MixCopyPen, {14, 14})), "")
+                << describe(f, 3, MixCopyPen) << " round " << round;
 }
 
 TEST(WidePens, CachedShapesSurviveTheCacheFillingUp) {
