@@ -446,7 +446,9 @@ struct FigureKey {
 
     FigureKey(const Point* p, size_t n, uint64_t salt) : hash(salt) {
         for (size_t i = 1; i < n; ++i) {
-            const uint64_t x = static_cast<uint32_t>(p[i].x - p[0].x), y = static_cast<uint32_t>(p[i].y - p[0].y);
+            // Modulo 2^32: exact for the figures placed by a stored box (see keyed_exactly).
+            const uint64_t x = static_cast<uint32_t>(static_cast<uint32_t>(p[i].x) - static_cast<uint32_t>(p[0].x));
+            const uint64_t y = static_cast<uint32_t>(static_cast<uint32_t>(p[i].y) - static_cast<uint32_t>(p[0].y));
             words[i - 1] = (x << 32) | y;
             // One multiplier a point: the products do not wait on each other.
             hash += words[i - 1] * (0x9E3779B97F4A7C15ull + 2 * i);
@@ -465,6 +467,54 @@ struct FigureKey {
     void store(uint64_t* into, size_t n) const { std::copy(words, words + (n - 1), into); }
 };
 
+// A canvas that small figures are placed on: its pixel (0, 0), row length and
+// size, and the offset from the figures' coordinates to its pixels.
+struct FigureCanvas {
+    uint32_t* base;
+    ptrdiff_t stride;
+    int64_t width, height;
+    Offset off;
+
+    // Whether every one of the n points lies on the canvas.
+    bool holds(const Point* p, size_t n) const {
+        const auto w = static_cast<uint64_t>(width), h = static_cast<uint64_t>(height);
+        bool on = true;  // without a branch a point: the figures are small
+        for (size_t k = 0; k < n; ++k)
+            on &= (static_cast<uint64_t>(p[k].x + off.x) < w) & (static_cast<uint64_t>(p[k].y + off.y) < h);
+        return on;
+    }
+    uint32_t* pixel(const Point& q) const { return base + (q.y + off.y) * stride + (q.x + off.x); }
+};
+
+// The box of a stored figure's points, relative to its first point: a figure
+// met again is on the canvas when its box is, with no look at its points.
+struct FigureBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+
+    static FigureBox of(const Point* p, size_t n) {
+        FigureBox b;
+        for (size_t k = 1; k < n; ++k) {
+            const int32_t x = p[k].x - p[0].x, y = p[k].y - p[0].y;  // the points are on the canvas
+            b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        }
+        return b;
+    }
+    // Whether the figure lies on the canvas with its first point at p0.
+    bool on(const FigureCanvas& c, const Point& p0) const {
+        const int64_t x = p0.x + c.off.x, y = p0.y + c.off.y;
+        return (x + left >= 0) & (x + right < c.width) & (y + top >= 0) & (y + bottom < c.height);
+    }
+};
+
+// Whether a figure starting at p0 can be placed by a stored box: within
+// +-2^30 its points relative to p0, taken modulo 2^32 in its key, are its
+// points exactly, as no point is more than 2^31 + 2^30 away from it.
+inline bool keyed_exactly(const Point& p0) {
+    constexpr int64_t kNear = int64_t{1} << 30;
+    return (static_cast<uint64_t>(int64_t{p0.x} + kNear) < 2 * kNear) & (static_cast<uint64_t>(int64_t{p0.y} + kNear) < 2 * kNear);
+}
+
 // The pixels of the small solid figures drawn lately, as offsets from their
 // first point, keyed by their points relative to the first and the canvas's
 // row length: the figures of a pattern repeat along a straight stretch, and a
@@ -476,21 +526,29 @@ public:
     static constexpr int32_t kPoints = 6;   // figures of up to this many points
     static constexpr size_t kPixels = 60;   // and this many pixels are kept
 
-    // Draws the figure of n points (2 .. kPoints) at `first`, its first point's
-    // pixel, from the cache, or walks it and keeps it there when small enough.
-    void draw(uint32_t* first, ptrdiff_t stride, const Point* p, int32_t n, bool closed, uint32_t colour) {
-        const Key key(p, static_cast<size_t>(n), salt(n, closed, stride));
+    // Draws the figure of n points (2 .. kPoints) when every point lies on the
+    // canvas: from the cache, or walked and kept there when small enough.
+    // False, drawing nothing, when a point is off the canvas.
+    bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour) {
+        const Key key(p, static_cast<size_t>(n), salt(n, closed, c.stride));
         Slot& s = slots_[key.slot<kSlotBits>()];
-        if (!matches(s, key, n, closed, stride)) {
-            if (!walk(s, key, p, n, closed, stride)) {  // too big to keep: drawn as it is walked
+        const bool exact = keyed_exactly(p[0]);
+        if (exact && matches(s, key, n, closed, c.stride)) {
+            if (!s.box.on(c, p[0])) return false;
+        } else {
+            if (!c.holds(p, static_cast<size_t>(n))) return false;
+            if (!matches(s, key, n, closed, c.stride) && !walk(s, key, p, n, closed, c.stride)) {
+                // Too big to keep: drawn as it is walked.
                 s.count = 0;
-                for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
-                    walk_segment(at, stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
+                uint32_t* first = c.pixel(p[0]);
+                for_each_segment(p, n, closed, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+                    walk_segment(at, c.stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
                 });
-                return;
+                return true;
             }
         }
-        put_pixels(first, s.offsets, s.pixels, colour);
+        put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
+        return true;
     }
 
 private:
@@ -501,6 +559,7 @@ private:
         bool closed = false;
         uint8_t pixels = 0;
         ptrdiff_t stride = 0;
+        FigureBox box;
         uint64_t key[kPoints - 1]{};
         int32_t offsets[kPixels]{};
     };
@@ -542,6 +601,7 @@ private:
         s.closed = closed;
         s.pixels = static_cast<uint8_t>(pixels);
         s.stride = stride;
+        s.box = FigureBox::of(p, static_cast<size_t>(n));
         key.store(s.key, static_cast<size_t>(n));
         return true;
     }
@@ -566,12 +626,18 @@ public:
     static constexpr size_t kPixels = 160;  // fill and outline together
 
     // Fills (in `fill`) and outlines (in `pen`, the open polyline of the
-    // points) the block whose first point is at `first`, every point on the
-    // canvas; false, drawing nothing, when the block is too big to keep.
-    bool draw(uint32_t* first, ptrdiff_t stride, const Point* p, size_t n, uint32_t fill, uint32_t pen) {
-        const Key key(p, n, n + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull);
+    // points) the block when every point lies on the canvas; false, drawing
+    // nothing, when one does not or the block is too big to keep.
+    bool draw_on(const FigureCanvas& c, const Point* p, size_t n, uint32_t fill, uint32_t pen) {
+        const Key key(p, n, n + static_cast<uint64_t>(c.stride) * 0xD6E8FEB86659FD93ull);
         Slot& s = slots_[key.slot<kSlotBits>()];
-        if (!(s.count == n && s.stride == stride && key.same(s.key, n)) && !walk(s, key, p, n, stride)) return false;
+        const bool known = s.count == n && s.stride == c.stride && key.same(s.key, n);
+        if (known && keyed_exactly(p[0])) {
+            if (!s.box.on(c, p[0])) return false;
+        } else if (!c.holds(p, n) || (!known && !walk(s, key, p, n, c.stride))) {
+            return false;
+        }
+        uint32_t* first = c.pixel(p[0]);
         put_pixels(first, s.offsets, s.filled, fill);
         put_pixels(first, s.offsets + s.filled, s.traced, pen);
         return true;
@@ -584,6 +650,7 @@ private:
         uint8_t count = 0;  // 0: unused
         uint8_t filled = 0, traced = 0;
         ptrdiff_t stride = 0;
+        FigureBox box;
         uint64_t key[kPoints - 1]{};
         int32_t offsets[kPixels]{};
     };
@@ -623,6 +690,7 @@ private:
         s.filled = static_cast<uint8_t>(filled);
         s.traced = static_cast<uint8_t>(traced);
         s.stride = stride;
+        s.box = FigureBox::of(p, n);
         key.store(s.key, n);
         return true;
     }
@@ -638,15 +706,13 @@ private:
 // points go through the cache of figures, others straight to the pixel loop a
 // segment. False, drawing nothing, when a vertex is off the canvas.
 bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_t n, Offset off, bool closed) {
-    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
-    for (int32_t i = 0; i < n; ++i)
-        if (static_cast<uint64_t>(p[i].x + off.x) >= w || static_cast<uint64_t>(p[i].y + off.y) >= h) return false;
     uint32_t* base = c.row(0);
     const ptrdiff_t stride = c.stride_pixels();
-    if (n <= FigurePixels::kPoints) {
-        figure_pixels().draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, closed, colour);
-        return true;
-    }
+    const FigureCanvas canvas{base, stride, c.width(), c.height(), off};
+    if (n <= FigurePixels::kPoints) return figure_pixels().draw_on(canvas, p, n, closed, colour);
+    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
+    for (int32_t i = 0; i < n; ++i)  // a long polyline: stop at the first point off the canvas
+        if (static_cast<uint64_t>(p[i].x + off.x) >= w || static_cast<uint64_t>(p[i].y + off.y) >= h) return false;
     const ShortSegments& table = short_segments().for_stride(stride);
     for (int32_t i = 0; i + 1 < n; ++i)
         solid_segment(table, base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
@@ -867,21 +933,22 @@ void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* 
     // every polyline shares is worked out once.
     c.prepare_direct();
     const uint32_t colour = to_pixel(pen.colour);
-    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
     uint32_t* base = c.row(0);
     const ptrdiff_t stride = c.stride_pixels();
+    const FigureCanvas canvas{base, stride, c.width(), c.height(), off};
     FigurePixels& figures = figure_pixels();
     const ShortSegments& table = short_segments().for_stride(stride);
     for (int32_t i = 0; i < polylines; p += counts[i++]) {
         const int32_t n = counts[i];
         if (n < 2) continue;
-        bool on = n <= FigurePixels::kPoints;
-        if (on)  // without a branch a point: the figures are small
-            for (int32_t k = 0; k < n; ++k)
-                on &= (static_cast<uint64_t>(p[k].x + off.x) < w) & (static_cast<uint64_t>(p[k].y + off.y) < h);
-        if (!on) thin_polyline(c, s, p, n, off, false);
-        else if (n == 2) solid_segment(table, base, stride, p[0].x + off.x, p[0].y + off.y, p[1].x + off.x, p[1].y + off.y, colour);
-        else figures.draw(base + (p[0].y + off.y) * stride + (p[0].x + off.x), stride, p, n, false, colour);
+        bool drawn = false;
+        if (n == 2) {
+            drawn = canvas.holds(p, 2);
+            if (drawn) solid_segment(table, base, stride, p[0].x + off.x, p[0].y + off.y, p[1].x + off.x, p[1].y + off.y, colour);
+        } else if (n <= FigurePixels::kPoints) {
+            drawn = figures.draw_on(canvas, p, n, false, colour);
+        }
+        if (!drawn) thin_polyline(c, s, p, n, off, false);  // off the canvas, or long: the general way
     }
 }
 
@@ -889,15 +956,10 @@ bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, con
     if (n < 3 || static_cast<size_t>(n) > BlockPixels::kPoints || brush.kind != BrushKind::Solid ||
         s.mix != MixCopyPen || !pen_draws(s) || s.pen->style != PenSolid || s.pen->width > 1)
         return false;
-    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
-    bool on = true;  // every point, so every pixel of the outline and of the fill
-    for (int32_t i = 0; i < n; ++i)
-        on &= (static_cast<uint64_t>(p[i].x + off.x) < w) & (static_cast<uint64_t>(p[i].y + off.y) < h);
-    if (!on) return false;
     c.prepare_direct();
-    const ptrdiff_t stride = c.stride_pixels();
-    uint32_t* first = c.row(static_cast<int>(p[0].y + off.y)) + (p[0].x + off.x);
-    return block_pixels().draw(first, stride, p, static_cast<size_t>(n), to_pixel(brush.colour), to_pixel(s.pen->colour));
+    // Every point on the canvas, so every pixel of the outline and of the fill.
+    const FigureCanvas canvas{c.row(0), c.stride_pixels(), c.width(), c.height(), off};
+    return block_pixels().draw_on(canvas, p, static_cast<size_t>(n), to_pixel(brush.colour), to_pixel(s.pen->colour));
 }
 
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off) {

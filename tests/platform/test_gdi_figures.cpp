@@ -3,6 +3,7 @@
 // figures met before: each must draw exactly what the plain calls draw.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/recording.h"
@@ -447,6 +448,46 @@ TEST(FigureCalls, PolylinesOfShortStepsAsTheirSegments) {
             ASSERT_EQ(batch.image(), apart.image()) << ::testing::PrintToString(p) << " width " << width;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Figures far out in the coordinate space, brought onto the surface by the
+// origin, whose points relative to the first wrap around 32 bits to those of a
+// figure met before: they draw as their own points say, also for filled blocks.
+TEST(FigureCalls, FarFiguresAreNotTakenForNearOnes) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const std::vector<Point> near = {{10, 10}, {15, 13}, {12, 18}, {10, 10}};
+    // The same steps modulo 2^32: the first point near the top of the range,
+    // the second wrapped to the bottom, so it lies far off the surface.
+    const std::vector<Point> far = {{kMax - 4, 10}, {kMin, 13}, {kMax - 2, 18}, {kMax - 4, 10}};
+    const Point origin{-(kMax - 14), 0};  // the first point at x = 10
+    const Handle brush = create_solid_brush(kBlue);
+    for (int pass = 0; pass < 2; ++pass) {  // the far figure after the near one is kept, then before
+        Surface a(40, 36), b(40, 36);
+        for (Surface* s : {&a, &b}) {
+            ScopedPen pen(s->dc, PenSolid, 1, kRed);
+            if (pass == 0) {
+                polyline(s->dc, near.data(), 4);
+                const int32_t four[1] = {4};
+                fill_and_trace_polygons(s->dc, near.data(), four, &brush, 1);
+            }
+            set_viewport_origin(s->dc, origin.x, origin.y);
+            const auto p = s == &a ? far : doubled(far);  // the long way: every point looked at
+            polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+            if (s == &a) {
+                const int32_t four[1] = {4};
+                fill_and_trace_polygons(s->dc, far.data(), four, &brush, 1);
+            } else {
+                fill_polygon_region(s->dc, far.data(), 4, FillAlternate, brush);
+                polyline(s->dc, far.data(), 4);
+            }
+        }
+        EXPECT_EQ(a.image(), b.image()) << "pass " << pass;
+    }
+    delete_object(brush);
 }
 
 }  // namespace
