@@ -133,10 +133,10 @@ public:
     Shape* store(const ShapeKey& key, const std::vector<Run>& runs);
 
 private:
-    static constexpr size_t kSlots = 256;
+    static constexpr int kSlotBits = 10;  // a line's distinct figures seldom meet in one slot
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
     static constexpr size_t kMaxRuns = 1024;
-    static size_t slot_of(const ShapeKey& key) { return static_cast<size_t>(key.hash() >> 56); }
-    static_assert(kSlots == 256);
+    static size_t slot_of(const ShapeKey& key) { return static_cast<size_t>(key.hash() >> (64 - kSlotBits)); }
 
     // The word of each slot's key (ShapeKey::kNone while the slot is free),
     // its whole key when that is a long one, and its shape.
