@@ -552,7 +552,7 @@ public:
     }
 
 private:
-    static constexpr int kSlotBits = 8;
+    static constexpr int kSlotBits = 9;  // room for the figures of a line, which seldom meet in a slot
     using Key = FigureKey<kPoints>;
     struct Slot {
         uint8_t count = 0;  // 0: unused
