@@ -749,26 +749,32 @@ bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
     return !far;
 }
 
+// The fill of a small polygon through a shape of its own, made for this fill
+// only (no handle, no heap block): from the rows known_small_polygon found,
+// `at` then moved by the first point's column, or scanned afresh.
+void fill_small_shape(Canvas& c, Style s, const BrushData& fill, const Point* points, int32_t count,
+                      const PolygonRows* rows, const PixelBox& box, Offset at) {
+    SmallPolygonShape local;
+    if (rows) known_fill_shape(local, *rows, box);
+    else if (!make_small_polygon(local, points, static_cast<size_t>(count))) return;  // no pixel
+    s.brush = &fill;
+    render_fill_region(c, s, local, at);
+}
+
 // Fills such a polygon on the canvas of a DC that is not a recording, as a
 // region made of it would be filled.
 void fill_small_polygon_on(DcObject& d, Canvas& c, const Point* points, int32_t count, const BrushData& fill) {
-    const Offset off = origin_of(d);
-    if (fill.kind == BrushKind::Solid && d.style().mix == MixCopyPen && c.width() > 0) {
+    PixelBox box;
+    const PolygonRows* rows = known_small_polygon(points, static_cast<size_t>(count), box);
+    Offset at = origin_of(d);
+    if (rows) at.x += points[0].x;  // the cache's columns are relative to the first point
+    if (rows && fill.kind == BrushKind::Solid && d.style().mix == MixCopyPen && c.width() > 0) {
         // A figure met lately (a pattern's repeating block), wholly on the
         // canvas: its rows straight from the cache of figures.
-        PixelBox box;
-        if (const PolygonRows* rows = known_small_polygon(points, static_cast<size_t>(count), box)) {
-            c.prepare_direct();
-            if (fill_rows_on_canvas(c, *rows, box, Offset{off.x + points[0].x, off.y}, to_pixel(fill.colour))) return;
-        }
+        c.prepare_direct();
+        if (fill_rows_on_canvas(c, *rows, box, at, to_pixel(fill.colour))) return;
     }
-    SmallPolygonShape local;  // lives for this fill only, so it needs no handle or heap block
-    int32_t dx = 0;
-    if (make_small_polygon_fill(local, points, static_cast<size_t>(count), dx)) {
-        Style s = d.style();
-        s.brush = &fill;
-        render_fill_region(c, s, local, Offset{off.x + dx, off.y});
-    }
+    fill_small_shape(c, d.style(), fill, points, count, rows, box, at);
 }
 
 }  // namespace
@@ -807,37 +813,33 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
         total += counts[i];
     }
     if (total > kMaxPoints || (total > 0 && !points)) return false;
-    Handle known[2] = {kNoHandle, kNoHandle};  // the last two live brushes met: the blocks alternate
-    for (int32_t i = 0; i < polygons; ++i) {    // a dead brush refuses the whole call before anything is drawn
-        const Handle b = brushes[i];
-        if (b == kNoHandle || b == known[0] || b == known[1]) continue;
-        if (!find_raw_as<BrushObject>(b, HandleKind::Brush)) return false;
-        known[1] = known[0];
-        known[0] = b;
-    }
-    Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
-    if (d->type != DcType::Recording && !c) return false;
-    // The brushes met, looked up once each (the blocks alternate between two).
+    // The brushes, each looked up once while the blocks alternate between two
+    // (nullptr for a dead one).
     Handle last[2] = {kNoHandle, kNoHandle};
     const BrushData* data[2] = {nullptr, nullptr};
-    auto brush_data = [&](Handle b) -> const BrushData& {
+    auto brush_data = [&](Handle b) {
         if (b != last[0]) {
             std::swap(last[0], last[1]);
             std::swap(data[0], data[1]);
             if (b != last[0]) {
+                const auto* object = find_raw_as<BrushObject>(b, HandleKind::Brush);
                 last[0] = b;
-                data[0] = find_raw_as<BrushObject>(b, HandleKind::Brush)->data.get();
+                data[0] = object ? object->data.get() : nullptr;
             }
         }
-        return *data[0];
+        return data[0];
     };
+    for (int32_t i = 0; i < polygons; ++i)  // a dead brush refuses the whole call before anything is drawn
+        if (brushes[i] != kNoHandle && !brush_data(brushes[i])) return false;
+    Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
+    if (d->type != DcType::Recording && !c) return false;
     for (int32_t i = 0; i < polygons; points += counts[i], ++i) {
         const int32_t n = counts[i];
         if (brushes[i] != kNoHandle) {
             if (!c || !small_near_polygon(points, n, FillAlternate)) {
                 fill_polygon_region(dc, points, n, FillAlternate, brushes[i]);
             } else {
-                const BrushData& fill = brush_data(brushes[i]);
+                const BrushData& fill = *brush_data(brushes[i]);
                 if (fill_and_trace_block(*c, d->style(), fill, points, n, origin_of(*d))) continue;
                 fill_small_polygon_on(*d, *c, points, n, fill);
             }

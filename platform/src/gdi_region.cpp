@@ -359,18 +359,11 @@ const PolygonRows* known_small_polygon(const Point* pts, size_t n, PixelBox& box
     return known;
 }
 
-bool make_small_polygon_fill(SmallPolygonShape& s, const Point* pts, size_t n, int32_t& dx) {
-    dx = 0;
-    PixelBox box;
-    if (const PolygonRows* known = known_small_polygon(pts, n, box)) {
-        dx = pts[0].x;
-        s.kind = RegionShape::Kind::Polygon;
-        s.whole = true;
-        s.box = box;
-        s.rows = known;
-        return true;
-    }
-    return make_small_polygon(s, pts, n);
+void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const PixelBox& box) {
+    s.kind = RegionShape::Kind::Polygon;
+    s.whole = true;
+    s.box = box;
+    s.rows = &rows;
 }
 
 namespace {

@@ -106,11 +106,11 @@ bool make_small_polygon(SmallPolygonShape& s, const Point* points, size_t n);
 // cache (or holds no pixel). Good until the next small polygon is made on the
 // thread.
 const PolygonRows* known_small_polygon(const Point* points, size_t n, PixelBox& box);
-// The same shape for one fill and nothing else, moved left by dx columns: a
-// figure met lately comes with no edges and the rows of this thread's cache of
-// figures, good until the next small polygon is made on the thread. Fill it
-// with the offset moved right by dx.
-bool make_small_polygon_fill(SmallPolygonShape& s, const Point* points, size_t n, int32_t& dx);
+// Makes in `s`, for one fill and nothing else, the shape of rows
+// known_small_polygon gave with their box: no edges, the cache's rows, columns
+// relative to the polygon's first point (fill it with the offset moved right
+// by that point's column).
+void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const PixelBox& box);
 RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
 
 // Where an edge crosses a row's centre, and its direction.
