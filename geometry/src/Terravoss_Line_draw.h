@@ -74,6 +74,19 @@ public:
         *nextSize_++ = static_cast<int32_t>(n);
     }
 
+    // Polylines of Sizes... points through the points in order: add_each<2, 4>(e)
+    // is add(e[0], e[1]) and then add(e[2], e[3], e[4], e[5]).
+    template <std::size_t... Sizes, std::size_t N>
+    void add_each(const std::array<PtInfo, N>& points) {
+        static_assert((Sizes + ...) == N && ((Sizes >= 2) && ...));
+        constexpr std::size_t polylines = sizeof...(Sizes);
+        if (static_cast<std::size_t>(pointsEnd_ - nextPoint_) < N ||
+            static_cast<std::size_t>(sizesEnd_ - nextSize_) < polylines)
+            grow(2 * points_.size() + N, 2 * sizes_.size() + polylines);
+        nextPoint_ = std::copy(points.begin(), points.end(), nextPoint_);
+        ((*nextSize_++ = static_cast<int32_t>(Sizes)), ...);
+    }
+
     void draw(Handle dc) const {
         const auto polylines = static_cast<int32_t>(nextSize_ - sizes_.data());
         if (polylines > 0) platform::gdi::poly_polyline(dc, points_.data(), sizes_.data(), polylines);

@@ -318,20 +318,22 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
     const int32_t step = platform::round_half_even(fiveU);
     const double back = fiveU - 2.0f;
     if (step < 1) return;
+    // The stroke starts back px before each step's end: for a whole back (as
+    // every style's is), d - back is a whole number and rounds to itself.
+    const bool wholeBack = back == std::floor(back) && std::fabs(back) < 1e6;
+    const int32_t wholePart = wholeBack ? static_cast<int32_t>(back) : 0;
     // Angles from the forward direction: positive turns to the right.
     FigureAim<6> aim({Arm{0.0, unit}, Arm{-kDeg20, reach}, Arm{kDeg50, reach}, Arm{kDeg90, unit},
                       Arm{-kDeg90, unit}, Arm{-kDeg50, reach}});
     const std::size_t room = figure_points(m, step, 6);
     draw_batched(dc, figurePts, figureSizes, room, [&](PolylineBatch& figures) {
         for (int32_t d = step; d <= m - 1; d += step) {
-            const int32_t k = platform::round_half_even(d - back);
+            const int32_t k = wholeBack ? d - wholePart : platform::round_half_even(d - back);
             if (k < 0 || k > d) continue;
             const PtInfo anchor = u[k];
             aim.aim(anchor, u[d]);
             if (aim.shifts(anchor)) {
-                const std::array<PtInfo, 6> e = aim.shifted(anchor);
-                figures.add(e[0], e[1]);
-                figures.add(e[2], e[3], e[4], e[5]);
+                figures.add_each<2, 4>(aim.shifted(anchor));
                 continue;
             }
             // The full computation can fail: the stroke is kept then, as when

@@ -281,6 +281,9 @@ void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offse
 void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines, Offset off);
 // Pens wider than one pixel (render_polyline passes them on).
 void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
+// The same for polylines as render_polylines takes them (their pen is wide).
+void render_wide_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines,
+                           Offset off);
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off);
 void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);

@@ -474,6 +474,22 @@ struct FigureCanvas {
     ptrdiff_t stride;
     int64_t width, height;
     Offset off;
+    // Whether a figure of the cache below is placed by its stored box alone:
+    // the canvas is bigger than any stored figure, and it and the offset are
+    // small enough that a figure whose first point lies on the canvas has its
+    // points exactly as keyed modulo 2^32 (see FigurePixels::Slot::on).
+    bool places;
+
+    FigureCanvas(uint32_t* b, ptrdiff_t s, int64_t w, int64_t h, Offset o)
+        : base(b), stride(s), width(w), height(h), off(o) {
+        constexpr int64_t kSmall = int64_t{1} << 29, kBig = 128;
+        const auto ox = static_cast<uint32_t>(o.x), oy = static_cast<uint32_t>(o.y);
+        const auto w32 = static_cast<uint32_t>(w), h32 = static_cast<uint32_t>(h);
+        offsets_ = Uint4{ox, oy, ox, oy};
+        sizes_ = Uint4{w32, h32, w32, h32};
+        places = (w >= kBig) & (w < kSmall) & (h >= kBig) & (h < kSmall) & (o.x > -kSmall) & (o.x < kSmall) &
+                 (o.y > -kSmall) & (o.y < kSmall);
+    }
 
     // Whether every one of the n points lies on the canvas.
     bool holds(const Point* p, size_t n) const {
@@ -483,7 +499,26 @@ struct FigureCanvas {
             on &= (static_cast<uint64_t>(p[k].x + off.x) < w) & (static_cast<uint64_t>(p[k].y + off.y) < h);
         return on;
     }
+    // holds(p, 2) on a canvas that places figures: there the offset and the
+    // size fit 30 bits, and a coordinate is on the canvas exactly when it is
+    // modulo 2^32.
+    bool holds_two(const Point* p) const {
+        Uint4 two;
+        __builtin_memcpy(&two, p, sizeof two);
+        const Uint4 v = two + offsets_;
+        // 0 <= v < size when v's sign bit is clear and that of v - size set.
+        const Uint4 inside = ~v & (v - sizes_);
+        uint64_t words[2];
+        __builtin_memcpy(words, &inside, sizeof words);
+        constexpr uint64_t kSigns = 0x8000000080000000ull;
+        return (words[0] & words[1] & kSigns) == kSigns;
+    }
     uint32_t* pixel(const Point& q) const { return base + (q.y + off.y) * stride + (q.x + off.x); }
+
+private:
+    using Uint4 = uint32_t __attribute__((vector_size(16)));
+    // The offset and the size, modulo 2^32, for two points at a time.
+    Uint4 offsets_, sizes_;
 };
 
 // The box of a stored figure's points, relative to its first point: a figure
@@ -526,51 +561,122 @@ public:
     static constexpr int32_t kPoints = 6;   // figures of up to this many points
     static constexpr size_t kPixels = 60;   // and this many pixels are kept
 
-    // Draws the figure of n points (2 .. kPoints) when every point lies on the
+    // Draws the figure of N points (2 .. kPoints) when every point lies on the
     // canvas: from the cache, or walked and kept there when small enough.
     // False, drawing nothing, when a point is off the canvas.
-    bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour) {
-        const Key key(p, static_cast<size_t>(n), salt(n, closed, c.stride));
-        Slot& s = slots_[key.slot<kSlotBits>()];
-        const bool exact = keyed_exactly(p[0]);
-        if (exact && matches(s, key, n, closed, c.stride)) {
-            if (!s.box.on(c, p[0])) return false;
-        } else {
-            if (!c.holds(p, static_cast<size_t>(n))) return false;
-            if (!matches(s, key, n, closed, c.stride) && !walk(s, key, p, n, closed, c.stride)) {
-                // Too big to keep: drawn as it is walked.
-                s.count = 0;
-                uint32_t* first = c.pixel(p[0]);
-                for_each_segment(p, n, closed, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
-                    walk_segment(at, c.stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
-                });
-                return true;
-            }
+    template <int32_t N>
+    [[gnu::always_inline]] bool draw(const FigureCanvas& c, const Point* p, bool closed, uint32_t colour) {
+        static_assert(N >= 2 && N <= kPoints);
+        const Shape<N> shape(p);
+        const uint64_t tag = tag_of(N, closed, c.stride);
+        Slot& s = slots_[shape.slot(tag)];
+        if (c.places && s.tag == tag && shape.same(s.key)) {  // met again, the usual case
+            if (!s.on(c, p[0])) return false;
+            put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
+            return true;
         }
-        put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
-        return true;
+        return draw_new(c, p, N, closed, colour, s, tag, shape.chunk, Shape<N>::kChunks);
+    }
+
+    // The same for a figure of n points, 2 <= n <= kPoints.
+    bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour) {
+        switch (n) {
+        case 2: return draw<2>(c, p, closed, colour);
+        case 3: return draw<3>(c, p, closed, colour);
+        case 4: return draw<4>(c, p, closed, colour);
+        case 5: return draw<5>(c, p, closed, colour);
+        default: return draw<6>(c, p, closed, colour);
+        }
     }
 
 private:
     static constexpr int kSlotBits = 9;  // room for the figures of a line, which seldom meet in a slot
-    using Key = FigureKey<kPoints>;
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    static constexpr int kChunks = (kPoints + 1) / 2;
+
+    // The points of a figure relative to the first, modulo 2^32, two to a
+    // vector (x, y, x, y); the lanes past the last point are 0.
+    template <int32_t N>
+    struct Shape {
+        static constexpr int kChunks = (N + 1) / 2;
+        Int4 chunk[kChunks];
+
+        explicit Shape(const Point* p) {
+            const Int4 first{p[0].x, p[0].y, p[0].x, p[0].y};
+            for (int j = 0; j < N / 2; ++j) {
+                Int4 two;
+                __builtin_memcpy(&two, p + 2 * j, sizeof two);
+                chunk[j] = two - first;
+            }
+            if constexpr (N % 2 != 0) chunk[N / 2] = Int4{p[N - 1].x - p[0].x, p[N - 1].y - p[0].y, 0, 0};
+        }
+        size_t slot(uint64_t tag) const {
+            uint64_t hash = tag * 0xD6E8FEB86659FD93ull;
+            for (int j = 0; j < kChunks; ++j) {
+                uint64_t words[2];
+                __builtin_memcpy(words, &chunk[j], sizeof words);
+                // One multiplier a point: the products do not wait on each
+                // other. The first point, relative to itself, is always 0.
+                if (j > 0) hash += words[0] * (0x9E3779B97F4A7C15ull + 4 * j);
+                hash += words[1] * (0x9E3779B97F4A7C17ull + 4 * j);
+            }
+            return hash >> (64 - kSlotBits);
+        }
+        bool same(const Int4* stored) const { return same_chunks(chunk, stored, kChunks); }
+    };
+
+    static bool same_chunks(const Int4* a, const Int4* b, int chunks) {
+        Int4 differ = a[0] ^ b[0];
+        for (int j = 1; j < chunks; ++j) differ |= a[j] ^ b[j];
+        uint64_t words[2];
+        __builtin_memcpy(words, &differ, sizeof words);
+        return (words[0] | words[1]) == 0;
+    }
+
     struct Slot {
-        uint8_t count = 0;  // 0: unused
-        bool closed = false;
-        uint8_t pixels = 0;
-        ptrdiff_t stride = 0;
-        FigureBox box;
-        uint64_t key[kPoints - 1]{};
+        uint64_t tag = 0;       // 0: unused; see tag_of
+        Int4 key[kChunks]{};    // as Shape holds them
+        int32_t left = 0, top = 0;    // the box of the points, relative to the first:
+        int32_t wide = 0, tall = 0;   // its top-left corner and its size less one
+        uint32_t pixels = 0;
         int32_t offsets[kPixels]{};
+
+        // Whether the figure lies on the canvas with its first point at p0,
+        // for a canvas that places figures. A stored figure is at most kPixels
+        // wide and tall, less than the canvas, and its points relative to the
+        // first are as keyed: with p0 on the canvas, |p0.x| and |p0.y| are
+        // below 2^30, so the figure's points are within 2^30 + kPixels of it
+        // and none of them differs from its key by a multiple of 2^32.
+        bool on(const FigureCanvas& c, const Point& p0) const {
+            const int64_t x = p0.x + c.off.x + left, y = p0.y + c.off.y + top;
+            return (static_cast<uint64_t>(x) < static_cast<uint64_t>(c.width - wide)) &
+                   (static_cast<uint64_t>(y) < static_cast<uint64_t>(c.height - tall));
+        }
     };
     Slot slots_[size_t{1} << kSlotBits]{};
 
-    static uint64_t salt(int32_t n, bool closed, ptrdiff_t stride) {
-        return static_cast<uint64_t>(n) * 2 + closed + static_cast<uint64_t>(stride) * 0xD6E8FEB86659FD93ull;
+    // What else a figure's pixels depend on: its row length, point count and
+    // whether it is closed. Never 0.
+    static uint64_t tag_of(int32_t n, bool closed, ptrdiff_t stride) {
+        return static_cast<uint64_t>(stride) << 4 | static_cast<uint64_t>(n) << 1 | closed;
     }
 
-    static bool matches(const Slot& s, const Key& key, int32_t n, bool closed, ptrdiff_t stride) {
-        return s.count == n && s.closed == closed && s.stride == stride && key.same(s.key, static_cast<size_t>(n));
+    // A figure not met lately, or on a canvas that does not place figures by
+    // their box: its points are checked one by one.
+    [[gnu::noinline]] static bool draw_new(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour,
+                                           Slot& s, uint64_t tag, const Int4* key, int chunks) {
+        if (!c.holds(p, static_cast<size_t>(n))) return false;
+        if (!(s.tag == tag && same_chunks(key, s.key, chunks)) && !walk(s, tag, key, chunks, p, n, closed, c.stride)) {
+            // Too big to keep: drawn as it is walked.
+            s.tag = 0;
+            uint32_t* first = c.pixel(p[0]);
+            for_each_segment(p, n, closed, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+                walk_segment(at, c.stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
+            });
+            return true;
+        }
+        put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
+        return true;
     }
 
     // Calls segment(dx, dy, at) for each segment, `at` its start's offset
@@ -584,8 +690,10 @@ private:
         if (closed && n > 2) segment(int64_t{p[0].x} - p[n - 1].x, int64_t{p[0].y} - p[n - 1].y, at(n - 1));
     }
 
-    // Walks the figure into the slot; false when it has more than kPixels pixels.
-    static bool walk(Slot& s, const Key& key, const Point* p, int32_t n, bool closed, ptrdiff_t stride) {
+    // Walks the figure, whose points are all on the canvas, into the slot;
+    // false when it has more than kPixels pixels.
+    static bool walk(Slot& s, uint64_t tag, const Int4* key, int chunks, const Point* p, int32_t n, bool closed,
+                     ptrdiff_t stride) {
         size_t pixels = 0;
         bool fits = true;
         for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
@@ -597,12 +705,13 @@ private:
             walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { s.offsets[pixels++] = static_cast<int32_t>(o); });
         });
         if (!fits) return false;
-        s.count = static_cast<uint8_t>(n);
-        s.closed = closed;
-        s.pixels = static_cast<uint8_t>(pixels);
-        s.stride = stride;
-        s.box = FigureBox::of(p, static_cast<size_t>(n));
-        key.store(s.key, static_cast<size_t>(n));
+        const FigureBox box = FigureBox::of(p, static_cast<size_t>(n));
+        s.tag = tag;
+        std::copy(key, key + chunks, s.key);
+        std::fill(s.key + chunks, s.key + kChunks, Int4{});
+        s.left = box.left, s.top = box.top;
+        s.wide = box.right - box.left, s.tall = box.bottom - box.top;
+        s.pixels = static_cast<uint32_t>(pixels);
         return true;
     }
 };
@@ -924,7 +1033,8 @@ void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offse
 void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines, Offset off) {
     if (!pen_draws(s) || c.width() <= 0) return;
     const PenData& pen = *s.pen;
-    if (pen.width > 1 || pen.style != PenSolid || s.mix != MixCopyPen) {
+    if (pen.width > 1) return render_wide_polylines(c, s, p, counts, polylines, off);
+    if (pen.style != PenSolid || s.mix != MixCopyPen) {
         for (int32_t i = 0; i < polylines; p += counts[i++])
             if (counts[i] >= 2) render_polyline(c, s, p, counts[i], off, false);
         return;
@@ -943,8 +1053,10 @@ void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* 
         if (n < 2) continue;
         bool drawn = false;
         if (n == 2) {
-            drawn = canvas.holds(p, 2);
+            drawn = canvas.places ? canvas.holds_two(p) : canvas.holds(p, 2);
             if (drawn) solid_segment(table, base, stride, p[0].x + off.x, p[0].y + off.y, p[1].x + off.x, p[1].y + off.y, colour);
+        } else if (n == 4) {  // the fork or tick of many patterns: the common case inline
+            drawn = figures.draw<4>(canvas, p, false, colour);
         } else if (n <= FigurePixels::kPoints) {
             drawn = figures.draw_on(canvas, p, n, false, colour);
         }

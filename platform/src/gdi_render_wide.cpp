@@ -528,9 +528,13 @@ namespace {
 
 }  // namespace
 
-void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+namespace {
+
+// One wide polyline: a stored figure that lies on the canvas is stamped here,
+// anything else goes on to the slower paths.
+[[gnu::always_inline]] inline void wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off,
+                                                 bool closed, Scratch& scratch) {
     const int32_t width = s.pen->width;
-    Scratch& scratch = scratch_space();
     const bool keyed = width >= 0 && width <= wide::kStampMaxWidth && figure_key(p, n, width, closed, scratch.key);
     wide::Shape* shape = nullptr;
     if (keyed) {
@@ -549,6 +553,19 @@ void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, 
         }
     }
     render_wide_rest(c, s, p, n, off, closed, keyed, shape, scratch);
+}
+
+}  // namespace
+
+void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
+    wide_polyline(c, s, p, n, off, closed, scratch_space());
+}
+
+void render_wide_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines,
+                           Offset off) {
+    Scratch& scratch = scratch_space();
+    for (int32_t i = 0; i < polylines; p += counts[i++])
+        if (counts[i] >= 2) wide_polyline(c, s, p, counts[i], off, false, scratch);
 }
 
 }  // namespace platform::gdi::detail
