@@ -737,18 +737,6 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
 
 namespace {
 
-// A polygon whose fill needs no region of its own: even-odd, 3 to kFewEdges
-// points, all within the region space.
-bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
-    if (n < 3 || static_cast<size_t>(n) > kFewEdges || !p || fill_mode != FillAlternate) return false;
-    constexpr uint64_t kSpan = 2 * kShapeRegionLimit;
-    bool far = false;  // without a branch a point
-    for (int32_t i = 0; i < n; ++i)
-        far |= static_cast<uint64_t>(int64_t{p[i].x} + kShapeRegionLimit) > kSpan ||
-               static_cast<uint64_t>(int64_t{p[i].y} + kShapeRegionLimit) > kSpan;
-    return !far;
-}
-
 // The fill of a small polygon through a shape of its own, made for this fill
 // only (no handle, no heap block): from the rows known_small_polygon found,
 // `at` then moved by the first point's column, or scanned afresh.
@@ -833,20 +821,35 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
         if (brushes[i] != kNoHandle && !brush_data(brushes[i])) return false;
     Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
     if (d->type != DcType::Recording && !c) return false;
-    for (int32_t i = 0; i < polygons; points += counts[i], ++i) {
+    // The fills of blocks from..end (nullptr for none), a stretch at a time,
+    // for the cache of blocks.
+    constexpr int32_t kStretch = 256;
+    const BrushData* fills[kStretch];
+    int32_t from = 0, end = 0;
+    for (int32_t i = 0; i < polygons;) {
+        if (c) {  // as many blocks as the cache can draw, and then one the general way
+            if (i == end) {
+                from = i, end = i + std::min(kStretch, polygons - i);
+                for (int32_t k = from; k < end; ++k) fills[k - from] = brushes[k] != kNoHandle ? brush_data(brushes[k]) : nullptr;
+            }
+            const int32_t drawn = fill_and_trace_blocks(*c, d->style(), points, counts + i, fills + (i - from), end - i,
+                                                        origin_of(*d));
+            for (const int32_t last = i + drawn; i < last; ++i) points += counts[i];
+            if (i == end) continue;  // the stretch is drawn
+        }
         const int32_t n = counts[i];
         if (brushes[i] != kNoHandle) {
             if (!c || !small_near_polygon(points, n, FillAlternate)) {
                 fill_polygon_region(dc, points, n, FillAlternate, brushes[i]);
-            } else {
-                const BrushData& fill = *brush_data(brushes[i]);
-                if (fill_and_trace_block(*c, d->style(), fill, points, n, origin_of(*d))) continue;
-                fill_small_polygon_on(*d, *c, points, n, fill);
+            } else {  // one the cache of blocks does not draw
+                fill_small_polygon_on(*d, *c, points, n, *brush_data(brushes[i]));
             }
         }
-        if (n < 2) continue;
-        if (c) render_polyline(*c, d->style(), points, n, origin_of(*d), false);
-        else polyline(dc, points, n);
+        if (n >= 2) {
+            if (c) render_polyline(*c, d->style(), points, n, origin_of(*d), false);
+            else polyline(dc, points, n);
+        }
+        points += counts[i++];
     }
     if (c) drew(*d);
     return true;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,26 @@ constexpr int32_t kMaxBitmapSide = 32767;        // pixels along one side
 constexpr int64_t kMaxBitmapPixels = 1LL << 28;  // pixels of one bitmap
 constexpr int32_t kMaxTextBytes = 1 << 20;       // bytes of one text output
 constexpr int64_t kShapeRegionLimit = 1 << 18;   // polygons and ellipses are cut to +-this
+
+// ---- two points at a time -------------------------------------------------
+// The coordinates of two points (x, y, x, y), taken modulo 2^32.
+using PointLanes = uint32_t __attribute__((vector_size(16)));
+
+inline PointLanes two_points(const Point* p) {
+    PointLanes v;
+    static_assert(sizeof v == 2 * sizeof(Point));
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+// The sign bit of each lane set where 0 <= v < size, for sizes below 2^31.
+inline PointLanes lanes_below(PointLanes v, PointLanes size) { return ~v & (v - size); }
+// Whether the sign bit of every lane is set.
+inline bool every_sign(PointLanes v) {
+    uint64_t words[2];
+    std::memcpy(words, &v, sizeof words);
+    constexpr uint64_t kSigns = 0x8000000080000000ull;
+    return (words[0] & words[1] & kSigns) == kSigns;
+}
 
 // ---- colours ---------------------------------------------------------------
 // 0x00BBGGRR <-> the 0xFFRRGGBB pixels of an RGB32 image.
@@ -289,12 +310,33 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 // Scan-converts only the rows and columns of the region that reach the canvas.
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off);
-// Fills a small polygon (3 to kFewEdges points, even-odd, within the region
-// space) with a solid brush and then draws it as an open polyline with a solid
-// thin pen, both in copy mode, when every point lies on the canvas: the same
-// pixels as render_fill_region and render_polyline one after the other. False,
-// drawing nothing, for any other figure, brush or pen.
-bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, const Point* p, int32_t n, Offset off);
+// Fills small polygons (3 to kFewEdges points, even-odd, within the region
+// space), of counts[0], counts[1], ... points one after another, each with the
+// solid brush fills[k] and then draws it as an open polyline with a solid thin
+// pen, both in copy mode: the same pixels as render_fill_region and
+// render_polyline one after the other. From the first block, as long as every
+// point of it lies on the canvas and it is small enough to keep; how many it
+// drew. None for any other pen, and it stops at any other figure or brush
+// (nullptr: none).
+int32_t fill_and_trace_blocks(Canvas& c, const Style& s, const Point* p, const int32_t* counts,
+                              const BrushData* const* fills, int32_t blocks, Offset off);
+// A polygon whose fill needs no region of its own: even-odd, 3 to kFewEdges
+// points, all within the region space.
+inline bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
+    if (n < 3 || static_cast<size_t>(n) > kFewEdges || !p || fill_mode != FillAlternate) return false;
+    // -limit <= x, y <= limit: x + limit below 2 limit + 1, modulo 2^32 as
+    // for any 32-bit point. Two points at a time, with no branch.
+    constexpr auto kLimit = static_cast<uint32_t>(kShapeRegionLimit);
+    const PointLanes limit{kLimit, kLimit, kLimit, kLimit}, span = 2 * limit + 1;
+    PointLanes near = ~PointLanes{};
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) near &= lanes_below(two_points(p + i) + limit, span);
+    if (i < n) {  // the last point, twice
+        const auto x = static_cast<uint32_t>(p[i].x), y = static_cast<uint32_t>(p[i].y);
+        near &= lanes_below(PointLanes{x, y, x, y} + limit, span);
+    }
+    return every_sign(near);
+}
 struct PolygonRows;
 // Fills in one colour the rows of a small polygon whose box (in the rows'
 // coordinates) lies wholly on the canvas once moved by off; false, filling

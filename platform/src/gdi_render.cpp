@@ -427,11 +427,11 @@ inline void solid_segment(const ShortSegments& t, uint32_t* base, ptrdiff_t stri
 // Sets the pixels at the offsets from `first` to one colour.
 inline void put_pixels(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
     const int32_t* end = o + count;
-    for (; end - o >= 4; o += 4) {  // four at a time: the stores do not wait on the loop
-        first[o[0]] = colour;
-        first[o[1]] = colour;
-        first[o[2]] = colour;
-        first[o[3]] = colour;
+    for (; end - o >= 8; o += 8)  // eight at a time: the stores do not wait on the loop
+        for (int k = 0; k < 8; ++k) first[o[k]] = colour;
+    if (end - o >= 4) {
+        for (int k = 0; k < 4; ++k) first[o[k]] = colour;
+        o += 4;
     }
     for (; o != end; ++o) first[*o] = colour;
 }
@@ -485,8 +485,8 @@ struct FigureCanvas {
         constexpr int64_t kSmall = int64_t{1} << 29, kBig = 128;
         const auto ox = static_cast<uint32_t>(o.x), oy = static_cast<uint32_t>(o.y);
         const auto w32 = static_cast<uint32_t>(w), h32 = static_cast<uint32_t>(h);
-        offsets_ = Uint4{ox, oy, ox, oy};
-        sizes_ = Uint4{w32, h32, w32, h32};
+        offsets_ = PointLanes{ox, oy, ox, oy};
+        sizes_ = PointLanes{w32, h32, w32, h32};
         places = (w >= kBig) & (w < kSmall) & (h >= kBig) & (h < kSmall) & (o.x > -kSmall) & (o.x < kSmall) &
                  (o.y > -kSmall) & (o.y < kSmall);
     }
@@ -503,22 +503,13 @@ struct FigureCanvas {
     // size fit 30 bits, and a coordinate is on the canvas exactly when it is
     // modulo 2^32.
     bool holds_two(const Point* p) const {
-        Uint4 two;
-        __builtin_memcpy(&two, p, sizeof two);
-        const Uint4 v = two + offsets_;
-        // 0 <= v < size when v's sign bit is clear and that of v - size set.
-        const Uint4 inside = ~v & (v - sizes_);
-        uint64_t words[2];
-        __builtin_memcpy(words, &inside, sizeof words);
-        constexpr uint64_t kSigns = 0x8000000080000000ull;
-        return (words[0] & words[1] & kSigns) == kSigns;
+        return every_sign(lanes_below(two_points(p) + offsets_, sizes_));
     }
     uint32_t* pixel(const Point& q) const { return base + (q.y + off.y) * stride + (q.x + off.x); }
 
 private:
-    using Uint4 = uint32_t __attribute__((vector_size(16)));
     // The offset and the size, modulo 2^32, for two points at a time.
-    Uint4 offsets_, sizes_;
+    PointLanes offsets_, sizes_;
 };
 
 // The box of a stored figure's points, relative to its first point: a figure
@@ -1064,14 +1055,25 @@ void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* 
     }
 }
 
-bool fill_and_trace_block(Canvas& c, const Style& s, const BrushData& brush, const Point* p, int32_t n, Offset off) {
-    if (n < 3 || static_cast<size_t>(n) > BlockPixels::kPoints || brush.kind != BrushKind::Solid ||
-        s.mix != MixCopyPen || !pen_draws(s) || s.pen->style != PenSolid || s.pen->width > 1)
-        return false;
+int32_t fill_and_trace_blocks(Canvas& c, const Style& s, const Point* p, const int32_t* counts,
+                              const BrushData* const* fills, int32_t blocks, Offset off) {
+    if (s.mix != MixCopyPen || !pen_draws(s) || s.pen->style != PenSolid || s.pen->width > 1 || c.width() <= 0)
+        return 0;
     c.prepare_direct();
-    // Every point on the canvas, so every pixel of the outline and of the fill.
     const FigureCanvas canvas{c.row(0), c.stride_pixels(), c.width(), c.height(), off};
-    return block_pixels().draw_on(canvas, p, static_cast<size_t>(n), to_pixel(brush.colour), to_pixel(s.pen->colour));
+    BlockPixels& cache = block_pixels();
+    const uint32_t pen = to_pixel(s.pen->colour);
+    int32_t k = 0;
+    for (; k < blocks; p += counts[k++]) {
+        const int32_t n = counts[k];
+        const BrushData* fill = fills[k];
+        // Every point on the canvas, so every pixel of the outline and of the fill.
+        if (!fill || fill->kind != BrushKind::Solid || !small_near_polygon(p, n, FillAlternate) ||
+            static_cast<size_t>(n) > BlockPixels::kPoints ||
+            !cache.draw_on(canvas, p, static_cast<size_t>(n), to_pixel(fill->colour), pen))
+            break;
+    }
+    return k;
 }
 
 void render_polygon(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off) {
