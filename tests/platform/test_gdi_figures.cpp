@@ -367,10 +367,100 @@ TEST(FigureCalls, FillAndTracePolygonsRefusesBadArguments) {
     delete_object(good);
 }
 
+// Many figures that differ only in one point, drawn once and then again, so
+// that some share a slot of the cache and push each other out: each is drawn
+// as its own points say, whichever point it is that differs.
+TEST(FigureCalls, FiguresThatDifferInOnePointAreNotMixedUp) {
+    for (size_t n = 3; n <= 6; ++n) {
+        std::vector<Point> base(n);
+        for (size_t k = 0; k < n; ++k) base[k] = Point{static_cast<int32_t>(k % 3) * 4 - 4, static_cast<int32_t>(k / 3) * 5 - 3};
+        for (size_t moved_point : {size_t{2}, n - 1}) {
+            std::vector<std::vector<Point>> variants;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx) {
+                    std::vector<Point> p = base;
+                    p[moved_point] = Point{dx, dy};
+                    variants.push_back(p);
+                }
+            for (int round = 0; round < 2; ++round) {
+                Surface a(182, 182), b(182, 182);
+                for (Surface* s : {&a, &b}) {
+                    ScopedPen pen(s->dc, PenSolid, 1, kRed);
+                    for (size_t i = 0; i < variants.size(); ++i) {  // each in a cell of its own
+                        const Point cell{7 + 14 * static_cast<int32_t>(i % 13), 7 + 14 * static_cast<int32_t>(i / 13)};
+                        const auto p = s == &a ? moved(variants[i], cell) : doubled(moved(variants[i], cell));
+                        polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+                    }
+                }
+                ASSERT_EQ(a.image(), b.image()) << n << " points, point " << moved_point << " moved, round " << round;
+            }
+        }
+    }
+}
+
+// A tall figure kept on a tall surface, then met on a short one of the same
+// row length, where it reaches past the bottom: it is cut there, as the long
+// way cuts it.
+TEST(FigureCalls, AFigureKeptOnATallSurfaceIsCutOnAShortOne) {
+    const std::vector<Point> tall = {{10, 2}, {10, 57}, {14, 57}};
+    for (int height : {30, 100}) {  // below the figure's height, and below the size that places by box
+        Surface keep(150, 200), a(150, height), b(150, height);
+        for (Surface* s : {&keep, &a, &b}) {
+            ScopedPen pen(s->dc, PenSolid, 1, kRed);
+            const auto p = s == &b ? doubled(tall) : tall;
+            polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+        }
+        EXPECT_EQ(a.image(), b.image()) << "height " << height;
+    }
+}
+
+// A long railway in one call, its blocks taken a stretch at a time: blocks
+// the cache cannot draw (off the surface, with no brush, too big to keep)
+// fall in the middle of a stretch and on its ends, and each block still
+// draws in turn as it does on its own.
+TEST(FigureCalls, FillAndTracePolygonsOverManyBlocks) {
+    std::vector<Point> all;
+    std::vector<int32_t> counts;
+    std::vector<bool> filled;
+    for (int i = 0; i < 700; ++i) {  // each in a cell of its own, 10 px square
+        const int x = 3 + 10 * (i % 30), y = 10 * (i / 30);
+        Point a{x, y}, b{x + 6, y + 4};
+        if (i % 97 == 0) b = Point{x + 70, y + 50};  // too big to keep
+        if (i % 256 == 0) a = Point{-30, y};         // reaching off the surface, first of a stretch
+        const Point block[5] = {a, b, {b.x - 3, b.y + 4}, {a.x - 3, a.y + 4}, a};
+        all.insert(all.end(), block, block + 5);
+        counts.push_back(5);
+        filled.push_back(i % 256 != 200 && i % 41 != 7);  // some with no brush
+    }
+    const Handle white = create_solid_brush(kWhite), blue = create_solid_brush(kBlue);
+    std::vector<Handle> brushes;
+    for (size_t i = 0; i < counts.size(); ++i) brushes.push_back(!filled[i] ? kNoHandle : i % 2 ? blue : white);
+    Surface a(300, 240, kBlack), b(300, 240, kBlack);
+    for (Surface* s : {&a, &b}) {
+        ScopedPen pen(s->dc, PenSolid, 1, kRed);
+        for (int round = 0; round < 2; ++round) {
+            if (s == &a) {
+                EXPECT_TRUE(fill_and_trace_polygons(s->dc, all.data(), counts.data(), brushes.data(),
+                                                    static_cast<int32_t>(counts.size())));
+                continue;
+            }
+            for (size_t i = 0; i < counts.size(); ++i) {
+                const Point* p = all.data() + 5 * i;
+                if (brushes[i] != kNoHandle) fill_polygon_region(s->dc, p, 5, FillAlternate, brushes[i]);
+                polyline(s->dc, p, 5);
+            }
+        }
+    }
+    EXPECT_EQ(a.image(), b.image());
+    delete_object(white);
+    delete_object(blue);
+}
+
 // ---- thin figures met again --------------------------------------------------------
 
 // Small thin figures (2 to 6 points, open and closed) drawn at many places,
-// on surfaces of two widths (so two row lengths), next to the surface's edges
+// on surfaces of two widths (so two row lengths) and on one big enough for
+// figures met again to be placed by their box, next to the surface's edges
 // and partly off it: each time they set the pixels the same figure sets when
 // drawn the long way.
 TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
@@ -387,16 +477,40 @@ TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
         for (Point& q : p) q = Point{coord(random), coord(random)};
         figures.push_back(p);
     }
-    const Point places[] = {{12, 12}, {30, 20}, {12, 12}, {9, 9}, {-3, 14}, {14, 33}};
-    for (int width : {40, 47}) {
+    // Figures of each count, then the same with one coordinate of one point
+    // moved by a pixel: each is a figure of its own.
+    for (size_t n = 2; n <= 6; ++n) {
+        std::vector<Point> base(n);
+        for (size_t k = 0; k < n; ++k) base[k] = Point{static_cast<int32_t>(3 * k) - 5, static_cast<int32_t>(k * k % 7) - 3};
+        figures.push_back(base);
+        for (size_t k = 1; k < n; ++k)
+            for (bool y : {false, true}) {
+                std::vector<Point> p = base;
+                (y ? p[k].y : p[k].x) += 1;
+                figures.push_back(p);
+            }
+    }
+    struct Size {
+        int width, height;
+        std::vector<Point> places;
+    };
+    const std::vector<Point> small = {{12, 12}, {30, 20}, {12, 12}, {9, 9}, {-3, 14}, {14, 33}};
+    const Size sizes[] = {
+        {40, 36, small},
+        {47, 36, small},
+        // Big enough that a figure met again is placed by its stored box alone.
+        {150, 130, {{70, 60}, {141, 121}, {70, 60}, {4, 3}, {-3, 64}, {145, 20}, {60, 126}, {150, 130}, {9, -8}}},
+    };
+    for (const Size& size : sizes) {
+        const int width = size.width;
         for (const auto& f : figures) {
             for (bool closed : {false, true}) {
                 if (closed && f.size() < 3) continue;  // an outline of two points has no closing segment
-                Surface a(width, 36), b(width, 36);
+                Surface a(width, size.height), b(width, size.height);
                 for (Surface* s : {&a, &b}) {
                     ScopedPen pen(s->dc, PenSolid, 1, kRed);
                     const Handle old = select_object(s->dc, stock_object(StockNullBrush));
-                    for (const Point& at : places) {
+                    for (const Point& at : size.places) {
                         const auto p = s == &a ? moved(f, at) : doubled(moved(f, at));
                         const auto n = static_cast<int32_t>(p.size());
                         closed ? polygon(s->dc, p.data(), n) : polyline(s->dc, p.data(), n);
@@ -407,6 +521,52 @@ TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
                     << ::testing::PrintToString(f) << (closed ? " closed" : " open") << " width " << width;
             }
         }
+    }
+}
+
+// The figures of one poly_polyline call (strokes of two points, forks of
+// four and others) on a surface big enough that figures met again are placed
+// by their stored box: next to and across every edge, under viewport origins
+// near and far (past 2^29 the box alone no longer places them), each call
+// twice so the second comes from the cache.
+TEST(FigureCalls, FiguresOfOneCallOnALargeSurface) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> coord(-9, 9), count(2, 6);
+    std::vector<std::vector<Point>> figures = {{{0, 0}, {4, -2}}, {{0, 0}, {-3, 1}, {0, 4}, {3, 2}}};
+    for (int i = 0; i < 60; ++i) {
+        std::vector<Point> p(static_cast<size_t>(count(random)));
+        for (Point& q : p) q = Point{coord(random), coord(random)};
+        figures.push_back(p);
+    }
+    const Point places[] = {{70, 60}, {141, 121}, {4, 3}, {-3, 64}, {145, 20}, {60, 126}, {149, 129}, {9, -8}, {0, 0}};
+    std::vector<Point> all, apart;
+    std::vector<int32_t> counts;
+    for (const auto& f : figures)
+        for (const Point& at : places) {
+            const auto p = moved(f, at);
+            all.insert(all.end(), p.begin(), p.end());
+            counts.push_back(static_cast<int32_t>(p.size()));
+        }
+    for (const Point origin : {Point{0, 0}, Point{-7, 4}, Point{1 << 28, -(1 << 28) + 5}, Point{(1 << 29) + 3, 0}}) {
+        Surface a(150, 130), b(150, 130);
+        for (Surface* s : {&a, &b}) {
+            ScopedPen pen(s->dc, PenSolid, 1, kRed);
+            set_viewport_origin(s->dc, origin.x, origin.y);
+            const auto logical = moved(all, Point{-origin.x, -origin.y});
+            for (int round = 0; round < 2; ++round) {
+                if (s == &a) {
+                    EXPECT_TRUE(poly_polyline(s->dc, logical.data(), counts.data(), static_cast<int32_t>(counts.size())));
+                    continue;
+                }
+                const Point* p = logical.data();
+                for (int32_t n : counts) {  // the long way: every point looked at
+                    const auto d = doubled(std::vector<Point>(p, p + n));
+                    polyline(s->dc, d.data(), static_cast<int32_t>(d.size()));
+                    p += n;
+                }
+            }
+        }
+        ASSERT_EQ(a.image(), b.image()) << "origin " << origin.x << "," << origin.y;
     }
 }
 
@@ -465,11 +625,12 @@ TEST(FigureCalls, FarFiguresAreNotTakenForNearOnes) {
     const std::vector<Point> far = {{kMax - 4, 10}, {kMin, 13}, {kMax - 2, 18}, {kMax - 4, 10}};
     const Point origin{-(kMax - 14), 0};  // the first point at x = 10
     const Handle brush = create_solid_brush(kBlue);
-    for (int pass = 0; pass < 2; ++pass) {  // the far figure after the near one is kept, then before
-        Surface a(40, 36), b(40, 36);
+    for (int pass = 0; pass < 4; ++pass) {  // the far figure after the near one is kept, then before
+        const int width = pass < 2 ? 40 : 150, height = pass < 2 ? 36 : 130;  // then on a surface that places by box
+        Surface a(width, height), b(width, height);
         for (Surface* s : {&a, &b}) {
             ScopedPen pen(s->dc, PenSolid, 1, kRed);
-            if (pass == 0) {
+            if (pass % 2 == 0) {
                 polyline(s->dc, near.data(), 4);
                 const int32_t four[1] = {4};
                 fill_and_trace_polygons(s->dc, near.data(), four, &brush, 1);
@@ -477,6 +638,8 @@ TEST(FigureCalls, FarFiguresAreNotTakenForNearOnes) {
             set_viewport_origin(s->dc, origin.x, origin.y);
             const auto p = s == &a ? far : doubled(far);  // the long way: every point looked at
             polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+            const int32_t counts[1] = {static_cast<int32_t>(p.size())};
+            poly_polyline(s->dc, p.data(), counts, 1);
             if (s == &a) {
                 const int32_t four[1] = {4};
                 fill_and_trace_polygons(s->dc, far.data(), four, &brush, 1);
