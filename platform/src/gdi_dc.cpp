@@ -496,15 +496,27 @@ bool polyline(Handle dc, const Point* points, int32_t count) {
     return true;
 }
 
+namespace {
+
+// Whether counts[0 .. n - 1] (n <= kMaxPoints) are none of them negative and
+// add up to at most kMaxPoints, with the points there when there are any.
+// Without a branch a count: there is one a figure of a pattern.
+bool valid_counts(const Point* points, const int32_t* counts, int32_t n) {
+    int64_t total = 0;
+    int32_t lowest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        total += counts[i];
+        lowest = std::min(lowest, counts[i]);
+    }
+    return lowest >= 0 && total <= kMaxPoints && (total == 0 || points);
+}
+
+}  // namespace
+
 bool poly_polyline(Handle dc, const Point* points, const int32_t* counts, int32_t polylines) {
     DcObject* d = find_dc(dc);
     if (!d || polylines < 0 || polylines > kMaxPoints || (polylines > 0 && !counts)) return false;
-    int64_t total = 0;
-    for (int32_t i = 0; i < polylines; ++i) {
-        if (counts[i] < 0) return false;
-        total += counts[i];
-    }
-    if (total > kMaxPoints || (total > 0 && !points)) return false;
+    if (!valid_counts(points, counts, polylines)) return false;
     if (d->type == DcType::Recording) {
         const int64_t reach = pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr);
         for (int32_t i = 0; i < polylines; points += counts[i], ++i) {
@@ -795,12 +807,7 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
                              int32_t polygons) {
     DcObject* d = find_dc(dc);
     if (!d || polygons < 0 || polygons > kMaxPoints || (polygons > 0 && (!counts || !brushes))) return false;
-    int64_t total = 0;
-    for (int32_t i = 0; i < polygons; ++i) {
-        if (counts[i] < 0) return false;
-        total += counts[i];
-    }
-    if (total > kMaxPoints || (total > 0 && !points)) return false;
+    if (!valid_counts(points, counts, polygons)) return false;
     // The brushes, each looked up once while the blocks alternate between two
     // (nullptr for a dead one).
     Handle last[2] = {kNoHandle, kNoHandle};

@@ -365,25 +365,42 @@ public:
     static constexpr int kReach = 10;
     static constexpr int kSlots = 10;
 
-    // Whether the segment by (dx, dy) is in the table: short, and not of no
-    // length (which sets no pixel at all).
-    static bool holds(int64_t dx, int64_t dy) {
-        return static_cast<uint64_t>(dx + kReach) <= 2 * kReach && static_cast<uint64_t>(dy + kReach) <= 2 * kReach &&
-               (dx | dy) != 0;
-    }
-    // Draws the segment from px by (dx, dy), which holds() (without its last pixel).
-    void draw(uint32_t* px, int64_t dx, int64_t dy, uint32_t colour) const {
-        const int32_t* o = table_[(dy + kReach) * kSide + (dx + kReach)].offsets;
-        // Unrolled, a fixed count of stores by the segment's length: 4, 8 or
-        // kSlots (the slots past its pixels repeat its start).
-        const int64_t steps = std::max(std::abs(dx), std::abs(dy));
-        if (steps <= 4) {
-            for (int i = 0; i < 4; ++i) px[o[i]] = colour;
-        } else if (steps <= 8) {
-            for (int i = 0; i < 8; ++i) px[o[i]] = colour;
-        } else {
-            for (int i = 0; i < kSlots; ++i) px[o[i]] = colour;
+    // Draws the segment from px by (dx, dy), as solid_segment does: a short
+    // one from the table, a longer one walked.
+    void draw(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy, uint32_t colour) const {
+        if (static_cast<uint64_t>(dx + kReach) > 2 * kReach || static_cast<uint64_t>(dy + kReach) > 2 * kReach) {
+            walk_segment(0, stride, dx, dy, [=](ptrdiff_t at) { px[at] = colour; });
+            return;
         }
+        const size_t k = static_cast<size_t>((dy + kReach) * kSide + (dx + kReach));
+        const int32_t* o = table_[k].offsets;
+        // Unrolled, a fixed count of stores by the segment's length: 4, 8 or
+        // kSlots (the slots past its pixels repeat its start); none for a
+        // segment of no length.
+        switch (stores_[k]) {
+        case 4:
+            for (int i = 0; i < 4; ++i) px[o[i]] = colour;
+            break;
+        case 8:
+            for (int i = 0; i < 8; ++i) px[o[i]] = colour;
+            break;
+        case kSlots:
+            for (int i = 0; i < kSlots; ++i) px[o[i]] = colour;
+            break;
+        default:
+            break;
+        }
+    }
+    // Draws the polyline of n points from `first`, the pixel of p[0], each
+    // segment as draw() does (closed: back to the first point too).
+    void draw_polyline(uint32_t* first, ptrdiff_t stride, const Point* p, int32_t n, bool closed, uint32_t colour) const {
+        uint32_t* px = first;
+        for (int32_t i = 0; i + 1 < n; ++i) {
+            const int64_t dx = int64_t{p[i + 1].x} - p[i].x, dy = int64_t{p[i + 1].y} - p[i].y;
+            draw(px, stride, dx, dy, colour);
+            px += dy * stride + dx;
+        }
+        if (closed && n > 2) draw(px, stride, int64_t{p[0].x} - p[n - 1].x, int64_t{p[0].y} - p[n - 1].y, colour);
     }
     // The table for rows of `stride` pixels, made again when the length changes.
     const ShortSegments& for_stride(ptrdiff_t stride) {
@@ -397,16 +414,19 @@ private:
         int32_t offsets[kSlots];
     };
     Entry table_[kSide * kSide]{};
-    ptrdiff_t stride_ = 0;  // 0: not made yet
+    uint8_t stores_[kSide * kSide]{};  // the stores of each entry: 0, 4, 8 or kSlots
+    ptrdiff_t stride_ = 0;             // 0: not made yet
 
     void build(ptrdiff_t stride) {
         stride_ = stride;
         for (int dy = -kReach; dy <= kReach; ++dy)
             for (int dx = -kReach; dx <= kReach; ++dx) {
-                Entry& e = table_[(dy + kReach) * kSide + (dx + kReach)];
+                const int k = (dy + kReach) * kSide + (dx + kReach);
+                Entry& e = table_[k];
                 int n = 0;
                 walk_segment(0, stride, dx, dy, [&](ptrdiff_t at) { e.offsets[n++] = static_cast<int32_t>(at); });
                 for (int i = n; i < kSlots; ++i) e.offsets[i] = 0;  // the start, set again
+                stores_[k] = static_cast<uint8_t>(n == 0 ? 0 : n <= 4 ? 4 : n <= 8 ? 8 : kSlots);
             }
     }
 };
@@ -416,16 +436,8 @@ private:
     return table;
 }
 
-// A solid segment in copy mode as solid_segment draws it, short ones from the table.
-inline void solid_segment(const ShortSegments& t, uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1,
-                          int64_t y1, uint32_t colour) {
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    if (ShortSegments::holds(dx, dy)) t.draw(base + y0 * stride + x0, dx, dy, colour);
-    else solid_segment(base, stride, x0, y0, x1, y1, colour);
-}
-
 // Sets the pixels at the offsets from `first` to one colour.
-inline void put_pixels(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
+[[gnu::always_inline]] inline void put_pixels(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
     const int32_t* end = o + count;
     for (; end - o >= 8; o += 8)  // eight at a time: the stores do not wait on the loop
         for (int k = 0; k < 8; ++k) first[o[k]] = colour;
@@ -479,6 +491,10 @@ struct FigureCanvas {
     // small enough that a figure whose first point lies on the canvas has its
     // points exactly as keyed modulo 2^32 (see FigurePixels::Slot::on).
     bool places;
+    // Whether the size and the offset are below 2^29: then a point's
+    // coordinates plus the offset, worked modulo 2^32, are on the canvas
+    // exactly when they are in fact (holds_two, holds_all).
+    bool lanes;
 
     FigureCanvas(uint32_t* b, ptrdiff_t s, int64_t w, int64_t h, Offset o)
         : base(b), stride(s), width(w), height(h), off(o) {
@@ -487,8 +503,8 @@ struct FigureCanvas {
         const auto w32 = static_cast<uint32_t>(w), h32 = static_cast<uint32_t>(h);
         offsets_ = PointLanes{ox, oy, ox, oy};
         sizes_ = PointLanes{w32, h32, w32, h32};
-        places = (w >= kBig) & (w < kSmall) & (h >= kBig) & (h < kSmall) & (o.x > -kSmall) & (o.x < kSmall) &
-                 (o.y > -kSmall) & (o.y < kSmall);
+        lanes = (w < kSmall) & (h < kSmall) & (o.x > -kSmall) & (o.x < kSmall) & (o.y > -kSmall) & (o.y < kSmall);
+        places = lanes & (w >= kBig) & (h >= kBig);
     }
 
     // Whether every one of the n points lies on the canvas.
@@ -499,11 +515,19 @@ struct FigureCanvas {
             on &= (static_cast<uint64_t>(p[k].x + off.x) < w) & (static_cast<uint64_t>(p[k].y + off.y) < h);
         return on;
     }
-    // holds(p, 2) on a canvas that places figures: there the offset and the
-    // size fit 30 bits, and a coordinate is on the canvas exactly when it is
-    // modulo 2^32.
-    bool holds_two(const Point* p) const {
-        return every_sign(lanes_below(two_points(p) + offsets_, sizes_));
+    // holds(p, 2), on a canvas with lanes.
+    bool holds_two(const Point* p) const { return every_sign(lanes_below(two_points(p) + offsets_, sizes_)); }
+    // holds(p, n) for any n, two points at a time on a canvas with lanes.
+    bool holds_all(const Point* p, int32_t n) const {
+        if (!lanes) return holds(p, static_cast<size_t>(n));
+        PointLanes on = ~PointLanes{};
+        int32_t i = 0;
+        for (; i + 2 <= n; i += 2) on &= lanes_below(two_points(p + i) + offsets_, sizes_);
+        if (i < n) {  // the last point, twice
+            const Point last[2] = {p[i], p[i]};
+            on &= lanes_below(two_points(last) + offsets_, sizes_);
+        }
+        return every_sign(on);
     }
     uint32_t* pixel(const Point& q) const { return base + (q.y + off.y) * stride + (q.x + off.x); }
 
@@ -552,36 +576,48 @@ public:
     static constexpr int32_t kPoints = 6;   // figures of up to this many points
     static constexpr size_t kPixels = 60;   // and this many pixels are kept
 
+    // What a figure's points draw: one open polyline through them all, its
+    // outline closed back to the first point, or (2 <= form <= N - 2) an open
+    // polyline through the first `form` points and another through the rest.
+    static constexpr int32_t kOpen = 0, kClosed = -1;
+
     // Draws the figure of N points (2 .. kPoints) when every point lies on the
     // canvas: from the cache, or walked and kept there when small enough.
     // False, drawing nothing, when a point is off the canvas.
     template <int32_t N>
-    [[gnu::always_inline]] bool draw(const FigureCanvas& c, const Point* p, bool closed, uint32_t colour) {
+    [[gnu::always_inline]] bool draw(const FigureCanvas& c, const Point* p, int32_t form, uint32_t colour) {
         static_assert(N >= 2 && N <= kPoints);
         const Shape<N> shape(p);
-        const uint64_t tag = tag_of(N, closed, c.stride);
-        Slot& s = slots_[shape.slot(tag)];
-        if (c.places && s.tag == tag && shape.same(s.key)) {  // met again, the usual case
-            if (!s.on(c, p[0])) return false;
-            put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
-            return true;
+        const uint64_t tag = tag_of(N, form, c.stride);
+        Slot* set = &slots_[shape.slot(tag) * kWays];
+        if (c.places) {  // met again, the usual case
+            for (size_t way = 0; way < kWays; ++way) {
+                const Slot& s = set[way];
+                if (s.tag != tag || !shape.same(s.key)) continue;
+                if (!s.on(c, p[0])) return false;
+                put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
+                return true;
+            }
         }
-        return draw_new(c, p, N, closed, colour, s, tag, shape.chunk, Shape<N>::kChunks);
+        return draw_new(c, p, N, form, colour, set, tag, shape.chunk, Shape<N>::kChunks);
     }
 
     // The same for a figure of n points, 2 <= n <= kPoints.
-    bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour) {
+    bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, int32_t form, uint32_t colour) {
         switch (n) {
-        case 2: return draw<2>(c, p, closed, colour);
-        case 3: return draw<3>(c, p, closed, colour);
-        case 4: return draw<4>(c, p, closed, colour);
-        case 5: return draw<5>(c, p, closed, colour);
-        default: return draw<6>(c, p, closed, colour);
+        case 2: return draw<2>(c, p, form, colour);
+        case 3: return draw<3>(c, p, form, colour);
+        case 4: return draw<4>(c, p, form, colour);
+        case 5: return draw<5>(c, p, form, colour);
+        default: return draw<6>(c, p, form, colour);
         }
     }
 
 private:
-    static constexpr int kSlotBits = 9;  // room for the figures of a line, which seldom meet in a slot
+    // Room for the figures of a line, which seldom meet in a set; two that do
+    // take its two slots.
+    static constexpr int kSetBits = 8;
+    static constexpr size_t kWays = 2;
     using Int4 = int32_t __attribute__((vector_size(16)));
     static constexpr int kChunks = (kPoints + 1) / 2;
 
@@ -611,7 +647,7 @@ private:
                 if (j > 0) hash += words[0] * (0x9E3779B97F4A7C15ull + 4 * j);
                 hash += words[1] * (0x9E3779B97F4A7C17ull + 4 * j);
             }
-            return hash >> (64 - kSlotBits);
+            return hash >> (64 - kSetBits);
         }
         bool same(const Int4* stored) const { return same_chunks(chunk, stored, kChunks); }
     };
@@ -634,7 +670,7 @@ private:
 
         // Whether the figure lies on the canvas with its first point at p0,
         // for a canvas that places figures. A stored figure is at most kPixels
-        // wide and tall, less than the canvas, and its points relative to the
+        // wide and tall (see walk), less than the canvas, and its points relative to the
         // first are as keyed: with p0 on the canvas, |p0.x| and |p0.y| are
         // below 2^30, so the figure's points are within 2^30 + kPixels of it
         // and none of them differs from its key by a multiple of 2^32.
@@ -644,24 +680,35 @@ private:
                    (static_cast<uint64_t>(y) < static_cast<uint64_t>(c.height - tall));
         }
     };
-    Slot slots_[size_t{1} << kSlotBits]{};
+    Slot slots_[kWays << kSetBits]{};  // set k in slots kWays * k, kWays * k + 1
 
     // What else a figure's pixels depend on: its row length, point count and
-    // whether it is closed. Never 0.
-    static uint64_t tag_of(int32_t n, bool closed, ptrdiff_t stride) {
-        return static_cast<uint64_t>(stride) << 4 | static_cast<uint64_t>(n) << 1 | closed;
+    // form. Never 0.
+    static uint64_t tag_of(int32_t n, int32_t form, ptrdiff_t stride) {
+        return static_cast<uint64_t>(stride) << 8 | static_cast<uint64_t>(form + 1) << 4 | static_cast<uint64_t>(n);
     }
 
     // A figure not met lately, or on a canvas that does not place figures by
-    // their box: its points are checked one by one.
-    [[gnu::noinline]] static bool draw_new(const FigureCanvas& c, const Point* p, int32_t n, bool closed, uint32_t colour,
-                                           Slot& s, uint64_t tag, const Int4* key, int chunks) {
+    // their box: its points are checked one by one. A new one goes into the
+    // first slot of its set, the figure there into the second.
+    [[gnu::noinline]] static bool draw_new(const FigureCanvas& c, const Point* p, int32_t n, int32_t form, uint32_t colour,
+                                           Slot* set, uint64_t tag, const Int4* key, int chunks) {
         if (!c.holds(p, static_cast<size_t>(n))) return false;
-        if (!(s.tag == tag && same_chunks(key, s.key, chunks)) && !walk(s, tag, key, chunks, p, n, closed, c.stride)) {
+        Slot* known = nullptr;
+        for (size_t way = 0; way < kWays; ++way)
+            if (set[way].tag == tag && same_chunks(key, set[way].key, chunks)) known = &set[way];
+        if (known) {
+            put_pixels(c.pixel(p[0]), known->offsets, known->pixels, colour);
+            return true;
+        }
+        static_assert(kWays == 2);
+        Slot& s = set[0];
+        if (s.tag != 0) set[1] = s;
+        if (!walk(s, tag, key, chunks, p, n, form, c.stride)) {
             // Too big to keep: drawn as it is walked.
             s.tag = 0;
             uint32_t* first = c.pixel(p[0]);
-            for_each_segment(p, n, closed, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+            for_each_segment(p, n, form, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
                 walk_segment(at, c.stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
             });
             return true;
@@ -673,21 +720,23 @@ private:
     // Calls segment(dx, dy, at) for each segment, `at` its start's offset
     // from the first point.
     template <class Segment>
-    static void for_each_segment(const Point* p, int32_t n, bool closed, ptrdiff_t stride, Segment segment) {
+    static void for_each_segment(const Point* p, int32_t n, int32_t form, ptrdiff_t stride, Segment segment) {
         auto at = [&](int32_t i) {
             return static_cast<ptrdiff_t>(int64_t{p[i].y} - p[0].y) * stride + (int64_t{p[i].x} - p[0].x);
         };
-        for (int32_t i = 0; i + 1 < n; ++i) segment(int64_t{p[i + 1].x} - p[i].x, int64_t{p[i + 1].y} - p[i].y, at(i));
-        if (closed && n > 2) segment(int64_t{p[0].x} - p[n - 1].x, int64_t{p[0].y} - p[n - 1].y, at(n - 1));
+        for (int32_t i = 0; i + 1 < n; ++i)
+            if (i + 1 != form) segment(int64_t{p[i + 1].x} - p[i].x, int64_t{p[i + 1].y} - p[i].y, at(i));
+        if (form == kClosed && n > 2) segment(int64_t{p[0].x} - p[n - 1].x, int64_t{p[0].y} - p[n - 1].y, at(n - 1));
     }
 
     // Walks the figure, whose points are all on the canvas, into the slot;
-    // false when it has more than kPixels pixels.
-    static bool walk(Slot& s, uint64_t tag, const Int4* key, int chunks, const Point* p, int32_t n, bool closed,
+    // false when it has more than kPixels pixels or, of two polylines, is
+    // wider or taller than that.
+    static bool walk(Slot& s, uint64_t tag, const Int4* key, int chunks, const Point* p, int32_t n, int32_t form,
                      ptrdiff_t stride) {
         size_t pixels = 0;
         bool fits = true;
-        for_each_segment(p, n, closed, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+        for_each_segment(p, n, form, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
             const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
             if (!fits || steps > static_cast<int64_t>(kPixels - pixels)) {
                 fits = false;
@@ -695,8 +744,9 @@ private:
             }
             walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { s.offsets[pixels++] = static_cast<int32_t>(o); });
         });
-        if (!fits) return false;
         const FigureBox box = FigureBox::of(p, static_cast<size_t>(n));
+        constexpr auto kSide = static_cast<int32_t>(kPixels);
+        if (!fits || box.right - box.left > kSide || box.bottom - box.top > kSide) return false;
         s.tag = tag;
         std::copy(key, key + chunks, s.key);
         std::fill(s.key + chunks, s.key + kChunks, Int4{});
@@ -809,15 +859,10 @@ bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_
     uint32_t* base = c.row(0);
     const ptrdiff_t stride = c.stride_pixels();
     const FigureCanvas canvas{base, stride, c.width(), c.height(), off};
-    if (n <= FigurePixels::kPoints) return figure_pixels().draw_on(canvas, p, n, closed, colour);
-    const uint64_t w = static_cast<uint64_t>(c.width()), h = static_cast<uint64_t>(c.height());
-    for (int32_t i = 0; i < n; ++i)  // a long polyline: stop at the first point off the canvas
-        if (static_cast<uint64_t>(p[i].x + off.x) >= w || static_cast<uint64_t>(p[i].y + off.y) >= h) return false;
-    const ShortSegments& table = short_segments().for_stride(stride);
-    for (int32_t i = 0; i + 1 < n; ++i)
-        solid_segment(table, base, stride, p[i].x + off.x, p[i].y + off.y, p[i + 1].x + off.x, p[i + 1].y + off.y, colour);
-    if (closed && n > 2)
-        solid_segment(table, base, stride, p[n - 1].x + off.x, p[n - 1].y + off.y, p[0].x + off.x, p[0].y + off.y, colour);
+    if (n <= FigurePixels::kPoints)
+        return figure_pixels().draw_on(canvas, p, n, closed ? FigurePixels::kClosed : FigurePixels::kOpen, colour);
+    if (!canvas.holds_all(p, n)) return false;
+    short_segments().for_stride(stride).draw_polyline(canvas.pixel(p[0]), stride, p, n, closed, colour);
     return true;
 }
 
@@ -1042,14 +1087,22 @@ void render_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* 
     for (int32_t i = 0; i < polylines; p += counts[i++]) {
         const int32_t n = counts[i];
         if (n < 2) continue;
+        // Two short polylines one after the other, as a pattern's figure of
+        // two strokes: one figure of two parts, drawn in one go.
+        const int32_t next = i + 1 < polylines ? counts[i + 1] : 0;
+        if (next >= 2 && n + next <= FigurePixels::kPoints &&
+            (n == 2 && next == 4 ? figures.draw<6>(canvas, p, 2, colour) : figures.draw_on(canvas, p, n + next, n, colour))) {
+            p += counts[i++];
+            continue;
+        }
         bool drawn = false;
         if (n == 2) {
-            drawn = canvas.places ? canvas.holds_two(p) : canvas.holds(p, 2);
-            if (drawn) solid_segment(table, base, stride, p[0].x + off.x, p[0].y + off.y, p[1].x + off.x, p[1].y + off.y, colour);
+            drawn = canvas.lanes ? canvas.holds_two(p) : canvas.holds(p, 2);
+            if (drawn) table.draw(canvas.pixel(p[0]), stride, int64_t{p[1].x} - p[0].x, int64_t{p[1].y} - p[0].y, colour);
         } else if (n == 4) {  // the fork or tick of many patterns: the common case inline
-            drawn = figures.draw<4>(canvas, p, false, colour);
+            drawn = figures.draw<4>(canvas, p, FigurePixels::kOpen, colour);
         } else if (n <= FigurePixels::kPoints) {
-            drawn = figures.draw_on(canvas, p, n, false, colour);
+            drawn = figures.draw_on(canvas, p, n, FigurePixels::kOpen, colour);
         }
         if (!drawn) thin_polyline(c, s, p, n, off, false);  // off the canvas, or long: the general way
     }

@@ -575,8 +575,9 @@ TEST(FigureCalls, FiguresOfOneCallOnALargeSurface) {
 namespace {
 
 // Long polylines of short steps (some of no length, some longer than the
-// shortest kept), and the same steps as separate two-point polylines in one
-// poly_polyline call: each sets what its segments set drawn one by one.
+// shortest kept, some ending off the surface), and the same steps as separate
+// two-point polylines in one poly_polyline call: each sets what its segments
+// set drawn one by one.
 TEST(FigureCalls, PolylinesOfShortStepsAsTheirSegments) {
     std::mt19937 random(8);
     std::uniform_int_distribution<int> step(-12, 12), length(7, 40);
@@ -590,6 +591,7 @@ TEST(FigureCalls, PolylinesOfShortStepsAsTheirSegments) {
                 p.push_back(i % 5 == 0 && p.size() % 4 == 0 ? last : next);  // repeated points too
             }
             if (i % 7 == 0) p.push_back(p.back());  // ends on a step of no length
+            if (i % 3 == 1) p.push_back(Point{width + 3, p.back().y});  // ends off the surface
             std::vector<Point> pairs;
             std::vector<int32_t> twos;
             for (size_t k = 0; k + 1 < p.size(); ++k) {
