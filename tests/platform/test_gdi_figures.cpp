@@ -398,17 +398,26 @@ TEST(FigureCalls, FiguresThatDifferInOnePointAreNotMixedUp) {
     }
 }
 
-// A tall figure kept on a tall surface, then met on a short one of the same
-// row length, where it reaches past the bottom: it is cut there, as the long
-// way cuts it.
+// Tall figures kept on a tall surface, then met on a short one of the same
+// row length, where they reach past the bottom: one polyline, and two short
+// strokes far apart in one call (a figure of two parts). They are cut there,
+// as the long way cuts them.
 TEST(FigureCalls, AFigureKeptOnATallSurfaceIsCutOnAShortOne) {
     const std::vector<Point> tall = {{10, 2}, {10, 57}, {14, 57}};
-    for (int height : {30, 100}) {  // below the figure's height, and below the size that places by box
+    const std::vector<Point> strokes = {{20, 2}, {24, 4}, {20, 150}, {24, 152}};
+    const int32_t twos[2] = {2, 2};
+    for (int height : {30, 100, 130}) {  // below the figures, and on both sides of the size that places by box
         Surface keep(150, 200), a(150, height), b(150, height);
         for (Surface* s : {&keep, &a, &b}) {
             ScopedPen pen(s->dc, PenSolid, 1, kRed);
             const auto p = s == &b ? doubled(tall) : tall;
             polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
+            if (s == &b) {
+                polyline(s->dc, &strokes[0], 2);
+                polyline(s->dc, &strokes[2], 2);
+            } else {
+                poly_polyline(s->dc, strokes.data(), twos, 2);
+            }
         }
         EXPECT_EQ(a.image(), b.image()) << "height " << height;
     }
