@@ -820,6 +820,7 @@ private:
         }
         SmallPolygonShape shape;
         size_t filled = 0;
+        s.count = 0;  // unused until the block is all in: the walk may still fail
         if (make_small_polygon(shape, p, n)) {
             if (!shape.rows) return false;  // too tall, or too many spans
             const PolygonRows& r = *shape.rows;

@@ -465,6 +465,40 @@ TEST(FigureCalls, FillAndTracePolygonsOverManyBlocks) {
     delete_object(blue);
 }
 
+// Blocks of many shapes, then as many too big to keep, which take the slots
+// of the first ones as they are worked out, then the first ones again: those
+// the cache still holds draw as they did, none from what a big one left.
+TEST(FigureCalls, BlocksTooBigToKeepLeaveTheKeptOnesAlone) {
+    auto block = [](Point a, int dx, int dy, int side) {
+        const Point b{a.x + dx, a.y + dy};
+        return std::vector<Point>{a, b, {b.x - side, b.y + dx}, {a.x - side, a.y + dx}, a};
+    };
+    std::vector<std::vector<Point>> small, big;
+    for (int i = 0; i < 200; ++i) {
+        const Point at{10 + 14 * (i % 20), 6 + 12 * (i / 20)};
+        small.push_back(block(at, 4 + i % 5, i / 5 % 4, 1 + i / 20 % 3));
+        big.push_back(block(Point{at.x + 2, at.y}, 14 + i % 3, i / 3 % 5, 13 + i / 15 % 4));
+    }
+    const Handle blue = create_solid_brush(kBlue);
+    Surface a(300, 240, kBlack), b(300, 240, kBlack);
+    for (Surface* s : {&a, &b}) {
+        ScopedPen pen(s->dc, PenSolid, 1, kRed);
+        for (const auto* figures : {&small, &big, &small}) {
+            for (const auto& f : *figures) {
+                if (s == &a) {
+                    const int32_t five[1] = {5};
+                    fill_and_trace_polygons(s->dc, f.data(), five, &blue, 1);
+                } else {
+                    fill_polygon_region(s->dc, f.data(), 5, FillAlternate, blue);
+                    polyline(s->dc, f.data(), 5);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(a.image(), b.image());
+    delete_object(blue);
+}
+
 // ---- thin figures met again --------------------------------------------------------
 
 // Small thin figures (2 to 6 points, open and closed) drawn at many places,
