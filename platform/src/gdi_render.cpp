@@ -448,37 +448,6 @@ private:
     for (; o != end; ++o) first[*o] = colour;
 }
 
-// The points of a small figure after the first, relative to it, one packed
-// word a point, with a hash of them and of a salt (what else the figure's
-// pixels depend on): the key of the caches of figures below.
-template <size_t N>
-struct FigureKey {
-    uint64_t words[N - 1];
-    uint64_t hash;
-
-    FigureKey(const Point* p, size_t n, uint64_t salt) : hash(salt) {
-        for (size_t i = 1; i < n; ++i) {
-            // Modulo 2^32: exact for the figures placed by a stored box (see keyed_exactly).
-            const uint64_t x = static_cast<uint32_t>(static_cast<uint32_t>(p[i].x) - static_cast<uint32_t>(p[0].x));
-            const uint64_t y = static_cast<uint32_t>(static_cast<uint32_t>(p[i].y) - static_cast<uint32_t>(p[0].y));
-            words[i - 1] = (x << 32) | y;
-            // One multiplier a point: the products do not wait on each other.
-            hash += words[i - 1] * (0x9E3779B97F4A7C15ull + 2 * i);
-        }
-    }
-    template <int kBits>
-    size_t slot() const {
-        return hash >> (64 - kBits);
-    }
-    // The first n - 1 words equal `stored`.
-    bool same(const uint64_t* stored, size_t n) const {
-        for (size_t i = 0; i + 1 < n; ++i)
-            if (stored[i] != words[i]) return false;
-        return true;
-    }
-    void store(uint64_t* into, size_t n) const { std::copy(words, words + (n - 1), into); }
-};
-
 // A canvas that small figures are placed on: its pixel (0, 0), row length and
 // size, and the offset from the figures' coordinates to its pixels.
 struct FigureCanvas {
@@ -536,41 +505,87 @@ private:
     PointLanes offsets_, sizes_;
 };
 
-// The box of a stored figure's points, relative to its first point: a figure
-// met again is on the canvas when its box is, with no look at its points.
-struct FigureBox {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+// The points of a small figure relative to the first, modulo 2^32, two to a
+// vector (x, y, x, y), the lanes past the last point 0: with what else the
+// figure's pixels depend on (a tag), the key of the caches of figures below.
+using Int4 = int32_t __attribute__((vector_size(16)));
 
-    static FigureBox of(const Point* p, size_t n) {
-        FigureBox b;
-        for (size_t k = 1; k < n; ++k) {
-            const int32_t x = p[k].x - p[0].x, y = p[k].y - p[0].y;  // the points are on the canvas
-            b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+inline bool same_chunks(const Int4* a, const Int4* b, int chunks) {
+    Int4 differ = a[0] ^ b[0];
+    for (int j = 1; j < chunks; ++j) differ |= a[j] ^ b[j];
+    uint64_t words[2];
+    __builtin_memcpy(words, &differ, sizeof words);
+    return (words[0] | words[1]) == 0;
+}
+
+template <int32_t N>
+struct FigureShape {
+    static constexpr int kChunks = (N + 1) / 2;
+    Int4 chunk[kChunks];
+
+    explicit FigureShape(const Point* p) {
+        const Int4 first{p[0].x, p[0].y, p[0].x, p[0].y};
+        for (int j = 0; j < N / 2; ++j) {
+            Int4 two;
+            __builtin_memcpy(&two, p + 2 * j, sizeof two);
+            chunk[j] = two - first;
         }
-        return b;
+        if constexpr (N % 2 != 0) chunk[N / 2] = Int4{p[N - 1].x - p[0].x, p[N - 1].y - p[0].y, 0, 0};
     }
-    // Whether the figure lies on the canvas with its first point at p0.
-    bool on(const FigureCanvas& c, const Point& p0) const {
-        const int64_t x = p0.x + c.off.x, y = p0.y + c.off.y;
-        return (x + left >= 0) & (x + right < c.width) & (y + top >= 0) & (y + bottom < c.height);
+    // A slot among 2^kBits for the figure with this tag.
+    template <int kBits>
+    size_t slot(uint64_t tag) const {
+        uint64_t hash = tag * 0xD6E8FEB86659FD93ull;
+        for (int j = 0; j < kChunks; ++j) {
+            uint64_t words[2];
+            __builtin_memcpy(words, &chunk[j], sizeof words);
+            // One multiplier a point: the products do not wait on each
+            // other. The first point, relative to itself, is always 0.
+            if (j > 0) hash += words[0] * (0x9E3779B97F4A7C15ull + 4 * j);
+            hash += words[1] * (0x9E3779B97F4A7C17ull + 4 * j);
+        }
+        return hash >> (64 - kBits);
     }
+    bool same(const Int4* stored) const { return same_chunks(chunk, stored, kChunks); }
 };
 
-// Whether a figure starting at p0 can be placed by a stored box: within
-// +-2^30 its points relative to p0, taken modulo 2^32 in its key, are its
-// points exactly, as no point is more than 2^31 + 2^30 away from it.
-inline bool keyed_exactly(const Point& p0) {
-    constexpr int64_t kNear = int64_t{1} << 30;
-    return (static_cast<uint64_t>(int64_t{p0.x} + kNear) < 2 * kNear) & (static_cast<uint64_t>(int64_t{p0.y} + kNear) < 2 * kNear);
-}
+// The box of a kept figure's points relative to its first one: its top-left
+// corner and its size less one, at most kMaxSide. A figure met again is
+// placed by it with no look at its points.
+struct KeptBox {
+    static constexpr int32_t kMaxSide = 64;  // less than a canvas that places figures
+    int32_t left = 0, top = 0, wide = 0, tall = 0;
+
+    // The box of the figure's n points; false when it is wider or taller than kMaxSide.
+    bool make(const Point* p, size_t n) {
+        int32_t right = 0, bottom = 0;
+        left = 0, top = 0;
+        for (size_t k = 1; k < n; ++k) {
+            const int32_t x = p[k].x - p[0].x, y = p[k].y - p[0].y;  // the points are on the canvas
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        wide = right - left, tall = bottom - top;
+        return wide <= kMaxSide && tall <= kMaxSide;
+    }
+    // Whether the figure lies on the canvas with its first point at p0, for
+    // a canvas that places figures. Its size is less than the canvas's, and
+    // with p0 on the canvas |p0.x| and |p0.y| are below 2^30: the figure's
+    // points are within 2^30 + kMaxSide of it, so none of them differs from
+    // its key by a multiple of 2^32.
+    bool on(const FigureCanvas& c, const Point& p0) const {
+        const int64_t x = p0.x + c.off.x + left, y = p0.y + c.off.y + top;
+        return (static_cast<uint64_t>(x) < static_cast<uint64_t>(c.width - wide)) &
+               (static_cast<uint64_t>(y) < static_cast<uint64_t>(c.height - tall));
+    }
+};
 
 // The pixels of the small solid figures drawn lately, as offsets from their
 // first point, keyed by their points relative to the first and the canvas's
 // row length: the figures of a pattern repeat along a straight stretch, and a
 // figure met again is written from its list instead of being walked segment
-// by segment. The whole key is compared; a slot holds the last figure that
-// hashed to it. One cache a thread.
+// by segment. The whole key is compared; a set of two slots holds the last
+// two figures that hashed to it. One cache a thread.
 class FigurePixels {
 public:
     static constexpr int32_t kPoints = 6;   // figures of up to this many points
@@ -587,19 +602,19 @@ public:
     template <int32_t N>
     [[gnu::always_inline]] bool draw(const FigureCanvas& c, const Point* p, int32_t form, uint32_t colour) {
         static_assert(N >= 2 && N <= kPoints);
-        const Shape<N> shape(p);
+        const FigureShape<N> shape(p);
         const uint64_t tag = tag_of(N, form, c.stride);
-        Slot* set = &slots_[shape.slot(tag) * kWays];
+        Slot* set = &slots_[shape.template slot<kSetBits>(tag) * kWays];
         if (c.places) {  // met again, the usual case
             for (size_t way = 0; way < kWays; ++way) {
                 const Slot& s = set[way];
                 if (s.tag != tag || !shape.same(s.key)) continue;
-                if (!s.on(c, p[0])) return false;
+                if (!s.box.on(c, p[0])) return false;
                 put_pixels(c.pixel(p[0]), s.offsets, s.pixels, colour);
                 return true;
             }
         }
-        return draw_new(c, p, N, form, colour, set, tag, shape.chunk, Shape<N>::kChunks);
+        return draw_new(c, p, N, form, colour, set, tag, shape.chunk, FigureShape<N>::kChunks);
     }
 
     // The same for a figure of n points, 2 <= n <= kPoints.
@@ -618,67 +633,14 @@ private:
     // take its two slots.
     static constexpr int kSetBits = 8;
     static constexpr size_t kWays = 2;
-    using Int4 = int32_t __attribute__((vector_size(16)));
-    static constexpr int kChunks = (kPoints + 1) / 2;
-
-    // The points of a figure relative to the first, modulo 2^32, two to a
-    // vector (x, y, x, y); the lanes past the last point are 0.
-    template <int32_t N>
-    struct Shape {
-        static constexpr int kChunks = (N + 1) / 2;
-        Int4 chunk[kChunks];
-
-        explicit Shape(const Point* p) {
-            const Int4 first{p[0].x, p[0].y, p[0].x, p[0].y};
-            for (int j = 0; j < N / 2; ++j) {
-                Int4 two;
-                __builtin_memcpy(&two, p + 2 * j, sizeof two);
-                chunk[j] = two - first;
-            }
-            if constexpr (N % 2 != 0) chunk[N / 2] = Int4{p[N - 1].x - p[0].x, p[N - 1].y - p[0].y, 0, 0};
-        }
-        size_t slot(uint64_t tag) const {
-            uint64_t hash = tag * 0xD6E8FEB86659FD93ull;
-            for (int j = 0; j < kChunks; ++j) {
-                uint64_t words[2];
-                __builtin_memcpy(words, &chunk[j], sizeof words);
-                // One multiplier a point: the products do not wait on each
-                // other. The first point, relative to itself, is always 0.
-                if (j > 0) hash += words[0] * (0x9E3779B97F4A7C15ull + 4 * j);
-                hash += words[1] * (0x9E3779B97F4A7C17ull + 4 * j);
-            }
-            return hash >> (64 - kSetBits);
-        }
-        bool same(const Int4* stored) const { return same_chunks(chunk, stored, kChunks); }
-    };
-
-    static bool same_chunks(const Int4* a, const Int4* b, int chunks) {
-        Int4 differ = a[0] ^ b[0];
-        for (int j = 1; j < chunks; ++j) differ |= a[j] ^ b[j];
-        uint64_t words[2];
-        __builtin_memcpy(words, &differ, sizeof words);
-        return (words[0] | words[1]) == 0;
-    }
+    static constexpr int kChunks = FigureShape<kPoints>::kChunks;
 
     struct Slot {
-        uint64_t tag = 0;       // 0: unused; see tag_of
-        Int4 key[kChunks]{};    // as Shape holds them
-        int32_t left = 0, top = 0;    // the box of the points, relative to the first:
-        int32_t wide = 0, tall = 0;   // its top-left corner and its size less one
+        uint64_t tag = 0;     // 0: unused; see tag_of
+        Int4 key[kChunks]{};  // as FigureShape holds them
+        KeptBox box;
         uint32_t pixels = 0;
         int32_t offsets[kPixels]{};
-
-        // Whether the figure lies on the canvas with its first point at p0,
-        // for a canvas that places figures. A stored figure is at most kPixels
-        // wide and tall (see walk), less than the canvas, and its points relative to the
-        // first are as keyed: with p0 on the canvas, |p0.x| and |p0.y| are
-        // below 2^30, so the figure's points are within 2^30 + kPixels of it
-        // and none of them differs from its key by a multiple of 2^32.
-        bool on(const FigureCanvas& c, const Point& p0) const {
-            const int64_t x = p0.x + c.off.x + left, y = p0.y + c.off.y + top;
-            return (static_cast<uint64_t>(x) < static_cast<uint64_t>(c.width - wide)) &
-                   (static_cast<uint64_t>(y) < static_cast<uint64_t>(c.height - tall));
-        }
     };
     Slot slots_[kWays << kSetBits]{};  // set k in slots kWays * k, kWays * k + 1
 
@@ -706,7 +668,6 @@ private:
         if (s.tag != 0) set[1] = s;
         if (!walk(s, tag, key, chunks, p, n, form, c.stride)) {
             // Too big to keep: drawn as it is walked.
-            s.tag = 0;
             uint32_t* first = c.pixel(p[0]);
             for_each_segment(p, n, form, c.stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
                 walk_segment(at, c.stride, dx, dy, [=](ptrdiff_t o) { first[o] = colour; });
@@ -730,12 +691,13 @@ private:
     }
 
     // Walks the figure, whose points are all on the canvas, into the slot;
-    // false when it has more than kPixels pixels or, of two polylines, is
-    // wider or taller than that.
+    // false, leaving the slot unused, when it has more than kPixels pixels or
+    // its box is too big to keep (two polylines far apart).
     static bool walk(Slot& s, uint64_t tag, const Int4* key, int chunks, const Point* p, int32_t n, int32_t form,
                      ptrdiff_t stride) {
+        s.tag = 0;  // unused until the figure is all in
         size_t pixels = 0;
-        bool fits = true;
+        bool fits = s.box.make(p, static_cast<size_t>(n));
         for_each_segment(p, n, form, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
             const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
             if (!fits || steps > static_cast<int64_t>(kPixels - pixels)) {
@@ -744,14 +706,10 @@ private:
             }
             walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { s.offsets[pixels++] = static_cast<int32_t>(o); });
         });
-        const FigureBox box = FigureBox::of(p, static_cast<size_t>(n));
-        constexpr auto kSide = static_cast<int32_t>(kPixels);
-        if (!fits || box.right - box.left > kSide || box.bottom - box.top > kSide) return false;
+        if (!fits) return false;
         s.tag = tag;
         std::copy(key, key + chunks, s.key);
         std::fill(s.key + chunks, s.key + kChunks, Int4{});
-        s.left = box.left, s.top = box.top;
-        s.wide = box.right - box.left, s.tall = box.bottom - box.top;
         s.pixels = static_cast<uint32_t>(pixels);
         return true;
     }
@@ -776,40 +734,67 @@ public:
     static constexpr size_t kPixels = 160;  // fill and outline together
 
     // Fills (in `fill`) and outlines (in `pen`, the open polyline of the
-    // points) the block when every point lies on the canvas; false, drawing
-    // nothing, when one does not or the block is too big to keep.
+    // points) the block of n points (3 .. kPoints) when every point lies on
+    // the canvas; false, drawing nothing, when one does not or the block is
+    // too big to keep.
     bool draw_on(const FigureCanvas& c, const Point* p, size_t n, uint32_t fill, uint32_t pen) {
-        const Key key(p, n, n + static_cast<uint64_t>(c.stride) * 0xD6E8FEB86659FD93ull);
-        Slot& s = slots_[key.slot<kSlotBits>()];
-        const bool known = s.count == n && s.stride == c.stride && key.same(s.key, n);
-        if (known && keyed_exactly(p[0])) {
-            if (!s.box.on(c, p[0])) return false;
-        } else if (!c.holds(p, n) || (!known && !walk(s, key, p, n, c.stride))) {
-            return false;
+        switch (n) {
+        case 3: return draw<3>(c, p, fill, pen);
+        case 4: return draw<4>(c, p, fill, pen);
+        case 5: return draw<5>(c, p, fill, pen);  // a railway's
+        case 6: return draw<6>(c, p, fill, pen);
+        case 7: return draw<7>(c, p, fill, pen);
+        case 8: return draw<8>(c, p, fill, pen);
+        default: return false;
         }
-        uint32_t* first = c.pixel(p[0]);
-        put_pixels(first, s.offsets, s.filled, fill);
-        put_pixels(first, s.offsets + s.filled, s.traced, pen);
-        return true;
     }
 
 private:
-    static constexpr int kSlotBits = 7;
-    using Key = FigureKey<kPoints>;
+    static_assert(kPoints == 8);
+    static constexpr int kSetBits = 6;  // sets of two slots, as for the figures above
+    static constexpr size_t kWays = 2;
+    static constexpr int kChunks = FigureShape<kPoints>::kChunks;
     struct Slot {
-        uint8_t count = 0;  // 0: unused
-        uint8_t filled = 0, traced = 0;
-        ptrdiff_t stride = 0;
-        FigureBox box;
-        uint64_t key[kPoints - 1]{};
+        uint64_t tag = 0;  // 0: unused; the row length and the point count
+        Int4 key[kChunks]{};
+        KeptBox box;
+        uint32_t filled = 0, traced = 0;
         int32_t offsets[kPixels]{};
     };
-    Slot slots_[size_t{1} << kSlotBits]{};
+    Slot slots_[kWays << kSetBits]{};  // set k in slots kWays * k, kWays * k + 1
+
+    template <int32_t N>
+    [[gnu::always_inline]] bool draw(const FigureCanvas& c, const Point* p, uint32_t fill, uint32_t pen) {
+        const FigureShape<N> shape(p);
+        const uint64_t tag = static_cast<uint64_t>(c.stride) << 4 | N;
+        Slot* set = &slots_[shape.template slot<kSetBits>(tag) * kWays];
+        Slot* s = set[0].tag == tag && shape.same(set[0].key)   ? &set[0]
+                  : set[1].tag == tag && shape.same(set[1].key) ? &set[1]
+                                                                : nullptr;
+        if (s && c.places) {
+            if (!s->box.on(c, p[0])) return false;
+        } else if (!c.holds(p, N)) {
+            return false;
+        } else if (!s) {  // a new block into the first slot, the one there into the second
+            static_assert(kWays == 2);
+            if (set[0].tag != 0) set[1] = set[0];
+            s = &set[0];
+            if (!walk(*s, tag, shape.chunk, FigureShape<N>::kChunks, p, N, c.stride)) return false;
+        }
+        uint32_t* first = c.pixel(p[0]);
+        put_pixels(first, s->offsets, s->filled, fill);
+        put_pixels(first, s->offsets + s->filled, s->traced, pen);
+        return true;
+    }
 
     // Works the block out into the slot: the outline's pixels by the thin
     // pen's walk, the fill's from the rows of the polygon's shape, less those
-    // the outline covers. False when the block is too big to keep.
-    static bool walk(Slot& s, const Key& key, const Point* p, size_t n, ptrdiff_t stride) {
+    // the outline covers. False, leaving the slot unused, when the block is
+    // too big to keep.
+    [[gnu::noinline]] static bool walk(Slot& s, uint64_t tag, const Int4* key, int chunks, const Point* p, size_t n,
+                                       ptrdiff_t stride) {
+        s.tag = 0;  // unused until the block is all in: the walk may still fail
+        if (!s.box.make(p, n)) return false;
         int32_t outline[kPixels];
         size_t traced = 0;
         for (size_t i = 0; i + 1 < n; ++i) {
@@ -820,7 +805,6 @@ private:
         }
         SmallPolygonShape shape;
         size_t filled = 0;
-        s.count = 0;  // unused until the block is all in: the walk may still fail
         if (make_small_polygon(shape, p, n)) {
             if (!shape.rows) return false;  // too tall, or too many spans
             const PolygonRows& r = *shape.rows;
@@ -837,12 +821,11 @@ private:
             }
         }
         std::copy(outline, outline + traced, s.offsets + filled);
-        s.count = static_cast<uint8_t>(n);
-        s.filled = static_cast<uint8_t>(filled);
-        s.traced = static_cast<uint8_t>(traced);
-        s.stride = stride;
-        s.box = FigureBox::of(p, n);
-        key.store(s.key, n);
+        s.filled = static_cast<uint32_t>(filled);
+        s.traced = static_cast<uint32_t>(traced);
+        std::copy(key, key + chunks, s.key);
+        std::fill(s.key + chunks, s.key + kChunks, Int4{});
+        s.tag = tag;
         return true;
     }
 };
