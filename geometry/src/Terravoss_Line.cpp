@@ -255,25 +255,30 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
         if (total > kMaxUnitPoints)
             throw platform::Error("line too long to resample: more than 16777216 pixels");
     }
-    unitPts.resize(static_cast<std::size_t>(total));
+    unitPts.resize(static_cast<std::size_t>(total));  // each point written below
     PtInfo* out = unitPts.data();
     // A polyline's segments often share their step (a zig-zag, a dashed
     // survey line): each direction's cosine and sine are worked out once.
     FigureAim<1> segment({Arm{0.0, 1.0f}});
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t steps = length_of(i);
-        if (steps < 1) continue;
-        const PtInfo a = points[i - 1];
-        const PtInfo b = points[i];
-        // GETpoint(getECT(a, b), a.x, a.y, j) for j = 1 .. steps, with the
-        // direction's cosine and sine taken once (the same values each time).
-        segment.aim(a, b);
-        const Double2 cs = segment.cos_sin(0);
-        if (near_origin(a) && near_origin(b))
-            resample_near(out, steps, a, cs[0], cs[1]);
-        else
-            resample_checked(out, steps, a, cs[0], cs[1]);
-        out += steps;
+    try {
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t steps = length_of(i);
+            if (steps < 1) continue;
+            const PtInfo a = points[i - 1];
+            const PtInfo b = points[i];
+            // GETpoint(getECT(a, b), a.x, a.y, j) for j = 1 .. steps, with the
+            // direction's cosine and sine taken once (the same values each time).
+            segment.aim(a, b);
+            const Double2 cs = segment.cos_sin(0);
+            if (near_origin(a) && near_origin(b))
+                resample_near(out, steps, a, cs[0], cs[1]);
+            else
+                resample_checked(out, steps, a, cs[0], cs[1]);
+            out += steps;
+        }
+    } catch (...) {
+        unitPts.clear();  // no point left unwritten
+        throw;
     }
     unitCount = static_cast<int32_t>(unitPts.size());
 }
@@ -284,7 +289,7 @@ void Terravoss_Line::GetdbLinePt(std::vector<PtInfo>& DRpoint, int32_t& DRpointi
     if (count < 2) return;
     GetUnitPt(DRpoint, count);
     const int32_t m = unitCount;
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
 
     // The left normal of a direction, taken to a 32-bit float.
     const auto normal = [](float theta) { return static_cast<float>(theta - 282.6 / 180); };

@@ -41,7 +41,7 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
     GetUnitPt(points, count);
     workPts.clear();
     workCount = 0;
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     const float h = static_cast<float>(height);
     FigureAim<2> aim({Arm{kDeg180, -h}, Arm{kDeg90, h}});
@@ -73,7 +73,7 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
 void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& points,
                                int32_t count, int32_t colour, float width) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, 0);
     FigureAim<1> aim({Arm{kDeg90, width}});
@@ -120,7 +120,7 @@ void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& p
 void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& points, int32_t count,
                             int32_t colour, float length) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
@@ -147,7 +147,7 @@ void Terravoss_Line::DRrayTickS(platform::Handle dc, const std::vector<PtInfo>& 
 void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& points,
                               int32_t count, int32_t colour, float length) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
@@ -173,7 +173,7 @@ void Terravoss_Line::DRwedgeS(platform::Handle dc, const std::vector<PtInfo>& po
 void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& points,
                                int32_t count, int32_t colour, float length) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
@@ -201,7 +201,7 @@ void Terravoss_Line::DRcrossTickS(platform::Handle dc, const std::vector<PtInfo>
 void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& points,
                              int32_t count, int32_t colour, float side, float reach) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
@@ -233,7 +233,7 @@ void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& 
 }
 
 void Terravoss_Line::DRboxes(platform::Handle dc, int32_t length) {
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     FigureAim<2> aim({Arm{kDeg90, 2.0f}, Arm{-kDeg90, 2.0f}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 5), [&](PolylineBatch& boxes) {
@@ -248,7 +248,7 @@ void Terravoss_Line::DRboxes(platform::Handle dc, int32_t length) {
 void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& points,
                               int32_t count, int32_t colour, float size) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     FigureAim<6> aim({Arm{degrees(30), size}, Arm{degrees(60), size}, Arm{degrees(150), size},
@@ -274,7 +274,7 @@ void Terravoss_Line::DRhollowDash(platform::Handle dc, const std::vector<PtInfo>
 void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>& points,
                                   int32_t count, int32_t colour, int32_t penWidth) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
     FigureAim<2> aim({Arm{kDeg20, 15.0f}, Arm{-kDeg20, 15.0f}});
@@ -310,7 +310,7 @@ void Terravoss_Line::DRarrowEnd(platform::Handle dc, const std::vector<PtInfo>& 
 void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& points,
                                 int32_t count, int32_t colour, int32_t penWidth, float unit) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
     const float fiveU = 5.0f * unit;
@@ -350,7 +350,7 @@ void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& poi
                              int32_t count, int32_t colour, int32_t length, int32_t spacing,
                              double angle, bool baseLine) {
     GetUnitPt(points, count);
-    const std::vector<PtInfo>& u = unitPts;
+    const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     if (baseLine) draw_polyline(dc, points, count);

@@ -809,20 +809,19 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
     if (!d || polygons < 0 || polygons > kMaxPoints || (polygons > 0 && (!counts || !brushes))) return false;
     if (!valid_counts(points, counts, polygons)) return false;
     // The brushes, each looked up once while the blocks alternate between two
-    // (nullptr for a dead one).
-    Handle last[2] = {kNoHandle, kNoHandle};
+    // (nullptr for a dead one); a third takes the place of the one seen longer ago.
+    Handle seen[2] = {kNoHandle, kNoHandle};
     const BrushData* data[2] = {nullptr, nullptr};
-    auto brush_data = [&](Handle b) {
-        if (b != last[0]) {
-            std::swap(last[0], last[1]);
-            std::swap(data[0], data[1]);
-            if (b != last[0]) {
-                const auto* object = find_raw_as<BrushObject>(b, HandleKind::Brush);
-                last[0] = b;
-                data[0] = object ? object->data.get() : nullptr;
-            }
-        }
-        return data[0];
+    size_t older = 0;
+    auto brush_data = [&](Handle b) -> const BrushData* {
+        if (b == seen[0]) return data[0];
+        if (b == seen[1]) return data[1];
+        const auto* object = find_raw_as<BrushObject>(b, HandleKind::Brush);
+        seen[older] = b;
+        data[older] = object ? object->data.get() : nullptr;
+        const BrushData* found = data[older];
+        older ^= 1;
+        return found;
     };
     for (int32_t i = 0; i < polygons; ++i)  // a dead brush refuses the whole call before anything is drawn
         if (brushes[i] != kNoHandle && !brush_data(brushes[i])) return false;

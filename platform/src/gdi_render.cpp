@@ -436,16 +436,21 @@ private:
     return table;
 }
 
-// Sets the pixels at the offsets from `first` to one colour.
+// The lists of pixels below are kept in whole fours, so they are written with
+// no loop for the odd ones: the last pixel is given again (set twice, in one
+// colour) up to the next multiple of four. The list needs room for three more.
+inline size_t pad_to_four(int32_t* list, size_t count) {
+    for (; count % 4 != 0; ++count) list[count] = list[count - 1];
+    return count;
+}
+
+// Sets the pixels at the offsets from `first`, a list of whole fours, to one colour.
 [[gnu::always_inline]] inline void put_pixels(uint32_t* first, const int32_t* o, size_t count, uint32_t colour) {
     const int32_t* end = o + count;
     for (; end - o >= 8; o += 8)  // eight at a time: the stores do not wait on the loop
         for (int k = 0; k < 8; ++k) first[o[k]] = colour;
-    if (end - o >= 4) {
+    if (o != end)
         for (int k = 0; k < 4; ++k) first[o[k]] = colour;
-        o += 4;
-    }
-    for (; o != end; ++o) first[*o] = colour;
 }
 
 // A canvas that small figures are placed on: its pixel (0, 0), row length and
@@ -535,15 +540,20 @@ struct FigureShape {
     // A slot among 2^kBits for the figure with this tag.
     template <int kBits>
     size_t slot(uint64_t tag) const {
-        uint64_t hash = tag * 0xD6E8FEB86659FD93ull;
-        for (int j = 0; j < kChunks; ++j) {
-            uint64_t words[2];
-            __builtin_memcpy(words, &chunk[j], sizeof words);
-            // One multiplier a point: the products do not wait on each
-            // other. The first point, relative to itself, is always 0.
-            if (j > 0) hash += words[0] * (0x9E3779B97F4A7C15ull + 4 * j);
-            hash += words[1] * (0x9E3779B97F4A7C17ull + 4 * j);
+        // The vectors folded into one, each turned by its own count of bits,
+        // then its two words and the tag multiplied apart and added.
+        using Uint4 = uint32_t __attribute__((vector_size(16)));
+        Uint4 mixed;
+        __builtin_memcpy(&mixed, &chunk[0], sizeof mixed);
+        for (int j = 1; j < kChunks; ++j) {
+            Uint4 v;
+            __builtin_memcpy(&v, &chunk[j], sizeof v);
+            mixed ^= (v << (7 * j)) | (v >> (32 - 7 * j));
         }
+        uint64_t words[2];
+        __builtin_memcpy(words, &mixed, sizeof words);
+        const uint64_t hash =
+            tag * 0xD6E8FEB86659FD93ull + words[0] * 0x9E3779B97F4A7C15ull + words[1] * 0xC2B2AE3D27D4EB4Full;
         return hash >> (64 - kBits);
     }
     bool same(const Int4* stored) const { return same_chunks(chunk, stored, kChunks); }
@@ -639,8 +649,8 @@ private:
         uint64_t tag = 0;     // 0: unused; see tag_of
         Int4 key[kChunks]{};  // as FigureShape holds them
         KeptBox box;
-        uint32_t pixels = 0;
-        int32_t offsets[kPixels]{};
+        uint32_t pixels = 0;             // in whole fours
+        int32_t offsets[kPixels + 3]{};  // and the room to make them so
     };
     Slot slots_[kWays << kSetBits]{};  // set k in slots kWays * k, kWays * k + 1
 
@@ -710,7 +720,7 @@ private:
         s.tag = tag;
         std::copy(key, key + chunks, s.key);
         std::fill(s.key + chunks, s.key + kChunks, Int4{});
-        s.pixels = static_cast<uint32_t>(pixels);
+        s.pixels = static_cast<uint32_t>(pixels == 0 ? 0 : pad_to_four(s.offsets, pixels));
         return true;
     }
 };
@@ -758,8 +768,8 @@ private:
         uint64_t tag = 0;  // 0: unused; the row length and the point count
         Int4 key[kChunks]{};
         KeptBox box;
-        uint32_t filled = 0, traced = 0;
-        int32_t offsets[kPixels]{};
+        uint32_t filled = 0, traced = 0;  // in whole fours
+        int32_t offsets[kPixels + 6]{};   // and the room to make them so
     };
     Slot slots_[kWays << kSetBits]{};  // set k in slots kWays * k, kWays * k + 1
 
@@ -820,7 +830,9 @@ private:
                 }
             }
         }
+        if (filled > 0) filled = pad_to_four(s.offsets, filled);
         std::copy(outline, outline + traced, s.offsets + filled);
+        if (traced > 0) traced = pad_to_four(s.offsets + filled, traced);
         s.filled = static_cast<uint32_t>(filled);
         s.traced = static_cast<uint32_t>(traced);
         std::copy(key, key + chunks, s.key);

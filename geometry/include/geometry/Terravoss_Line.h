@@ -13,6 +13,8 @@
 // An instance keeps its scratch point lists between its members; it serves one
 // call at a time, and nothing one call leaves in them is read by the next.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/Direction.h"
@@ -109,7 +111,29 @@ private:
 
     void clearScratch();
 
-    std::vector<PtInfo> unitPts;
+    // An allocator that leaves new elements unset when no value is given: the
+    // resampled points are all written before they are read, so growing the
+    // list need not set each one first.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        using value_type = T;
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U*) noexcept {}
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using UnitPoints = std::vector<PtInfo, UnsetAllocator<PtInfo>>;
+
+    UnitPoints unitPts;
     int32_t unitCount = 0;
     std::vector<PtInfo> workPts;
     int32_t workCount = 0;
