@@ -26,6 +26,17 @@ std::vector<Point> doubled(const std::vector<Point>& p) {
     return out;
 }
 
+// A block filled and outlined: in one fill_and_trace_polygons call, or the
+// long way, as a region fill and a polyline.
+void fill_and_trace(Handle dc, bool one_call, const Point* p, int32_t n, Handle brush) {
+    if (one_call) {
+        fill_and_trace_polygons(dc, p, &n, &brush, 1);
+        return;
+    }
+    if (brush != kNoHandle) fill_polygon_region(dc, p, n, FillAlternate, brush);
+    polyline(dc, p, n);
+}
+
 // What a recording holds, in the terms a caller can compare.
 struct Drawn {
     CommandKind kind;
@@ -453,11 +464,7 @@ TEST(FigureCalls, FillAndTracePolygonsOverManyBlocks) {
                                                     static_cast<int32_t>(counts.size())));
                 continue;
             }
-            for (size_t i = 0; i < counts.size(); ++i) {
-                const Point* p = all.data() + 5 * i;
-                if (brushes[i] != kNoHandle) fill_polygon_region(s->dc, p, 5, FillAlternate, brushes[i]);
-                polyline(s->dc, p, 5);
-            }
+            for (size_t i = 0; i < counts.size(); ++i) fill_and_trace(s->dc, false, all.data() + 5 * i, 5, brushes[i]);
         }
     }
     EXPECT_EQ(a.image(), b.image());
@@ -484,15 +491,7 @@ TEST(FigureCalls, BlocksTooBigToKeepLeaveTheKeptOnesAlone) {
     for (Surface* s : {&a, &b}) {
         ScopedPen pen(s->dc, PenSolid, 1, kRed);
         for (const auto* figures : {&small, &big, &small}) {
-            for (const auto& f : *figures) {
-                if (s == &a) {
-                    const int32_t five[1] = {5};
-                    fill_and_trace_polygons(s->dc, f.data(), five, &blue, 1);
-                } else {
-                    fill_polygon_region(s->dc, f.data(), 5, FillAlternate, blue);
-                    polyline(s->dc, f.data(), 5);
-                }
-            }
+            for (const auto& f : *figures) fill_and_trace(s->dc, s == &a, f.data(), 5, blue);
         }
     }
     EXPECT_EQ(a.image(), b.image());
@@ -685,13 +684,7 @@ TEST(FigureCalls, FarFiguresAreNotTakenForNearOnes) {
             polyline(s->dc, p.data(), static_cast<int32_t>(p.size()));
             const int32_t counts[1] = {static_cast<int32_t>(p.size())};
             poly_polyline(s->dc, p.data(), counts, 1);
-            if (s == &a) {
-                const int32_t four[1] = {4};
-                fill_and_trace_polygons(s->dc, far.data(), four, &brush, 1);
-            } else {
-                fill_polygon_region(s->dc, far.data(), 4, FillAlternate, brush);
-                polyline(s->dc, far.data(), 4);
-            }
+            fill_and_trace(s->dc, s == &a, far.data(), 4, brush);
         }
         EXPECT_EQ(a.image(), b.image()) << "pass " << pass;
     }
