@@ -463,7 +463,7 @@ struct FigureCanvas {
     // Whether a figure of the cache below is placed by its stored box alone:
     // the canvas is bigger than any stored figure, and it and the offset are
     // small enough that a figure whose first point lies on the canvas has its
-    // points exactly as keyed modulo 2^32 (see FigurePixels::Slot::on).
+    // points exactly as keyed modulo 2^32 (see KeptBox::on).
     bool places;
     // Whether the size and the offset are below 2^29: then a point's
     // coordinates plus the offset, worked modulo 2^32, are on the canvas
@@ -491,7 +491,7 @@ struct FigureCanvas {
     }
     // holds(p, 2), on a canvas with lanes.
     bool holds_two(const Point* p) const { return every_sign(lanes_below(two_points(p) + offsets_, sizes_)); }
-    // holds(p, n) for any n, two points at a time on a canvas with lanes.
+    // holds(p, n), two points at a time where the canvas has lanes.
     bool holds_all(const Point* p, int32_t n) const {
         if (!lanes) return holds(p, static_cast<size_t>(n));
         PointLanes on = ~PointLanes{};
