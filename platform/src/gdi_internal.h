@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,41 @@ inline bool every_sign(PointLanes v) {
     std::memcpy(words, &v, sizeof words);
     constexpr uint64_t kSigns = 0x8000000080000000ull;
     return (words[0] & words[1] & kSigns) == kSigns;
+}
+// Whether 0 <= x + offset < size and 0 <= y + offset < size (lanes x, y, x,
+// y), modulo 2^32, for each of the n points: two points at a time, with no
+// branch a point.
+inline bool all_below(const Point* p, int32_t n, PointLanes offset, PointLanes size) {
+    PointLanes on = ~PointLanes{};
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) on &= lanes_below(two_points(p + i) + offset, size);
+    if (i < n) {  // the last point, twice
+        const Point last[2] = {p[i], p[i]};
+        on &= lanes_below(two_points(last) + offset, size);
+    }
+    return every_sign(on);
+}
+
+// ---- runs of pixels --------------------------------------------------------
+// Sets pixels from..to (from <= to) of a row to one colour. Most runs are of a
+// few pixels: two stores of two or four pixels that overlap as needed cover
+// any run of up to eight, without a loop whose length the branch predictor
+// would have to guess at.
+inline void fill_run(uint32_t* line, int64_t from, int64_t to, uint32_t colour) {
+    const int64_t count = to - from + 1;
+    if (count == 1) {
+        line[from] = colour;
+    } else if (count <= 4) {
+        const uint32_t two[2] = {colour, colour};
+        std::memcpy(line + from, two, sizeof two);
+        std::memcpy(line + to - 1, two, sizeof two);
+    } else if (count <= 8) {
+        const uint32_t four[4] = {colour, colour, colour, colour};
+        std::memcpy(line + from, four, sizeof four);
+        std::memcpy(line + to - 3, four, sizeof four);
+    } else {
+        std::fill(line + from, line + to + 1, colour);
+    }
 }
 
 // ---- colours ---------------------------------------------------------------
@@ -325,17 +361,10 @@ int32_t fill_and_trace_blocks(Canvas& c, const Style& s, const Point* p, const i
 inline bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
     if (n < 3 || static_cast<size_t>(n) > kFewEdges || !p || fill_mode != FillAlternate) return false;
     // -limit <= x, y <= limit: x + limit below 2 limit + 1, modulo 2^32 as
-    // for any 32-bit point. Two points at a time, with no branch.
+    // for any 32-bit point.
     constexpr auto kLimit = static_cast<uint32_t>(kShapeRegionLimit);
-    const PointLanes limit{kLimit, kLimit, kLimit, kLimit}, span = 2 * limit + 1;
-    PointLanes near = ~PointLanes{};
-    int32_t i = 0;
-    for (; i + 2 <= n; i += 2) near &= lanes_below(two_points(p + i) + limit, span);
-    if (i < n) {  // the last point, twice
-        const auto x = static_cast<uint32_t>(p[i].x), y = static_cast<uint32_t>(p[i].y);
-        near &= lanes_below(PointLanes{x, y, x, y} + limit, span);
-    }
-    return every_sign(near);
+    const PointLanes limit{kLimit, kLimit, kLimit, kLimit};
+    return all_below(p, n, limit, 2 * limit + 1);
 }
 struct PolygonRows;
 // Fills in one colour the rows of a small polygon whose box (in the rows'

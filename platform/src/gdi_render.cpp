@@ -348,14 +348,6 @@ inline void walk_segment(ptrdiff_t at, ptrdiff_t stride, int64_t dx, int64_t dy,
     walk_pixels(at, xmajor ? sx : sy, xmajor ? sy : sx, amaj - 1, 2 * amin, 2 * amaj, amaj, put);
 }
 
-// A solid segment in copy mode, both ends on the canvas (so every pixel is),
-// without its last pixel.
-inline void solid_segment(uint32_t* base, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                          uint32_t colour) {
-    uint32_t* px = base + y0 * stride + x0;
-    walk_segment(0, stride, x1 - x0, y1 - y0, [=](ptrdiff_t at) { px[at] = colour; });
-}
-
 // The pixels of every segment of up to kReach steps, as offsets from its
 // start, for rows of one length: a short solid segment in copy mode becomes a
 // fixed run of stores with no loop. A segment of fewer pixels than its run
@@ -365,8 +357,9 @@ public:
     static constexpr int kReach = 10;
     static constexpr int kSlots = 10;
 
-    // Draws the segment from px by (dx, dy), as solid_segment does: a short
-    // one from the table, a longer one walked.
+    // Draws the segment from px by (dx, dy), solid, in copy mode and without
+    // its last pixel, every pixel on the canvas: a short one from the table, a
+    // longer one walked.
     void draw(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy, uint32_t colour) const {
         if (static_cast<uint64_t>(dx + kReach) > 2 * kReach || static_cast<uint64_t>(dy + kReach) > 2 * kReach) {
             walk_segment(0, stride, dx, dy, [=](ptrdiff_t at) { px[at] = colour; });
@@ -493,15 +486,7 @@ struct FigureCanvas {
     bool holds_two(const Point* p) const { return every_sign(lanes_below(two_points(p) + offsets_, sizes_)); }
     // holds(p, n), two points at a time where the canvas has lanes.
     bool holds_all(const Point* p, int32_t n) const {
-        if (!lanes) return holds(p, static_cast<size_t>(n));
-        PointLanes on = ~PointLanes{};
-        int32_t i = 0;
-        for (; i + 2 <= n; i += 2) on &= lanes_below(two_points(p + i) + offsets_, sizes_);
-        if (i < n) {  // the last point, twice
-            const Point last[2] = {p[i], p[i]};
-            on &= lanes_below(two_points(last) + offsets_, sizes_);
-        }
-        return every_sign(on);
+        return lanes ? all_below(p, n, offsets_, sizes_) : holds(p, static_cast<size_t>(n));
     }
     uint32_t* pixel(const Point& q) const { return base + (q.y + off.y) * stride + (q.x + off.x); }
 
@@ -521,6 +506,13 @@ inline bool same_chunks(const Int4* a, const Int4* b, int chunks) {
     uint64_t words[2];
     __builtin_memcpy(words, &differ, sizeof words);
     return (words[0] | words[1]) == 0;
+}
+
+// Keeps a key of `chunks` vectors in a slot's room of kRoom, the rest 0.
+template <int kRoom>
+inline void keep_key(Int4 (&into)[kRoom], const Int4* key, int chunks) {
+    std::copy(key, key + chunks, into);
+    std::fill(into + chunks, into + kRoom, Int4{});
 }
 
 template <int32_t N>
@@ -627,6 +619,23 @@ public:
         return draw_new(c, p, N, form, colour, set, tag, shape.chunk, FigureShape<N>::kChunks);
     }
 
+    // Appends the pixels of the figure's segments (form as above), as offsets
+    // from its first point on rows `stride` pixels long, to list[count ..],
+    // up to `room` in all; false when there are more.
+    static bool collect(const Point* p, int32_t n, int32_t form, ptrdiff_t stride, int32_t* list, size_t room,
+                        size_t& count) {
+        bool fits = true;
+        for_each_segment(p, n, form, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
+            const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            if (!fits || steps > static_cast<int64_t>(room - count)) {
+                fits = false;
+                return;
+            }
+            walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { list[count++] = static_cast<int32_t>(o); });
+        });
+        return fits;
+    }
+
     // The same for a figure of n points, 2 <= n <= kPoints.
     bool draw_on(const FigureCanvas& c, const Point* p, int32_t n, int32_t form, uint32_t colour) {
         switch (n) {
@@ -707,19 +716,10 @@ private:
                      ptrdiff_t stride) {
         s.tag = 0;  // unused until the figure is all in
         size_t pixels = 0;
-        bool fits = s.box.make(p, static_cast<size_t>(n));
-        for_each_segment(p, n, form, stride, [&](int64_t dx, int64_t dy, ptrdiff_t at) {
-            const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-            if (!fits || steps > static_cast<int64_t>(kPixels - pixels)) {
-                fits = false;
-                return;
-            }
-            walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { s.offsets[pixels++] = static_cast<int32_t>(o); });
-        });
-        if (!fits) return false;
+        if (!s.box.make(p, static_cast<size_t>(n)) || !collect(p, n, form, stride, s.offsets, kPixels, pixels))
+            return false;
         s.tag = tag;
-        std::copy(key, key + chunks, s.key);
-        std::fill(s.key + chunks, s.key + kChunks, Int4{});
+        keep_key(s.key, key, chunks);
         s.pixels = static_cast<uint32_t>(pixels == 0 ? 0 : pad_to_four(s.offsets, pixels));
         return true;
     }
@@ -807,12 +807,8 @@ private:
         if (!s.box.make(p, n)) return false;
         int32_t outline[kPixels];
         size_t traced = 0;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            const int64_t dx = int64_t{p[i + 1].x} - p[i].x, dy = int64_t{p[i + 1].y} - p[i].y;
-            if (std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) > static_cast<int64_t>(kPixels - traced)) return false;
-            const ptrdiff_t at = static_cast<ptrdiff_t>(int64_t{p[i].y} - p[0].y) * stride + (int64_t{p[i].x} - p[0].x);
-            walk_segment(at, stride, dx, dy, [&](ptrdiff_t o) { outline[traced++] = static_cast<int32_t>(o); });
-        }
+        if (!FigurePixels::collect(p, static_cast<int32_t>(n), FigurePixels::kOpen, stride, outline, kPixels, traced))
+            return false;
         SmallPolygonShape shape;
         size_t filled = 0;
         if (make_small_polygon(shape, p, n)) {
@@ -835,8 +831,7 @@ private:
         if (traced > 0) traced = pad_to_four(s.offsets + filled, traced);
         s.filled = static_cast<uint32_t>(filled);
         s.traced = static_cast<uint32_t>(traced);
-        std::copy(key, key + chunks, s.key);
-        std::fill(s.key + chunks, s.key + kChunks, Int4{});
+        keep_key(s.key, key, chunks);
         s.tag = tag;
         return true;
     }
@@ -1197,32 +1192,6 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     render_polyline(c, s, pts.data(), n, off, true);
 }
 
-namespace {
-
-// Pixels p[0 .. n - 1] (n >= 1) set to one colour: short runs by two stores
-// that may overlap, so a run costs the same few instructions whatever its length.
-inline void fill_run(uint32_t* p, int64_t n, uint32_t colour) {
-    if (n <= 2) {
-        p[0] = colour;
-        p[n - 1] = colour;
-        return;
-    }
-    const uint32_t four[4] = {colour, colour, colour, colour};
-    if (n <= 4) {
-        std::memcpy(p, four, 8);
-        std::memcpy(p + n - 2, four, 8);
-        return;
-    }
-    if (n <= 8) {
-        std::memcpy(p, four, 16);
-        std::memcpy(p + n - 4, four, 16);
-        return;
-    }
-    std::fill(p, p + n, colour);
-}
-
-}  // namespace
-
 bool fill_rows_on_canvas(Canvas& c, const PolygonRows& r, const PixelBox& box, Offset off, uint32_t colour) {
     if (box.left + off.x < 0 || box.top + off.y < 0 || box.right + off.x > c.width() || box.bottom + off.y > c.height())
         return false;
@@ -1231,7 +1200,7 @@ bool fill_rows_on_canvas(Canvas& c, const PolygonRows& r, const PixelBox& box, O
     const ptrdiff_t stride = c.stride_pixels();
     size_t k = 0;
     for (int i = 0; i < rows; ++i, line += stride)
-        for (; k < r.ends[i]; ++k) fill_run(line + r.spans[k].from, int64_t{r.spans[k].to} - r.spans[k].from + 1, colour);
+        for (; k < r.ends[i]; ++k) fill_run(line, r.spans[k].from, r.spans[k].to, colour);
     return true;
 }
 

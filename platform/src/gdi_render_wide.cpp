@@ -83,27 +83,6 @@ inline int floor_small(double v) {
     return static_cast<int>(t > v ? t - 1 : t);
 }
 
-// Paints pixels from..to of a row (from <= to). Wide pens paint mostly runs of
-// a few pixels: two stores of two or four pixels that overlap as needed cover
-// any run of up to eight, without a loop whose length the branch predictor
-// would have to guess at.
-inline void fill_run(uint32_t* line, int from, int to, uint32_t colour) {
-    const int count = to - from + 1;
-    if (count == 1) {
-        line[from] = colour;
-    } else if (count <= 4) {
-        const uint32_t two[2] = {colour, colour};
-        std::memcpy(line + from, two, sizeof two);
-        std::memcpy(line + to - 1, two, sizeof two);
-    } else if (count <= 8) {
-        const uint32_t four[4] = {colour, colour, colour, colour};
-        std::memcpy(line + from, four, sizeof four);
-        std::memcpy(line + to - 3, four, sizeof four);
-    } else {
-        std::fill(line + from, line + to + 1, colour);
-    }
-}
-
 // Paints the rows y0..y1 of one capsule in a colour (copy mode).
 void paint_capsule(Canvas& c, const Capsule& cap, double r, int y0, int y1, int w, uint32_t colour) {
     for (int y = y0; y <= y1; ++y) {

@@ -234,8 +234,7 @@ TEST(FigureCalls, FillPolygonRegionAfterManyOthers) {
     std::uniform_int_distribution<int> coord(0, 14), count(3, 8);
     std::vector<std::vector<Point>> figures;
     for (int i = 0; i < 400; ++i) {
-        std::vector<Point> p(static_cast<size_t>(count(random)));
-        for (Point& q : p) q = Point{coord(random), coord(random)};
+        std::vector<Point> p = random_figure(random, count, coord);
         figures.push_back(p);
         p.back().y += 1;  // a near-alike key
         figures.push_back(p);
@@ -515,8 +514,7 @@ TEST(FigureCalls, RepeatedThinFiguresDrawAsFreshOnes) {
         {{0, 0}, {40, 3}, {2, 30}},                 // too many pixels to keep
     };
     for (int i = 0; i < 300; ++i) {
-        std::vector<Point> p(static_cast<size_t>(count(random)));
-        for (Point& q : p) q = Point{coord(random), coord(random)};
+        std::vector<Point> p = random_figure(random, count, coord);
         figures.push_back(p);
     }
     // Figures of each count, then the same with one coordinate of one point
@@ -576,8 +574,7 @@ TEST(FigureCalls, FiguresOfOneCallOnALargeSurface) {
     std::uniform_int_distribution<int> coord(-9, 9), count(2, 6);
     std::vector<std::vector<Point>> figures = {{{0, 0}, {4, -2}}, {{0, 0}, {-3, 1}, {0, 4}, {3, 2}}};
     for (int i = 0; i < 60; ++i) {
-        std::vector<Point> p(static_cast<size_t>(count(random)));
-        for (Point& q : p) q = Point{coord(random), coord(random)};
+        std::vector<Point> p = random_figure(random, count, coord);
         figures.push_back(p);
     }
     const Point places[] = {{70, 60}, {141, 121}, {4, 3}, {-3, 64}, {145, 20}, {60, 126}, {149, 129}, {9, -8}, {0, 0}};

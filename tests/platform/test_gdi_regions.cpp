@@ -420,8 +420,7 @@ std::vector<SmallFigure> small_figures() {
     std::mt19937 random(20261221);
     std::uniform_int_distribution<int> coord(-6, 36), count(3, 8);
     for (int i = 0; i < 300; ++i) {
-        std::vector<Point> p(static_cast<size_t>(count(random)));
-        for (Point& q : p) q = Point{coord(random), coord(random)};
+        std::vector<Point> p = random_figure(random, count, coord);
         figures.push_back({p, i % 3 == 0 ? FillWinding : FillAlternate});
     }
     return figures;
@@ -613,8 +612,7 @@ TEST(Regions, SmallPolygonsMetAgainFillAsTheGeneralScan) {
     std::uniform_int_distribution<int> coord(0, 15), count(3, 8);
     std::vector<std::vector<Point>> figures;
     for (int i = 0; i < 300; ++i) {
-        std::vector<Point> p(static_cast<size_t>(count(random)));
-        for (Point& q : p) q = Point{coord(random), coord(random)};
+        std::vector<Point> p = random_figure(random, count, coord);
         figures.push_back(p);
         std::vector<Point> last_moved = p;  // near-alike keys: the last point moved, a point fewer
         last_moved.back().x += 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace gdi_test {
 
 using namespace platform;
 using namespace platform::gdi;
+
+// A figure of count(random) points, each coordinate coord(random).
+inline std::vector<Point> random_figure(std::mt19937& random, std::uniform_int_distribution<int>& count,
+                                        std::uniform_int_distribution<int>& coord) {
+    std::vector<Point> p(static_cast<size_t>(count(random)));
+    for (Point& q : p) q = Point{coord(random), coord(random)};
+    return p;
+}
 
 class Surface {
 public:
