@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include "editor/Forms.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
 #include "editor/WORKFrm.h"
@@ -165,6 +166,7 @@ void MAINFrm::Form_Load() {
     MainMode.ObjDefault.fontName = "宋体";
     MainMode.ObjDefault.lineStyle = 1;
     MainMode.ObjDefault.fillStyle = 1;
+    forms::RegisterForms();
 }
 
 void MAINFrm::closeEvent(QCloseEvent* event) {

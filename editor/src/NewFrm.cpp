@@ -5,16 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "document/Map_Kivo.h"
+#include "editor/DialogFields.h"
 #include "editor/MAINFrm.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
+#include "editor/UpDown.h"
 #include "editor/WORKFrm.h"
 #include "editor/WorkFrmCon.h"
 #include "platform/screen.h"
@@ -34,13 +35,11 @@ constexpr const char* kSizeText = "图片高宽请输入3--100 之间的整数�
 constexpr const char* kWidthText = "图片高宽请输入3--100之间的整数！";
 constexpr const char* kScaleText = "比例尺请输入1--1000000000 之间的整数！";
 
-constexpr float kSizeMin = 3.0f;
-constexpr float kSizeMax = 100.0f;
+constexpr double kSizeMin = 3.0;
+constexpr double kSizeMax = 100.0;
 constexpr double kScaleMax = 1000000000.0;
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
-
-bool IsWhole(float v) { return v == std::trunc(v); }
 
 // Pixels of c centimetres at t twips per pixel, in single precision.
 float CentimetresToPixels(float c, double twipsPerPixel) {
@@ -99,17 +98,14 @@ NewFrm::NewFrm(QWidget* parent) : QDialog(parent) {
     const double highs[3] = {kSizeMax, kSizeMax, kScaleMax};
     for (int i = 0; i < 3; ++i) {
         const double y = stepped[i]->geometry().y() * twips::PerPixelY();
-        UpDownUp[i] = new QToolButton(this);
-        UpDownUp[i]->setArrowType(Qt::UpArrow);
-        place(UpDownUp[i], 3480, y, 240, 165);
-        UpDownDown[i] = new QToolButton(this);
-        UpDownDown[i]->setArrowType(Qt::DownArrow);
-        place(UpDownDown[i], 3480, y + 165, 240, 165);
+        UpDowns[i] = new UpDown(this);
+        place(UpDowns[i], 3480, y, 240, 330);
+        UpDownUp[i] = UpDowns[i]->UpButton();
+        UpDownDown[i] = UpDowns[i]->DownButton();
         QLineEdit* f = stepped[i];
         const double lo = lows[i];
         const double hi = highs[i];
-        connect(UpDownUp[i], &QToolButton::clicked, this, [this, f, lo, hi] { StepField(f, 1, lo, hi); });
-        connect(UpDownDown[i], &QToolButton::clicked, this, [this, f, lo, hi] { StepField(f, -1, lo, hi); });
+        connect(UpDowns[i], &UpDown::Stepped, this, [this, f, lo, hi](int32_t d) { StepField(f, d, lo, hi); });
     }
 
     Command1 = new QPushButton(QStringLiteral("确  定"), this);
@@ -135,61 +131,37 @@ void NewFrm::Form_Load() {
     Stxt->setText(QStringLiteral("1"));
 }
 
-std::string NewFrm::TrimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+namespace {
+
+using dialogs::NumberField;
+
+NumberField HeightField() {
+    NumberField f = NumberField::Of(kSizeMin, kSizeMax, kSizeText, true, true);
+    f.emptyText = "高度不能为空！";
+    return f;
+}
+NumberField WidthField() {
+    NumberField f = NumberField::Of(kSizeMin, kSizeMax, kWidthText, true, true);
+    f.wholeText = kSizeText;
+    f.emptyText = "宽度不能为空！";
+    return f;
+}
+NumberField ScaleField() {
+    NumberField f = NumberField::Of(1.0, kScaleMax, kScaleText, true, true);
+    f.emptyText = "比例尺不能为空！";
+    return f;
 }
 
-std::optional<float> NewFrm::FieldNumber(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        size_t expDigits = 0;
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
-        i = j;
-    }
-    if (i != t.size()) return std::nullopt;
-    // A value beyond the single-precision range reads as infinity and fails
-    // the range check that follows.
-    return std::strtof(t.c_str(), nullptr);
-}
+}  // namespace
 
 std::optional<std::string> NewFrm::CheckFields() const {
-    if (TrimBlanks(Text(NameTxt)).empty()) return "名称不能为空！";
-
-    const std::string h = Text(Htxt);
-    if (TrimBlanks(h).empty()) return "高度不能为空！";
-    const std::optional<float> hv = FieldNumber(h);
-    if (!hv) return kSizeText;
-    if (!(*hv >= kSizeMin && *hv <= kSizeMax)) return kSizeText;
-    if (!IsWhole(*hv)) return kSizeText;
-
-    const std::string w = Text(Wtxt);
-    if (TrimBlanks(w).empty()) return "宽度不能为空！";
-    const std::optional<float> wv = FieldNumber(w);
-    if (!wv) return kWidthText;
-    if (!(*wv >= kSizeMin && *wv <= kSizeMax)) return kWidthText;
-    if (!IsWhole(*wv)) return kSizeText;
-
-    const std::string s = Text(Stxt);
-    if (TrimBlanks(s).empty()) return "比例尺不能为空！";
-    const std::optional<float> sv = FieldNumber(s);
-    if (!sv) return kScaleText;
-    if (!(*sv >= 1.0f && static_cast<double>(*sv) <= kScaleMax)) return kScaleText;
-    if (!IsWhole(*sv)) return kScaleText;
+    if (dialogs::TrimBlanks(Text(NameTxt)).empty()) return "名称不能为空！";
+    const std::pair<const QLineEdit*, NumberField> fields[] = {
+        {Htxt, HeightField()}, {Wtxt, WidthField()}, {Stxt, ScaleField()}};
+    for (const auto& [box, field] : fields) {
+        const dialogs::NumberCheck c = dialogs::CheckNumber(Text(box), field);
+        if (!c.ok()) return c.message;
+    }
     return std::nullopt;
 }
 
@@ -199,10 +171,11 @@ void NewFrm::Command1_Click() {
         return;
     }
     const std::string typedName = Text(NameTxt);
-    const std::string name = TrimBlanks(typedName);
-    const float width = *FieldNumber(Text(Wtxt));
-    const float height = *FieldNumber(Text(Htxt));
-    const float scale = *FieldNumber(Text(Stxt));
+    const std::string name = dialogs::TrimBlanks(typedName);
+    // Each value is held exactly by a single, as the checks made sure.
+    const float width = static_cast<float>(*dialogs::ReadNumber(Text(Wtxt)));
+    const float height = static_cast<float>(*dialogs::ReadNumber(Text(Htxt)));
+    const float scale = static_cast<float>(*dialogs::ReadNumber(Text(Stxt)));
 
     // The open document has no unsaved changes (the dialog is offered only
     // then), so its window closes without a question.
@@ -247,8 +220,8 @@ void NewFrm::Command2_Click() {
 }
 
 void NewFrm::StepField(QLineEdit* field, double delta, double lo, double hi) {
-    const std::optional<float> v = FieldNumber(Text(field));
-    double next = v ? std::floor(static_cast<double>(*v)) + delta : lo;
+    const std::optional<double> v = dialogs::ReadNumber(Text(field));
+    double next = v ? std::floor(*v) + delta : lo;
     if (!(next >= lo)) next = lo;
     if (next > hi) next = hi;
     char buf[32];

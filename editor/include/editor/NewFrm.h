@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace editor {
 
+class UpDown;
+
 class NewFrm : public QDialog {
 public:
     // The loaded dialog, or nullptr.
@@ -33,14 +35,6 @@ public:
     // value when every check passes.
     std::optional<std::string> CheckFields() const;
 
-    // A field's number: its text without leading and trailing blanks read
-    // completely as a decimal number (optional sign, digits with an optional
-    // decimal point, optional exponent), as a single-precision value; no
-    // value when it is no such number.
-    static std::optional<float> FieldNumber(const std::string& text);
-    // The text without leading and trailing blanks.
-    static std::string TrimBlanks(const std::string& text);
-
     // ---- handlers ------------------------------------------------------------------
     void Form_Load();
     // OK: checks the fields, then makes the new map.
@@ -55,7 +49,9 @@ public:
     QLineEdit* Stxt = nullptr;
     QPushButton* Command1 = nullptr;  // "确  定"
     QPushButton* Command2 = nullptr;  // "取  消"
-    // The spin buttons beside width, height and scale: up and down each.
+    // The spin buttons beside width, height and scale, and the up and down
+    // button of each.
+    UpDown* UpDowns[3] = {};
     QToolButton* UpDownUp[3] = {};
     QToolButton* UpDownDown[3] = {};
 
