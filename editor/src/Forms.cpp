@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/MainFrmCon.h"
+#include "editor/PropertyFrm.h"
 
 namespace editor::forms {
 
@@ -19,7 +20,7 @@ void Offer(const std::string& name, MainFrmCon::PartCommand command) {
 }  // namespace
 
 void RegisterForms() {
-    (void)Offer;
+    Offer("PropertyFrm", [](int32_t) { PropertyFrm::ShowForm(); });
 }
 
 }  // namespace editor::forms

@@ -205,8 +205,9 @@ TEST_F(DialogGround, ScreenFontsNameTheDocumentsFacesAndTheInstalledOnes) {
 
 // ---- registration ----
 
-TEST_F(DialogGround, RegistrationKeepsStandInsAndLeavesUnbuiltNamesAlone) {
+TEST_F(DialogGround, RegistrationKeepsStandInsRestoresClearedFormsAndLeavesUnbuiltNamesAlone) {
     Start();  // the main window's load registers the built forms
+    EXPECT_TRUE(editor::MainFrmCon::HasCommand("PropertyFrm"));
     // Names without a form stay unregistered and run nothing.
     for (const char* none : {"ComposeFrm", "MirrerFrm", "OdjustFrm", "MvKivoFrm", "PlateFrm", "NewLayerFrm",
                              "LayerNam"}) {
@@ -221,6 +222,12 @@ TEST_F(DialogGround, RegistrationKeepsStandInsAndLeavesUnbuiltNamesAlone) {
     EXPECT_EQ(ran, std::vector<std::string>{"3"});
     editor::MainFrmCon::RegisterCommand("MirrerFrm", nullptr);
     EXPECT_FALSE(editor::MainFrmCon::HasCommand("MirrerFrm"));
+
+    // A built form cleared gets its own command back at the next call.
+    editor::MainFrmCon::RegisterCommand("PropertyFrm", nullptr);
+    EXPECT_FALSE(editor::MainFrmCon::RunCommand("PropertyFrm"));
+    editor::forms::RegisterForms();
+    EXPECT_TRUE(editor::MainFrmCon::HasCommand("PropertyFrm"));
 }
 
 }  // namespace
