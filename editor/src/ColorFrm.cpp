@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "editor/DialogFields.h"
+#include "editor/DialogWindow.h"
 #include "editor/MAINFrm.h"
 #include "editor/MainMode.h"
 #include "geometry/MapPUB.h"
@@ -31,21 +33,17 @@ namespace editor {
 
 namespace {
 
+using twips::Place;
+
 ColorFrm* g_form = nullptr;
 
 constexpr records::Colour kFormGrey = 0xC0C0C0;
 
-QColor ToQColor(records::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 records::Colour Rgb(int32_t red, int32_t green, int32_t blue) { return red + 256 * green + 65536 * blue; }
-
-void Place(QWidget* w, double x, double y, double width, double height) {
-    w->setGeometry(twips::ToPixelsX(x), twips::ToPixelsY(y), twips::ToPixelsX(width), twips::ToPixelsY(height));
-}
 
 void FillGrey(QWidget* w) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, ToQColor(kFormGrey));
+    p.setColor(QPalette::Window, ColorFrm::QColorOf(kFormGrey));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -89,6 +87,8 @@ QPoint Inside(QPoint at, QSize frame, QRect available) {
 
 ColorFrm* ColorFrm::instance() { return g_form; }
 
+QColor ColorFrm::QColorOf(records::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
 void ColorFrm::ShowForm(QWidget* parent) {
     if (!parent) parent = QApplication::activeModalWidget();
     if (!parent) parent = MAINFrm::instance();
@@ -99,9 +99,7 @@ void ColorFrm::ShowForm(QWidget* parent) {
 
 ColorFrm::ColorFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setWindowTitle(QStringLiteral("调色板"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    dialogs::SetUpDialog(*this, QStringLiteral("调色板"));
     FillGrey(this);
 
     Pic = new platform::PictureBox(this);
@@ -134,15 +132,7 @@ ColorFrm::ColorFrm(QWidget* parent) : QDialog(parent) {
         connect(box, &QLineEdit::textChanged, this, [this, i] { Txt_Change(i); });
     }
 
-    const char* captions[] = {"确 定", "取 消"};
-    const double buttonX[] = {360, 1680};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-        Place(b, buttonX[i], 3840, 855, 375);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { Cd_Click(i); });
-        Cd.push_back(b);
-    }
+    Cd = dialogs::ButtonArray(this, {"确 定", "取 消"}, {360, 1680}, 3840, 855, 375, [this](int i) { Cd_Click(i); });
 
     // Wide enough for the whole palette and tall enough for the buttons.
     setFixedSize(twips::ToPixelsX(2880), twips::ToPixelsY(4425));
@@ -180,11 +170,10 @@ QPoint ColorFrm::PlaceAt(QPoint pointer, QSize frame, QRect available) {
 }
 
 void ColorFrm::Form_Load() {
-    move(PlaceAt(QCursor::pos(), frameGeometry().size(), [] {
-        const QScreen* s = QGuiApplication::screenAt(QCursor::pos());
-        if (!s) s = QGuiApplication::primaryScreen();
-        return s ? s->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
-    }()));
+    const QScreen* s = QGuiApplication::screenAt(QCursor::pos());
+    if (!s) s = QGuiApplication::primaryScreen();
+    const QRect available = s ? s->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    move(PlaceAt(QCursor::pos(), FrameSize(), available));
     Pic_Paint();
     geometry::MapPUB pub;
     const geometry::RgbInfo c = pub.Getcolor(MainMode.NowColor);
@@ -194,18 +183,29 @@ void ColorFrm::Form_Load() {
     Txt_Change(0);  // the sample, even when no box changed
 }
 
+QSize ColorFrm::FrameSize() const {
+    // Until the window manager has framed the window, its frame is taken to
+    // be as wide as the main window's.
+    const QWidget* framed = this;
+    if (frameGeometry().size() == size()) {
+        if (const QWidget* main = MAINFrm::instance(); main && main->isVisible()) framed = main;
+    }
+    return size() + (framed->frameGeometry().size() - framed->size());
+}
+
 void ColorFrm::KeepOnScreen() {
     const QScreen* s = screen();
     if (!s) return;
-    const QRect frame = frameGeometry();
-    const QPoint at = Inside(frame.topLeft(), frame.size(), s->availableGeometry());
-    if (at != frame.topLeft()) move(at);
+    const QPoint from = frameGeometry().topLeft();
+    const QPoint at = Inside(from, FrameSize(), s->availableGeometry());
+    if (at != from) move(at);
 }
 
 void ColorFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The window manager's frame is known once shown.
     KeepOnScreen();
+    // Once more when the window manager has framed it.
+    QTimer::singleShot(100, this, [this] { KeepOnScreen(); });
 }
 
 void ColorFrm::Pic_Paint() {
@@ -235,7 +235,7 @@ void ColorFrm::Pic_MouseDown(double X, double Y) {
     const int32_t c = static_cast<int32_t>(std::floor(X / (W / 8))) + 1;
     const int32_t r = static_cast<int32_t>(std::floor(Y / (H / 8))) + 1;
     const records::Colour colour = CellColour(c, r);
-    Pict->set_back_colour(ToQColor(colour));
+    Pict->set_back_colour(QColorOf(colour));
     geometry::MapPUB pub;
     const geometry::RgbInfo rgb = pub.Getcolor(colour);
     RTxt->setText(QString::number(rgb.R));
@@ -268,7 +268,7 @@ void ColorFrm::Txt_Change(int i) {
     ShowSample();
 }
 
-void ColorFrm::ShowSample() { Pict->set_back_colour(ToQColor(Rgb(r, g, b))); }
+void ColorFrm::ShowSample() { Pict->set_back_colour(QColorOf(Rgb(r, g, b))); }
 
 void ColorFrm::Cd_Click(int Index) {
     if (Index != 0) {

@@ -12,6 +12,7 @@
 
 #include "document/Map_Kivo.h"
 #include "editor/DialogFields.h"
+#include "editor/DialogWindow.h"
 #include "editor/MAINFrm.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
@@ -62,15 +63,11 @@ void NewFrm::ShowForm() {
 
 NewFrm::NewFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setWindowTitle(QStringLiteral("新建文件"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    dialogs::SetUpDialog(*this, QStringLiteral("新建文件"));
 
     using twips::ToPixelsX;
     using twips::ToPixelsY;
-    auto place = [](QWidget* w, double x, double y, double width, double height) {
-        w->setGeometry(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
-    };
+    const auto place = twips::Place;
     auto label = [&](const char* text, double x, double y, double width) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         place(l, x, y, width, 300);

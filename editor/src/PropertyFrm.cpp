@@ -20,6 +20,7 @@
 #include "document/Map_angle.h"
 #include "editor/ColorFrm.h"
 #include "editor/DialogFields.h"
+#include "editor/DialogWindow.h"
 #include "editor/MAINFrm.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
@@ -36,6 +37,8 @@ namespace editor {
 
 namespace {
 
+using twips::Place;
+
 PropertyFrm* g_form = nullptr;
 
 // Records hold line styles 0..66 and fill styles 0..50.
@@ -45,12 +48,6 @@ constexpr int32_t kSmallest = 5;
 constexpr int32_t kLargest = 72;
 
 const char* const kSizeSuffix = "号字";
-
-void Place(QWidget* w, double x, double y, double width, double height) {
-    w->setGeometry(twips::ToPixelsX(x), twips::ToPixelsY(y), twips::ToPixelsX(width), twips::ToPixelsY(height));
-}
-
-QColor ToQColor(records::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
@@ -69,7 +66,7 @@ bool NameTaken(int32_t kind, int32_t index, const std::string& name) {
 // Rows of a frame, twips from its top.
 constexpr double kRowY[] = {300, 780, 1260, 1740, 2220, 2700};
 constexpr double kLabelX = 150;
-constexpr double kFieldX = 1200;
+constexpr double kFieldX = 1260;
 
 }  // namespace
 
@@ -87,7 +84,7 @@ ColourBox::ColourBox(QWidget* parent) : QFrame(parent) {
 void ColourBox::SetColour(records::Colour colour) {
     colour_ = colour & 0xFFFFFF;
     QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(colour_));
+    p.setColor(QPalette::Window, ColorFrm::QColorOf(colour_));
     p.setColor(QPalette::WindowText, QColor(128, 128, 128));
     setPalette(p);
 }
@@ -108,9 +105,7 @@ void PropertyFrm::ShowForm() {
 
 PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setWindowTitle(QStringLiteral("对象属性"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    dialogs::SetUpDialog(*this, QStringLiteral("对象属性"));
 
     auto frame = [this](double x) {
         auto* f = new QGroupBox(this);
@@ -124,12 +119,12 @@ PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
 
     auto label = [this](QWidget* in, const char* text, int row) {
         auto* l = new QLabel(QString::fromUtf8(text), in);
-        Place(l, kLabelX, kRowY[row] + 15, 1050, 270);
+        Place(l, kLabelX, kRowY[row] + 15, 1110, 270);
         Labels.push_back(l);
     };
     auto name = [this](QWidget* in, int row) {
         auto* t = new QLineEdit(in);
-        Place(t, kFieldX, kRowY[row], 1305, 300);
+        Place(t, kFieldX, kRowY[row], 1245, 300);
         namTxt.push_back(t);
     };
     auto check = [this](QWidget* in, int row) {
@@ -184,10 +179,10 @@ PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
     colour(wFram, 3, LineColor);
     label(wFram, "字    体", 4);
     WCmb = new QComboBox(wFram);
-    Place(WCmb, kFieldX, kRowY[4] - 15, 1305, 330);
+    Place(WCmb, kFieldX, kRowY[4] - 15, 1245, 330);
     label(wFram, "字体大小", 5);
     SCmb = new QComboBox(wFram);
-    Place(SCmb, kFieldX, kRowY[5] - 15, 1305, 330);
+    Place(SCmb, kFieldX, kRowY[5] - 15, 1245, 330);
     for (QComboBox* box : {WCmb, SCmb}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -206,15 +201,7 @@ PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
     viewPic->set_back_colour(QColor(255, 255, 255));  // the caption-text colour
     viewPic->set_persistent(true);
 
-    const char* captions[] = {"确  定", "取  消"};
-    const double buttonX[] = {240, 1680};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-        Place(b, buttonX[i], 5280, 975, 375);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { Cd_Click(i); });
-        Cd.push_back(b);
-    }
+    Cd = dialogs::ButtonArray(this, {"确  定", "取  消"}, {240, 1680}, 5280, 975, 375, [this](int i) { Cd_Click(i); });
 
     setFixedSize(twips::ToPixelsX(9195), twips::ToPixelsY(5865));
 }

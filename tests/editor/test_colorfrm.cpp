@@ -194,7 +194,8 @@ TEST_F(ColourPicker, OpensBesideThePointerAndStaysInsideTheScreen) {
     QCursor::setPos(300, 200);
     auto f = Open(0);
     const QPoint at = f->frameGeometry().topLeft();
-    if (QCursor::pos() == QPoint(300, 200)) EXPECT_EQ(at, QPoint(301, 200));
+    ASSERT_EQ(QCursor::pos(), QPoint(300, 200));
+    EXPECT_EQ(at, QPoint(301, 200));
     EXPECT_EQ(f->size(), QSize(192, 295));  // the palette and the buttons whole
 }
 

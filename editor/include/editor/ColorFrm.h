@@ -8,6 +8,7 @@
 // box rewrites it as a whole number 0..255 at once (no number: 0). A tool
 // window on light grey, opened just right of and below the mouse pointer and
 // kept inside the screen's available area.
+#include <QColor>
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -39,6 +40,8 @@ public:
     explicit ColorFrm(QWidget* parent = nullptr);
     ~ColorFrm() override;
 
+    // A colour 0x00BBGGRR for the widgets.
+    static QColor QColorOf(records::Colour c);
     // The colour of palette cell (column c, row r), 1-based; black outside 1..8.
     static records::Colour CellColour(int32_t c, int32_t r);
     // A box's component for a number typed into it: nearest whole number (an
@@ -80,6 +83,10 @@ protected:
 private:
     QLineEdit* Box(int i) const;
     void ShowSample();
+    // The window's outer size, its window manager's frame included.
+    QSize FrameSize() const;
+    // Moves the window as little as needed to lie inside its screen's
+    // available area.
     void KeepOnScreen();
 };
 
