@@ -156,10 +156,15 @@ TEST_F(PropertyDialog, EachKindShowsItsFrameFilledFromTheRecord) {
     EXPECT_EQ(p->FColor[0]->Colour(), kBlue);
     EXPECT_EQ(p->LUpD[0]->Max(), 66);
     EXPECT_EQ(p->FUpD[0]->Max(), 50);
+    p->Cd_Click(0);  // OK without a change keeps the high style
+    EXPECT_EQ(Tangle(1).lineStyle, 40);
     p.reset();
     auto l = Open(4, 1);
     EXPECT_EQ(l->LUpD[1]->Value(), 66);
     EXPECT_EQ(l->LineColor[1]->Colour(), kGreen);
+    l->LUpD[1]->StepUp();  // 66 is the top
+    l->Cd_Click(0);
+    EXPECT_EQ(Line(1).lineStyle, 66);
     l.reset();
     auto w = Open(6, 1);
     EXPECT_EQ(w->namTxt[3]->text().toStdString(), "ab");
