@@ -82,9 +82,9 @@ ColourBox::ColourBox(QWidget* parent) : QFrame(parent) {
 }
 
 void ColourBox::SetColour(records::Colour colour) {
-    colour_ = colour & 0xFFFFFF;
+    colour_ = colour;  // kept as stored; shown by its low three bytes
     QPalette p = palette();
-    p.setColor(QPalette::Window, ColorFrm::QColorOf(colour_));
+    p.setColor(QPalette::Window, ColorFrm::QColorOf(colour & 0xFFFFFF));
     p.setColor(QPalette::WindowText, QColor(128, 128, 128));
     setPalette(p);
 }
