@@ -23,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/picture_box.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 
 namespace editor {
@@ -285,10 +286,17 @@ std::optional<std::string> MainModule::GetWebSite() {
 void MainModule::ShowHelp() {
     try {
         utilities::MAP_filecon fc;
+        const std::string help = DataFile("helper.hlp");
+        // The message says the file is missing only when it is; a help file
+        // that is there but cannot be shown names the opener that failed.
+        if (fc.FILExit(help) != 1) {
+            ShowMsg("帮助文件丢失。", MsgOk);
+            return;
+        }
         MAINFrm* frm = MAINFrm::instance();
         const platform::Handle owner = frm ? platform::window::register_widget(frm) : platform::kNoHandle;
-        // Nothing else reports a help file that cannot be shown here.
-        if (fc.SHOWhlp(DataFile("helper.hlp"), owner) == kFalse) ShowMsg("帮助文件丢失。", MsgOk);
+        if (fc.SHOWhlp(help, owner) == kFalse)
+            ShowMsg("帮助文件无法打开：桌面打开程序 " + platform::shell::opener_program() + " 不能启动。", MsgOk);
     } catch (const std::exception&) {
         ShowMsg("帮助文件丢失。", MsgOk);
     }
