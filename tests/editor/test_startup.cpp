@@ -1,6 +1,8 @@
 // Start-up, the splash sequence, the command-line document, the caption, the
 // close questions of both windows and the message box.
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 #include <QToolButton>
 
 #include "editor/MainFrmCon.h"
+#include "editor/program_setup.h"
 #include "editor_fixture.h"
 #include "platform/events.h"
 #include "platform/settings.h"
@@ -246,6 +249,31 @@ TEST_F(Closing, CanvasWindowClosedLeavesTheBareCaption) {
     EXPECT_EQ(MainMode.NowFile, "");
     EXPECT_FALSE(MainMode.HoldsKivo());
     ASSERT_NE(MAINFrm::instance(), nullptr);  // the program goes on
+}
+
+// ---- Qt's own texts and the program's icon --------------------------------------------
+
+// Qt's own texts (standard buttons, file dialogs) speak Chinese, and every
+// window shows the program's own icon rather than Qt's.
+TEST(ProgramSetUp, QtSpeaksChineseAndTheWindowsShowTheProgramsIcon) {
+    editor::SetUpProgram();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().toStdString(), "打开");
+    const std::string lookIn = QCoreApplication::translate("QFileDialog", "Look in:").toStdString();
+    EXPECT_NE(lookIn, "Look in:");
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+
+    const QIcon icon = editor::ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage own = icon.pixmap(64, 64).toImage();
+    const QImage data = QImage(QStringLiteral(TERRAVOSS_SOURCE_DIR "/data/terravoss.png"))
+                            .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ASSERT_FALSE(data.isNull());
+    EXPECT_EQ(own.convertToFormat(QImage::Format_ARGB32), data.convertToFormat(QImage::Format_ARGB32));
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32),
+              own.convertToFormat(QImage::Format_ARGB32));
 }
 
 // ---- the message box ------------------------------------------------------------------
