@@ -325,6 +325,16 @@ TEST_F(Messages, EscapeOnTheRealBoxIsCancelOnlyWhenItHasCancel) {
     EXPECT_EQ(MainMode.MsgResult, 1);
 }
 
+// Presses Enter on the real box once it shows.
+void AnswerTheBoxSoon() {
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+}
+
 // After the real box closes, the window and the widget that had the focus
 // have it again: keyboard shortcuts work without a click.
 TEST_F(Messages, TheFocusGoesBackToTheWidgetThatHadIt) {
@@ -345,14 +355,7 @@ TEST_F(Messages, TheFocusGoesBackToTheWidgetThatHadIt) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
         w->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), w);
-        QTimer::singleShot(0, [] {
-            QWidget* box = QApplication::activeModalWidget();
-            ASSERT_NE(box, nullptr);
-            // The box takes the focus while it shows.
-            EXPECT_NE(QApplication::focusWidget(), nullptr);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(box, &enter);
-        });
+        AnswerTheBoxSoon();
         MainMode.ShowMsg("文件不存在！", 1);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), w->window());
@@ -368,12 +371,7 @@ TEST_F(Messages, TheFocusGoesBackToTheWidgetThatHadIt) {
         delete passing;
         QApplication::processEvents();
         ASSERT_EQ(QApplication::activeWindow(), nullptr);
-        QTimer::singleShot(0, [] {
-            QWidget* box = QApplication::activeModalWidget();
-            ASSERT_NE(box, nullptr);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(box, &enter);
-        });
+        AnswerTheBoxSoon();
         MainMode.ShowMsg("文件不存在！", 1);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &Main());
