@@ -291,6 +291,15 @@ TEST_F(KvoFile, BytesThatAreNoCharactersSaveReopenAndSaveUnchanged) {
     EXPECT_EQ(saved(back, "second.KVO"), fixture);
 }
 
+// The files the program ships are written back byte for byte.
+TEST_F(KvoFile, TheSampleMapSavesToItsOwnBytes) {
+    const Bytes sample = read_file(TERRAVOSS_SAMPLE_MAP);
+    ASSERT_FALSE(sample.empty());
+    document::Map_Kivo doc;
+    ASSERT_EQ(open_bytes(doc, sample), 1);
+    EXPECT_EQ(saved(doc), sample);
+}
+
 TEST_F(KvoFile, RenamedMemberKeepsItsWrittenGroupNumber) {
     const Bytes fixture = Packer()
                               .add(header_of({"layer01"}))
