@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the tests and the editor need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins fonts-noto-cjk
+          qt6-translations-l10n xdg-utils
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           clang libclang-rt-14-dev)
 missing=()

@@ -2,6 +2,7 @@
 // live records that follow, the live groups, then the live objects kind by
 // kind. Reading checks every count and bound before it is used, relinks the
 // group members by name and takes the block only once all of it was read.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -77,13 +78,54 @@ void Map_Layer::inFile(std::vector<uint8_t>& Fm) const {
         });
         records::write(w, copy);
 
-        for (size_t j = 1; j < mCompose.size(); ++j)
-            if (mCompose[j].deleted == 0) records::write(w, mCompose[j]);
+        // The live groups are renumbered from 1 in the file. Each object is
+        // written with the number the reader will give it: the last saved
+        // group that lists its name, else its own group's saved number, else
+        // 0. So a written file reopens to the same groups and saves again to
+        // the same bytes.
+        std::vector<int32_t> savedNumber(mCompose.size(), 0);
+        int32_t next = 0;
+        for (size_t j = 1; j < mCompose.size(); ++j) {
+            if (mCompose[j].deleted != 0) continue;
+            savedNumber[j] = ++next;
+            records::write(w, mCompose[j]);
+        }
+        int kind = 0;
+        std::array<std::unordered_map<std::string_view, int32_t>, 6> listedIn;
+        for (size_t j = 1; j < mCompose.size(); ++j) {
+            if (savedNumber[j] == 0) continue;
+            kind = 0;
+            layer::for_each_kind([&](auto tag) {
+                using Shape = typename decltype(tag)::type;
+                const records::VbArray<std::string>& names = layer::names_of<Shape>(mCompose[j]);
+                const int32_t members = layer::member_count<Shape>(mCompose[j]);
+                if (members > 0 && names.dimensioned())
+                    for (int32_t k = std::max(1, names.lower()); k <= std::min(members, names.upper()); ++k)
+                        listedIn[kind][names[k]] = savedNumber[j];
+                ++kind;
+            });
+        }
+        kind = 0;
         layer::for_each_kind([&](auto tag) {
             using Shape = typename decltype(tag)::type;
             const ShapeList<Shape>& list = list_of<Shape>();
-            for (size_t j = 1; j < list.size(); ++j)
-                if (list[j]->record().deleted == 0) records::write(w, list[j]->record());
+            for (size_t j = 1; j < list.size(); ++j) {
+                const typename Shape::RecordType& r = list[j]->record();
+                if (r.deleted != 0) continue;
+                int32_t g = 0;
+                if (const auto found = listedIn[kind].find(r.name); found != listedIn[kind].end())
+                    g = found->second;
+                else if (r.groupIndex > 0 && static_cast<size_t>(r.groupIndex) < savedNumber.size())
+                    g = savedNumber[static_cast<size_t>(r.groupIndex)];
+                if (g == r.groupIndex) {
+                    records::write(w, r);
+                } else {
+                    typename Shape::RecordType copy = r;
+                    copy.groupIndex = g;
+                    records::write(w, copy);
+                }
+            }
+            ++kind;
         });
     } catch (...) {
         w.truncate(mark);

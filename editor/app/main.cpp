@@ -14,6 +14,7 @@
 
 #include "editor/MAINFrm.h"
 #include "editor/MainMode.h"
+#include "editor/program_setup.h"
 #include "platform/com.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--register-control") return RegisterControl(argv[2]);
 
     QApplication app(argc, argv);
+    editor::SetUpProgram();
     const QStringList args = QCoreApplication::arguments();
     // The argument text is one document path, blanks included.
     QStringList rest = args.mid(1);

@@ -94,6 +94,18 @@ void Rebuild(QTableWidget* g, Fill&& fill) {
     g->blockSignals(wasBlocked);
 }
 
+// Makes `row` the grid's current, highlighted row; -1 leaves none.
+void MarkRow(QTableWidget* g, int row) {
+    const bool wasBlocked = g->blockSignals(true);
+    if (row >= 0 && row < g->rowCount() && g->columnCount() > 0) {
+        g->setCurrentCell(row, 0);
+    } else {
+        g->setCurrentCell(-1, -1);
+        g->clearSelection();
+    }
+    g->blockSignals(wasBlocked);
+}
+
 // Cell height of the grid's rows in twips.
 double CellHeightTwips(const QTableWidget* g) {
     const int row = g->currentRow() >= 0 ? g->currentRow() : 0;
@@ -162,9 +174,12 @@ void FillObjGrid() {
             g->setColumnCount(0);
             g->setRowCount(0);
         });
+        MarkRow(g, -1);
         return;
     }
     const records::ObjInfo& sel = MainMode.SelObj;
+    // The highlight follows the current object; without one there is none.
+    int selectedRow = -1;
     Rebuild(g, [&] {
         SetColumns(g, {400, 500, 1200, 550});
         const int rows = list.listed;
@@ -176,6 +191,7 @@ void FillObjGrid() {
             SetCell(g, i, 1, std::to_string(list.index[e]));
             SetCell(g, i, 3, FlagText(list.opaque[e]));
             if (sel.kind > 0 && sel.index > 0 && list.kind[e] == sel.kind && list.index[e] == sel.index) {
+                selectedRow = i;
                 SetCell(g, i, 2, "Work: " + list.name[e]);
                 const double height = HeightTwips(g);
                 SetTopRow(g, height >= rows * kRowTwips ? 0 : i);
@@ -188,6 +204,7 @@ void FillObjGrid() {
             ++i;
         }
     });
+    MarkRow(g, selectedRow);
     ShowObjMeasure();
     FillPtComb();
 }
@@ -252,6 +269,10 @@ namespace {
 // `row`, or null for a press right of the columns or below the rows, or with
 // no row current.
 QTableWidget* PressedGrid(QTableWidget* MAINFrm::*which, double X, double Y, int* row) {
+    // The pressed row, taken before the fill below drops the object grid's
+    // highlight with the selection; the fill keeps the rows where they are.
+    MAINFrm* before = MAINFrm::instance();
+    const int pressed = before ? (before->*which)->currentRow() : -1;
     MainMode.NowTool = ToolNone;
     MainMode.ClearSelObj();
     MainMode.SetMenuState();
@@ -261,7 +282,7 @@ QTableWidget* PressedGrid(QTableWidget* MAINFrm::*which, double X, double Y, int
     if (!m) return nullptr;
     QTableWidget* g = m->*which;
     if (X > 2750 || Y > CellHeightTwips(g) * g->rowCount() - 30) return nullptr;
-    *row = g->currentRow();
+    *row = pressed < g->rowCount() ? pressed : -1;
     return *row < 0 ? nullptr : g;
 }
 

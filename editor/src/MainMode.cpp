@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QToolButton>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/picture_box.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 
 namespace editor {
@@ -130,10 +133,11 @@ void MainModule::Main(const std::string& CommandLine) {
         if (!frm) return;  // the main window was closed during the splash
         frm->activateWindow();
 
-        // The path is used as given: upper-casing it would name another file
-        // on a case-sensitive file system.
-        const std::string path = CommandLine;
-        if (path.empty()) return;
+        // The path keeps its case and spelling (upper-casing it would name
+        // another file on a case-sensitive file system) and is made absolute,
+        // so the recent list and the caption name the file from any folder.
+        if (CommandLine.empty()) return;
+        const std::string path = std::filesystem::absolute(CommandLine).string();
         // A document the user opened from the menu while the splash ran stays;
         // the command-line document would otherwise be read over it.
         if (IfOpen != kFalse) return;
@@ -218,7 +222,14 @@ void MainModule::ShowMsg(const std::string& prompt, int32_t kind) {
         MsgResult = (answer == AnswerCancel && MsgStyle == StyleOkCancel) ? AnswerCancel : AnswerOk;
         return;
     }
-    QMessageBox box(QApplication::activeWindow());
+    // The window and widget that had the focus get it back when the box
+    // closes, so the keyboard works on at once.
+    // Without an active window (the box came before any window was
+    // activated) the main window takes the focus afterwards.
+    QWidget* const activeNow = QApplication::activeWindow();
+    const QPointer<QWidget> active = activeNow ? activeNow : static_cast<QWidget*>(MAINFrm::instance());
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QMessageBox box(active.data());
     box.setWindowTitle(QString::fromUtf8(kTitle));
     box.setText(QString::fromStdString(prompt));
     box.setIcon(MsgStyle == StyleInformation ? QMessageBox::Information : QMessageBox::NoIcon);
@@ -233,6 +244,10 @@ void MainModule::ShowMsg(const std::string& prompt, int32_t kind) {
     box.exec();
     MsgResult = (box.clickedButton() == box.button(QMessageBox::Ok)) ? AnswerOk : AnswerCancel;
     if (MsgStyle != StyleOkCancel) MsgResult = AnswerOk;
+    if (active && active->isVisible()) {
+        active->activateWindow();
+        if (focus && focus->window() == active) focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 std::optional<std::string> MainModule::GetWebSite() {
@@ -271,10 +286,17 @@ std::optional<std::string> MainModule::GetWebSite() {
 void MainModule::ShowHelp() {
     try {
         utilities::MAP_filecon fc;
+        const std::string help = DataFile("helper.hlp");
+        // The message says the file is missing only when it is; a help file
+        // that is there but cannot be shown names the opener that failed.
+        if (fc.FILExit(help) != 1) {
+            ShowMsg("帮助文件丢失。", MsgOk);
+            return;
+        }
         MAINFrm* frm = MAINFrm::instance();
         const platform::Handle owner = frm ? platform::window::register_widget(frm) : platform::kNoHandle;
-        // Nothing else reports a help file that cannot be shown here.
-        if (fc.SHOWhlp(DataFile("helper.hlp"), owner) == kFalse) ShowMsg("帮助文件丢失。", MsgOk);
+        if (fc.SHOWhlp(help, owner) == kFalse)
+            ShowMsg("帮助文件无法打开：桌面打开程序 " + platform::shell::opener_program() + " 不能启动。", MsgOk);
     } catch (const std::exception&) {
         ShowMsg("帮助文件丢失。", MsgOk);
     }

@@ -1,6 +1,12 @@
 // GBK (code page 936) conversions. At first use the layer asks glibc's iconv
 // for every GBK byte and byte pair once and keeps the two directions as
 // tables, so later conversions are plain look-ups and need no iconv state.
+//
+// Decoding never loses a byte: a byte that does not start a character which
+// encodes back to the same bytes (FF, a lead byte without its trail, a pair
+// that names no character) becomes one escape character of the Private Use
+// Area, U+F700 plus the byte, and encoding turns the escape back into that
+// byte. So every string read from a file is written back byte for byte.
 #include "platform/codepage.h"
 
 #include <iconv.h>
@@ -10,6 +16,15 @@
 
 namespace platform::codepage {
 namespace {
+
+// Bytes 0x80..0xFF that decode to no character stand as U+F780..U+F7FF;
+// GBK holds none of these code points.
+constexpr char32_t kEscapeBase = 0xF700;
+constexpr char32_t kEscapeFirst = kEscapeBase + 0x80, kEscapeLast = kEscapeBase + 0xFF;
+
+bool is_escape(char32_t c) { return c >= kEscapeFirst && c <= kEscapeLast; }
+
+bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 struct Tables {
     // Unicode (BMP) -> GBK code: 0 = not held; < 0x100 one byte; else lead << 8 | trail.
@@ -62,6 +77,7 @@ const Tables& tables() {
             }
         }
         iconv_close(cd);
+        for (char32_t c = kEscapeFirst; c <= kEscapeLast; ++c) t->encode[c] = 0;
         return t;
     }();
     return *t;
@@ -142,15 +158,31 @@ int32_t byte_length(std::string_view utf8) {
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
+// The character a two-byte code decodes to, 0 when the decoder would not take
+// the pair as one character (none, or one that encodes to another code).
+char16_t pair_char(const Tables& t, unsigned char lead, unsigned char trail) {
+    if (lead < 0x81 || lead > 0xFE || !is_trail(trail)) return 0;
+    const uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+    const char16_t u = t.decode_pair[code];
+    return u != 0 && t.encode[u] == code ? u : 0;
+}
+
 std::string utf8_to_gbk(std::string_view utf8) {
     const Tables& t = tables();
     std::string out;
     out.reserve(utf8.size());
+    // Where an escaped byte was written last, while nothing has followed it: an
+    // escaped lead byte that an edit put in front of a trail byte would read
+    // back as one character with it, so it becomes "?" then.
+    size_t escaped_at = std::string::npos;
     for (size_t i = 0; i < utf8.size();) {
         const char32_t c = next_char(utf8, i);
+        const size_t start = out.size();
         const uint16_t code = c < 0x10000 ? t.encode[c] : 0;
         if (c == 0) {
             out += '\0';
+        } else if (is_escape(c)) {
+            out += static_cast<char>(c - kEscapeBase);
         } else if (code == 0) {
             out += '?';
         } else if (code < 0x100) {
@@ -159,6 +191,10 @@ std::string utf8_to_gbk(std::string_view utf8) {
             out += static_cast<char>(code >> 8);
             out += static_cast<char>(code & 0xFF);
         }
+        if (escaped_at != std::string::npos &&
+            pair_char(t, static_cast<unsigned char>(out[escaped_at]), static_cast<unsigned char>(out[start])) != 0)
+            out[escaped_at] = '?';
+        escaped_at = is_escape(c) ? start : std::string::npos;
     }
     return out;
 }
@@ -172,25 +208,20 @@ std::string gbk_to_utf8(std::string_view gbk) {
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
-        } else if (t.decode_single[b] != 0) {
-            append_utf8(out, t.decode_single[b]);
+            continue;
+        }
+        const char16_t single = t.decode_single[b];
+        if (single != 0 && t.encode[single] == b) {
+            append_utf8(out, single);
             ++i;
-        } else if (b >= 0x81 && b <= 0xFE && i + 1 < gbk.size()) {
-            const unsigned char trail = static_cast<unsigned char>(gbk[i + 1]);
-            const bool trail_ok = trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-            const char16_t u = trail_ok ? t.decode_pair[b << 8 | trail] : 0;
-            if (u != 0) {
-                append_utf8(out, u);
-                i += 2;
-            } else if (trail_ok) {
-                out += '?';  // a well-formed pair that names no character
-                i += 2;
-            } else {
-                out += '?';  // a lead byte without its trail byte
-                ++i;
-            }
+            continue;
+        }
+        const char16_t pair = i + 1 < gbk.size() ? pair_char(t, b, static_cast<unsigned char>(gbk[i + 1])) : 0;
+        if (pair != 0) {
+            append_utf8(out, pair);
+            i += 2;
         } else {
-            out += '?';
+            append_utf8(out, kEscapeBase + b);  // the byte itself, kept for writing back
             ++i;
         }
     }

@@ -1,4 +1,5 @@
 // Pens, brushes, fonts, bitmaps, regions and stock objects.
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPolygon>
 #include <algorithm>
@@ -55,30 +56,48 @@ Handle new_brush(BrushKind kind, int32_t hatch, Colour colour, QImage pattern, b
     return register_object(std::move(obj));
 }
 
-// The Chinese face names of the system and the installed faces that stand for them.
+// The faces that stand for the system's Chinese face names, the first one
+// installed wins. A map text advances a single-byte character by half its
+// size, as the original faces' half-width Latin glyphs did, so a substitute
+// must draw every single-byte glyph inside half an em: with wider glyphs the
+// next character's opaque cell covers part of the one before ("bD" reads as
+// "bI"). Measured at every text size of the editor (5 to 72 points), Noto
+// Sans Mono CJK SC keeps its Latin glyphs in half an em but for a pixel of a
+// few wide ones at small odd pixel heights (see build_font_data); the Ming and
+// Kai faces that Debian ships, and the proportional Noto faces, overhang at the
+// common sizes, and WenQuanYi Zen Hei Mono loses thin strokes (underscore,
+// bar) below 10 pixels.
+constexpr const char* kHalfWidthFaces[] = {"Noto Sans Mono CJK SC"};
+
+const QString& chinese_face() {
+    static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* f : kHalfWidthFaces)
+            if (installed.contains(QString::fromUtf8(f), Qt::CaseInsensitive)) return QString::fromUtf8(f);
+        return QString::fromUtf8(kHalfWidthFaces[0]);
+    }();
+    return face;
+}
+
+// The Chinese face names of the system, all drawn by the one substitute.
 void install_substitutions() {
     static std::once_flag once;
     std::call_once(once, [] {
-        const QString serif = QStringLiteral("Noto Serif CJK SC");
-        const QString sans = QStringLiteral("Noto Sans CJK SC");
-        const struct {
-            const char* face;
-            const QString* to;
-        } table[] = {
-            {"宋体", &serif},     {"SimSun", &serif},          {"新宋体", &serif},    {"NSimSun", &serif},
-            {"仿宋", &serif},     {"仿宋_GB2312", &serif},     {"FangSong", &serif},  {"楷体", &serif},
-            {"楷体_GB2312", &serif}, {"KaiTi", &serif},        {"华文宋体", &serif},  {"STSong", &serif},
-            {"黑体", &sans},      {"SimHei", &sans},           {"微软雅黑", &sans},   {"Microsoft YaHei", &sans},
-            {"隶书", &sans},      {"LiSu", &sans},             {"幼圆", &sans},       {"YouYuan", &sans},
-            {"华文黑体", &sans},  {"STHeiti", &sans},
+        const char* const names[] = {
+            "宋体", "SimSun",      "新宋体", "NSimSun",  "仿宋", "仿宋_GB2312", "FangSong", "楷体",
+            "楷体_GB2312", "KaiTi", "华文宋体", "STSong", "黑体", "SimHei", "微软雅黑", "Microsoft YaHei",
+            "隶书", "LiSu",         "幼圆", "YouYuan",    "华文黑体", "STHeiti",
         };
-        for (const auto& e : table) QFont::insertSubstitutions(QString::fromUtf8(e.face), {*e.to});
+        for (const char* name : names) QFont::insertSubstitutions(QString::fromUtf8(name), {chinese_face()});
     });
 }
 
 bool is_cjk_face(const QString& family) {
     const QString f = family.toLower();
-    return f.contains(QStringLiteral("cjk"));
+    if (f.contains(QStringLiteral("cjk"))) return true;
+    for (const char* face : kHalfWidthFaces)
+        if (f == QString::fromUtf8(face).toLower()) return true;
+    return false;
 }
 
 }  // namespace
@@ -156,6 +175,11 @@ std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
     }
     em = std::max(em, 1);
     font.setPixelSize(em);
+    // At a small odd pixel height half an em is a half pixel the layout does
+    // not give a single-byte character, and the face's side bearings are too
+    // small to absorb it: the glyphs are narrowed to the whole pixels below.
+    constexpr int kSideBearingsAbsorb = 23;
+    if (cjk && spec.width <= 0 && em % 2 == 1 && em < kSideBearingsAbsorb) font.setStretch(100 * (em - 1) / em);
     if (spec.width > 0) {
         const QFontMetrics m(font);
         const int natural = std::max(1, m.averageCharWidth());

@@ -168,12 +168,13 @@ TEST_F(KvoFile, GroupsAreRenumberedAndMembersRelinked) {
     ASSERT_EQ(open_bytes(doc, fixture), 1);
     EXPECT_EQ(selected<records::LineInfo>(doc, records::ObjLine, 1).groupIndex, 2);
 
+    // The member is written with the number of its group in the file.
     const Bytes expected = Packer()
                                .add(header_of({"layer01"}))
                                .add(records::no_bmap_info())
                                .add(layer_info("layer01", 1, 0, 1))
                                .add(group("com11", {"L1"}))
-                               .add(line("L1", 2))
+                               .add(line("L1", 1))
                                .bytes();
     EXPECT_EQ(saved(doc), expected);
 
@@ -181,6 +182,122 @@ TEST_F(KvoFile, GroupsAreRenumberedAndMembersRelinked) {
     ASSERT_EQ(back.OpenKivo(path("doc.KVO"), nullptr), 1);
     EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, 1).groupIndex, 1);
     EXPECT_EQ(selected<records::ComposeInfo>(back, records::ObjCompose, 1).name, "com11");
+}
+
+// Documents whose groups were thinned out before saving: an earlier group
+// ungrouped or deleted, a member of a later one renamed. Every object is
+// written with the number of its group in the file, so the file reopens to
+// the same groups and saves again to the same bytes.
+TEST_F(KvoFile, ThinnedOutGroupsSaveReopenAndSaveToTheSameBytes) {
+    struct Case {
+        const char* what;
+        bool deleteFirst;  // delete the first group's objects with it, else ungroup it
+        bool rename;       // rename the later group's member
+    };
+    for (const Case& c : {Case{"ungrouped, member renamed", false, true},
+                          Case{"deleted, member renamed", true, true},
+                          Case{"ungrouped", false, false}}) {
+        SCOPED_TRACE(c.what);
+        const Bytes fixture = Packer()
+                                  .add(header_of({"layer01"}))
+                                  .add(records::no_bmap_info())
+                                  .add(layer_info("layer01", 3, 0, 2))
+                                  .add(group("com1", {"L1"}))
+                                  .add(group("com11", {"L2", "L3"}))
+                                  .add(line("L1", 1))
+                                  .add(line("L2", 2))
+                                  .add(line("L3", 2))
+                                  .bytes();
+        document::Map_Kivo doc;
+        ASSERT_EQ(open_bytes(doc, fixture), 1);
+        if (c.deleteFirst) {
+            records::ObjInfo sel = doc.objM();
+            sel.kind = records::ObjCompose;
+            sel.index = 1;
+            doc.objM(sel);
+            doc.Del_Obj();
+        } else {
+            doc.Dis_compose(1, 1);
+        }
+        if (c.rename) {
+            records::LineInfo l = selected<records::LineInfo>(doc, records::ObjLine, 3);
+            l.name = "renamed";
+            doc.Mody_Line(3, l, 1);
+        }
+        ASSERT_EQ(selected<records::LineInfo>(doc, records::ObjLine, 3).groupIndex, 2);
+
+        const Bytes first = saved(doc, "first.KVO");
+        document::Map_Kivo back;
+        ASSERT_EQ(back.OpenKivo(path("first.KVO"), nullptr), 1);
+        // The later group is the file's group 1, with both its members.
+        const int32_t l3 = c.deleteFirst ? 2 : 3;
+        EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, l3 - 1).groupIndex, 1);
+        EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, l3).groupIndex, 1);
+        if (!c.deleteFirst) EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, 1).groupIndex, 0);
+        EXPECT_EQ(saved(back, "second.KVO"), first);
+    }
+}
+
+// Texts whose bytes name no character in the code page (FF FF, a lone lead
+// byte 81, a pair that names nothing) are written back as they were read.
+TEST_F(KvoFile, BytesThatAreNoCharactersSaveReopenAndSaveUnchanged) {
+    auto raw = [](std::initializer_list<int> bytes) {
+        std::string s;
+        for (int b : bytes) s += static_cast<char>(b);
+        return s;
+    };
+    // The strings are packed as bytes: the fixture is made with the names and
+    // texts in place of same-length markers, then the markers are replaced.
+    struct Field {
+        std::string marker, bytes;
+    };
+    const std::vector<Field> fields = {
+        {"#1", raw({0xFF, 0xFF})},       {"#2", raw({0x81})},
+        {"#3xx", raw({0xB5, 0xD8, 0x81, 0x41})},  // 地 and then 丂: valid, for contrast
+        {"#4", raw({0xA2, 0xA0})},       {"#5", raw({0x41, 0x81})},
+    };
+    records::WordInfo w = word("#1", "#3xx");
+    w.fontName = "#4";
+    w.spareS1 = "#5";
+    records::LineInfo l = line("#2");
+    records::KivoInfo h = header_of({"#1"});
+    h.name = "#2";
+    records::LayerInfo li = layer_info("#1", 1, 0, 0);
+    li.wordCount = 1;
+    Bytes fixture = Packer().add(h).add(records::no_bmap_info()).add(li).add(l).add(w).bytes();
+    for (const Field& f : fields) {
+        // Each marker is stored as its length, then its bytes: both are replaced.
+        const std::string stored = std::string(1, char(f.marker.size())) + '\0' + f.marker;
+        const std::string with = std::string(1, char(f.bytes.size())) + '\0' + f.bytes;
+        ASSERT_EQ(stored.size(), with.size() + (f.marker.size() - f.bytes.size()));
+        for (size_t at = 0; at + stored.size() <= fixture.size();) {
+            if (std::equal(stored.begin(), stored.end(), fixture.begin() + static_cast<std::ptrdiff_t>(at))) {
+                fixture.erase(fixture.begin() + static_cast<std::ptrdiff_t>(at),
+                              fixture.begin() + static_cast<std::ptrdiff_t>(at + stored.size()));
+                fixture.insert(fixture.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
+                at += with.size();
+            } else {
+                ++at;
+            }
+        }
+    }
+    document::Map_Kivo doc;
+    ASSERT_EQ(open_bytes(doc, fixture), 1);
+    // The text shows its valid characters.
+    EXPECT_EQ(selected<records::WordInfo>(doc, records::ObjWord, 1).text.substr(0, 3), "地");
+    EXPECT_EQ(saved(doc, "first.KVO"), fixture);
+    document::Map_Kivo back;
+    ASSERT_EQ(back.OpenKivo(path("first.KVO"), nullptr), 1);
+    EXPECT_EQ(saved(back, "second.KVO"), fixture);
+}
+
+// The files the program ships are written back byte for byte.
+TEST_F(KvoFile, TheSampleMapSavesToItsOwnBytes) {
+    const Bytes sample = read_file(TERRAVOSS_SAMPLE_MAP);
+    ASSERT_FALSE(sample.empty());
+    document::Map_Kivo doc;
+    ASSERT_EQ(open_bytes(doc, sample), 1);
+    EXPECT_EQ(saved(doc), sample);
 }
 
 TEST_F(KvoFile, RenamedMemberKeepsItsWrittenGroupNumber) {

@@ -41,7 +41,8 @@ TEST(LayerFile, DeletedEntriesAreLeftOutAndUncounted) {
     layer.plant_group(group("com11", {"L"}, {"S2"}));
 
     // Counts of the live entries; records in the order groups, rectangles,
-    // ..., polylines; the group numbers written as held.
+    // ..., polylines; the members written with their group's number in the
+    // file (the live group 2 is the file's group 1).
     records::LayerInfo head = layer.layerM();
     head.angleCount = 2;
     head.lineCount = 1;
@@ -50,8 +51,8 @@ TEST(LayerFile, DeletedEntriesAreLeftOutAndUncounted) {
                                .add(head)
                                .add(group("com11", {"L"}, {"S2"}))
                                .add(angle("S"))
-                               .add(angle("S2", 2))
-                               .add(line("L", 2))
+                               .add(angle("S2", 1))
+                               .add(line("L", 1))
                                .bytes();
     EXPECT_EQ(block_of(layer), expected);
 }

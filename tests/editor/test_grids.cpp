@@ -2,6 +2,8 @@
 // show, and what a press does by zone (presses at twip positions, 15 twips
 // to the pixel).
 #include <QApplication>
+#include <algorithm>
+#include <functional>
 
 #include "test_menus_fixture.h"
 
@@ -296,6 +298,50 @@ TEST_F(Grids, ObjectPressSelectsAndByColumnFocusesOrOpensTheDialog) {
         }
         EXPECT_EQ(Cells(ObjGrid())[static_cast<size_t>(c.row)][2].substr(0, 6), "Work: ");
         EXPECT_TRUE(Main().MNEDIT[1]->isEnabled());
+    }
+}
+
+// The grid's highlight is the current object's row, or none: a cleared
+// selection leaves no row highlighted, and a conversion, which adds a row
+// and clears the selection, highlights nothing that was never selected.
+TEST_F(Grids, TheHighlightFollowsTheCurrentObjectOrThereIsNone) {
+    auto highlighted = [&] {
+        const QList<QTableWidgetItem*> items = ObjGrid()->selectedItems();
+        std::vector<int> rows;
+        for (const QTableWidgetItem* item : items)
+            if (std::find(rows.begin(), rows.end(), item->row()) == rows.end()) rows.push_back(item->row());
+        if (ObjGrid()->currentRow() >= 0 &&
+            std::find(rows.begin(), rows.end(), ObjGrid()->currentRow()) == rows.end())
+            rows.push_back(ObjGrid()->currentRow());
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> after;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {"pressed", [] {}, {3}},
+        {"selection cleared",
+         [] {
+             MainMode.ClearSelObj();
+             editor::MainFrmCon::FillObjGrid();
+         },
+         {}},
+        {"another object selected",
+         [&] {
+             Select(3, 1);
+             editor::MainFrmCon::FillObjGrid();
+         },
+         {2}},
+        {"converted to a polygon", [&] { Main().MNTURN_Click(3); }, {}},  // last: it adds a row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PressGrid(ObjGrid(), 200, RowY(ObjGrid(), 3));  // polyline L
+        ASSERT_EQ(MainMode.SelObj.kind, records::ObjLine);
+        c.after();
+        EXPECT_EQ(highlighted(), c.rows);
     }
 }
 

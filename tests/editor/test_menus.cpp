@@ -759,6 +759,38 @@ TEST_F(Commands, HelpMenuItems) {
     unsetenv("TERRAVOSS_OPENER");
 }
 
+// The help command says the help file is missing only when it is: with the
+// file there, an opener that cannot start is named instead.
+TEST_F(Commands, HelpSaysTheFileIsMissingOnlyWhenItIs) {
+    struct Case {
+        const char* what;
+        bool file;
+        const char* opener;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"file and opener", true, "/bin/true", {}},
+        {"no file", false, "/bin/true", {"帮助文件丢失。"}},
+        {"no opener", true, "/nonexistent/xdg-open",
+         {"帮助文件无法打开：桌面打开程序 /nonexistent/xdg-open 不能启动。"}},
+        {"neither", false, "/nonexistent/xdg-open", {"帮助文件丢失。"}},
+    };
+    const std::string help = platform::files::system_folder() + "/Kivo_Dll/helper.hlp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file)
+            WriteFile(help, "<html></html>");
+        else
+            std::filesystem::remove(help);
+        setenv("TERRAVOSS_OPENER", c.opener, 1);
+        messages.clear();
+        Trigger(Main().MNHelp[1]);
+        EXPECT_EQ(messages, c.messages);
+    }
+    unsetenv("TERRAVOSS_OPENER");
+    std::filesystem::remove(help);
+}
+
 // ---- file commands -----------------------------------------------------------------------
 
 class RecentItems : public MenusFixture {};

@@ -1,14 +1,20 @@
 // Start-up, the splash sequence, the command-line document, the caption, the
 // close questions of both windows and the message box.
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include "editor/MainFrmCon.h"
+#include "editor/program_setup.h"
 #include "editor_fixture.h"
 #include "platform/events.h"
+#include "platform/settings.h"
 
 namespace editor_test {
 namespace {
@@ -84,6 +90,28 @@ TEST_F(StartUp, CommandLineDocumentIsOpenedWithItsPathKeptAsGiven) {
     EXPECT_EQ(platform::settings::get("KVapp", "KVsection", "KVkey1"), path);
     // The document is on the canvas: the rectangle's outline at (5..20).
     EXPECT_EQ(CanvasPixel(10, 5), 0u);
+}
+
+// A relative path on the command line is stored and shown as the absolute
+// path (case and spelling kept), so the recent entry opens from any folder.
+TEST_F(StartUp, RelativeCommandLinePathIsStoredAbsoluteAndReopensFromAnotherFolder) {
+    const std::string path = WriteMap("Maps Dir/Mixed Case.KVO", 300, 200, "城区");
+    std::filesystem::create_directories(tempDir / "elsewhere");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(tempDir);
+    Start("Maps Dir/Mixed Case.KVO");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(MainMode.NowFile, path);
+    EXPECT_EQ(Main().Caption(), "TerraVoss  " + path);
+    EXPECT_EQ(platform::settings::get("KVapp", "KVsection", "KVkey1"), path);
+
+    std::filesystem::current_path(tempDir / "elsewhere");
+    const std::string stored = platform::settings::get("KVapp", "KVsection", "KVkey1");
+    editor::MainFrmCon::OpenRecentFile(stored);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(MainMode.NowFile, path);
+    EXPECT_EQ(MainMode.NowKivo().kivoM().name, "城区");
 }
 
 TEST_F(StartUp, CommandLineFileThatIsNoDocumentOpensNothing) {
@@ -223,6 +251,31 @@ TEST_F(Closing, CanvasWindowClosedLeavesTheBareCaption) {
     ASSERT_NE(MAINFrm::instance(), nullptr);  // the program goes on
 }
 
+// ---- Qt's own texts and the program's icon --------------------------------------------
+
+// Qt's own texts (standard buttons, file dialogs) speak Chinese, and every
+// window shows the program's own icon rather than Qt's.
+TEST(ProgramSetUp, QtSpeaksChineseAndTheWindowsShowTheProgramsIcon) {
+    editor::SetUpProgram();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().toStdString(), "打开");
+    const std::string lookIn = QCoreApplication::translate("QFileDialog", "Look in:").toStdString();
+    EXPECT_NE(lookIn, "Look in:");
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+
+    const QIcon icon = editor::ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage own = icon.pixmap(64, 64).toImage();
+    const QImage data = QImage(QStringLiteral(TERRAVOSS_SOURCE_DIR "/data/terravoss.png"))
+                            .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ASSERT_FALSE(data.isNull());
+    EXPECT_EQ(own.convertToFormat(QImage::Format_ARGB32), data.convertToFormat(QImage::Format_ARGB32));
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32),
+              own.convertToFormat(QImage::Format_ARGB32));
+}
+
 // ---- the message box ------------------------------------------------------------------
 
 class Messages : public EditorFixture {};
@@ -270,6 +323,59 @@ TEST_F(Messages, EscapeOnTheRealBoxIsCancelOnlyWhenItHasCancel) {
     pressEscapeSoon();
     MainMode.ShowMsg("文件错误。", 1);
     EXPECT_EQ(MainMode.MsgResult, 1);
+}
+
+// Presses Enter on the real box once it shows.
+void AnswerTheBoxSoon() {
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+}
+
+// After the real box closes, the window and the widget that had the focus
+// have it again: keyboard shortcuts work without a click.
+TEST_F(Messages, TheFocusGoesBackToTheWidgetThatHadIt) {
+    Start(WriteMap("a.KVO", 100, 100));
+    MainMode.MsgAnswerer = nullptr;
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> focused;
+    };
+    const Case cases[] = {
+        {"canvas", [this]() -> QWidget* { return &Canvas(); }},
+        {"object grid", [this]() -> QWidget* { return Main().cntGrid; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* w = c.focused();
+        w->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        w->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        AnswerTheBoxSoon();
+        MainMode.ShowMsg("文件不存在！", 1);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), w->window());
+        EXPECT_EQ(QApplication::focusWidget(), w);
+    }
+    // A box that comes while no window is active (the one that was has
+    // gone) hands the focus to the main window when it closes.
+    {
+        auto* passing = new QWidget;
+        passing->show();
+        passing->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(passing));
+        delete passing;
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        AnswerTheBoxSoon();
+        MainMode.ShowMsg("文件不存在！", 1);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &Main());
+    }
 }
 
 // ---- data folder services ------------------------------------------------------------

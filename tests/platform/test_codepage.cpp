@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ByteLengths,
                                            LengthCase{"é", 2},            // pinyin letters are in GBK
                                            LengthCase{"😀", 1},           // beyond GBK: "?"
                                            LengthCase{"\xE4\xB8", 2},     // a cut sequence: one "?" per byte
-                                           LengthCase{"a\xFF" "b", 3}));
+                                           LengthCase{"a\xFF" "b", 3},
+                                           LengthCase{"\xEF\x9E\x81", 1}));  // the escape of byte 81
 
 TEST(Codepage, CharacterLengths) {
     EXPECT_EQ(char_byte_length(U'a'), 1);
@@ -48,14 +49,60 @@ TEST(Codepage, ConvertsBothWays) {
     EXPECT_EQ(utf8_to_gbk(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
-TEST(Codepage, InvalidBytesDecodeAsQuestionMarks) {
+// A byte that starts no character decodes to U+F700 + the byte, so reading a
+// damaged or foreign string and writing it again keeps its bytes.
+std::string escape(unsigned char b) {
+    std::string out;
+    const char32_t c = 0xF700 + b;
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+}
+
+TEST(Codepage, BytesThatAreNoCharacterAreKeptAsEscapes) {
     struct Case {
         std::string gbk, utf8;
     };
-    for (const Case& c : {Case{"\xFF", "?"}, Case{"\xB5", "?"}, Case{"a\xB5", "a?"}, Case{"\xB5 x", "? x"},
-                          Case{"\xB5\x7F", "?\x7F"}, Case{"\xA2\xA0", "?"}, Case{"\xB5\xD8\xFF\xCD\xBC", "地?图"}}) {
+    for (const Case& c : {Case{"\xFF", escape(0xFF)}, Case{"\xFF\xFF", escape(0xFF) + escape(0xFF)},
+                          Case{"\x81", escape(0x81)}, Case{"a\xB5", "a" + escape(0xB5)},
+                          Case{"\xB5 x", escape(0xB5) + " x"}, Case{"\xB5\x7F", escape(0xB5) + "\x7F"},
+                          Case{"\xA2\xA0", escape(0xA2) + escape(0xA0)},  // a pair that names nothing
+                          Case{"\xB5\xD8\xFF\xCD\xBC", "地" + escape(0xFF) + "图"}}) {
+        SCOPED_TRACE(c.gbk);
         EXPECT_EQ(gbk_to_utf8(c.gbk), c.utf8);
+        EXPECT_EQ(utf8_to_gbk(c.utf8), c.gbk);
+        EXPECT_EQ(byte_length(c.utf8), static_cast<int32_t>(c.gbk.size()));
     }
+}
+
+// Every byte, every pair of bytes and the pairs behind a third byte read back
+// to the bytes they came from.
+TEST(Codepage, EveryByteStringRoundTrips) {
+    int differing = 0;
+    std::string first;
+    auto check = [&](const std::string& bytes) {
+        if (utf8_to_gbk(gbk_to_utf8(bytes)) == bytes) return;
+        if (differing++ == 0)
+            for (unsigned char b : bytes) first += std::to_string(b) + " ";
+    };
+    for (int a = 0; a < 0x100; ++a) {
+        check(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 0x100; ++b) {
+            check(std::string{static_cast<char>(a), static_cast<char>(b)});
+            if (a >= 0x80 && b % 7 == 0) check(std::string{'\x81', static_cast<char>(a), static_cast<char>(b)});
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first: " << first;
+}
+
+TEST(Codepage, AnEditedEscapeNeverJoinsTheNextByte) {
+    // An escaped lead byte put in front of a trail byte would read back as one
+    // character with it: it is written as "?" instead.
+    EXPECT_EQ(utf8_to_gbk(escape(0x81) + "A"), "?A");
+    EXPECT_EQ(utf8_to_gbk(escape(0x81) + escape(0x81)), "?\x81");
+    EXPECT_EQ(utf8_to_gbk(escape(0x81) + " "), "\x81 ");
+    EXPECT_EQ(utf8_to_gbk(escape(0xFF) + "A"), "\xFF" "A");  // FF leads no pair
 }
 
 TEST(Codepage, Utf32RoundTrip) {

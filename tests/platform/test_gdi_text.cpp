@@ -90,7 +90,9 @@ TEST_F(TextTest, ChineseFacesMapToInstalledFaces) {
     };
     const QImage song = picture("宋体");
     EXPECT_EQ(picture("SimSun"), song);
-    EXPECT_NE(picture("黑体"), song);
+    // Every Chinese face name is drawn by the one half-width face.
+    EXPECT_EQ(picture("黑体"), song);
+    EXPECT_NE(picture("DejaVu Sans"), song);
     Surface s(40, 30);
     select_font(s, "宋体", -20);
     Size size;
@@ -101,6 +103,58 @@ TEST_F(TextTest, ChineseFacesMapToInstalledFaces) {
     text_extent(s.dc, "中", &size);
     EXPECT_EQ(size.cy, 20);
     release(s);
+}
+
+// A map text steps a single-byte character by half its size and draws each
+// character with an opaque cell, so a glyph that reaches past the next
+// character's point is cut by that character's cell ("bD" would read "bI").
+// Every printable ASCII glyph of the Chinese faces, at every size a text
+// takes, keeps its ink between its own point and the next one.
+TEST_F(TextTest, ChineseFacesKeepEverySingleByteGlyphInItsHalfWidthCell) {
+    for (const char* face : {"宋体", "黑体", "楷体"}) {
+        int outside = 0;
+        std::string first;
+        for (int size = 5; size <= 72; ++size) {
+            const int em = static_cast<int>(std::nearbyint(20.0 * size / 15.0));
+            const int step = static_cast<int>(std::nearbyint(size * 10.0 / 15.0));
+            Surface s(3 * em, 3 * em);
+            select_font(s, face, -em);
+            set_background_mode(s.dc, BkTransparent);
+            for (char c = 0x21; c < 0x7F; ++c) {
+                s.clear(kWhite);
+                ASSERT_TRUE(text_out(s.dc, em, em, std::string(1, c)));
+                const std::vector<Point> ink = s.marked();
+                ASSERT_FALSE(ink.empty()) << face << " size " << size << " '" << c << "' draws nothing";
+                const Box b = box_of(ink);
+                if (b.left < em || b.right >= em + step) {
+                    if (outside++ == 0)
+                        first = std::string("size ") + std::to_string(size) + " '" + c + "' ink " +
+                                std::to_string(b.left - em) + ".." + std::to_string(b.right - em) +
+                                " in a cell of " + std::to_string(step);
+                }
+            }
+            release(s);
+        }
+        EXPECT_EQ(outside, 0) << face << ": glyphs outside their cell, the first " << first;
+    }
+    // The two letters of the report, drawn as a map draws them: one cell each,
+    // opaque, the second after the first. The first keeps all of its ink.
+    for (int size : {9, 12, 20, 36}) {
+        const int em = static_cast<int>(std::nearbyint(20.0 * size / 15.0));
+        const int step = static_cast<int>(std::nearbyint(size * 10.0 / 15.0));
+        Surface alone(4 * em, 2 * em), pair(4 * em, 2 * em);
+        for (Surface* t : {&alone, &pair}) {
+            select_font(*t, "宋体", -em);
+            text_out(t->dc, 2, 2, "b");
+        }
+        text_out(pair.dc, 2 + step, 2, "D");
+        const QImage a = alone.image(), p = pair.image();
+        for (int y = 0; y < 2 * em; ++y)
+            for (int x = 0; x < 2 + step; ++x)
+                ASSERT_EQ(p.pixel(x, y), a.pixel(x, y)) << "size " << size << " at " << x << "," << y;
+        release(alone);
+        release(pair);
+    }
 }
 
 TEST_F(TextTest, EscapementTurnsTheTextCounterClockwise) {

@@ -1,14 +1,17 @@
 #pragma once
 // The ANSI code page of the system is GBK (code page 936), whatever the locale.
 // Strings are UTF-8 in memory; files, registry values and byte lengths speak GBK.
-// A character GBK cannot hold becomes "?" (one byte); invalid bytes decode as "?".
+// A character GBK cannot hold becomes "?" (one byte). Bytes that decode to no
+// character are kept: each becomes the escape character U+F700 + byte (in the
+// Private Use Area), which counts one byte and encodes back to that byte, so
+// decoding and encoding again gives the bytes read, whatever they were.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform::codepage {
 
-// GBK bytes of one Unicode character: 1 for ASCII, 2 for what GBK holds, 1 ("?") otherwise.
+// GBK bytes of one Unicode character: 1 for ASCII and escapes, 2 for what GBK holds, 1 ("?") otherwise.
 int char_byte_length(char32_t c);
 // GBK byte length of a UTF-8 string ("中文abc" is 7).
 int32_t byte_length(std::string_view utf8);
