@@ -125,9 +125,11 @@ void WelcomeFrm::showEvent(QShowEvent* event) {
 void WelcomeFrm::reject() { close(); }
 
 void WelcomeFrm::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
+    // Not the dialog's own close handling, which would reject (and so close)
+    // the page once more.
+    event->accept();
     // Closing the page by its frame ends the program, as Cancel does.
-    if (!leaving_ && event->isAccepted()) CancelCd_Click();
+    if (!leaving_) CancelCd_Click();
 }
 
 }  // namespace setup
