@@ -1,6 +1,6 @@
 #include "setup/mainMoD.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -75,8 +75,10 @@ std::string MainModule::GetRunMode() {
 }
 
 int32_t MainModule::ShowMsg(const std::string& Prompt, int32_t Kind) {
-    if (MsgAnswerer) return MsgAnswerer(Prompt, Kind) == AnswerCancel ? AnswerCancel : AnswerOk;
-    QMessageBox box(Kind == MsgInformation ? QMessageBox::Information : QMessageBox::NoIcon, q(kTitle), q(Prompt));
+    // Only a box with a Cancel button can answer Cancel.
+    if (MsgAnswerer) return MsgAnswerer(Prompt, Kind) == AnswerCancel && Kind == MsgOkCancel ? AnswerCancel : AnswerOk;
+    QMessageBox box(Kind == MsgInformation ? QMessageBox::Information : QMessageBox::NoIcon, q(kTitle), q(Prompt),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     if (Kind == MsgOkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);

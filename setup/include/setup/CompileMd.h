@@ -28,7 +28,8 @@ bool AddLinkEntry(const std::string& Target, const std::string& Name);
 // Replaces shortcut Index (1 to LinkCount) under the same conditions; true
 // when it was replaced.
 bool EditLinkEntry(int32_t Index, const std::string& Target, const std::string& Name);
-// Removes shortcut Index (1 to LinkCount); later ones move up.
+// Removes shortcut Index (1 to LinkCount; any index but 0 when there is only
+// one); later ones move up. Any other index changes nothing.
 void DelLinkEntry(int32_t Index);
 
 // Writes the project state to the builder's folder as kInfoFileName; its
