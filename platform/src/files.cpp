@@ -201,6 +201,13 @@ std::string system_folder() {
     return folder;
 }
 
+std::string program_file() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw Error("the program's own file cannot be found: " + ec.message());
+    return exe.string();
+}
+
 std::string program_folder() {
     {
         std::lock_guard<std::mutex> lock(g_program_folder_mutex);

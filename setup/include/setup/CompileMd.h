@@ -7,6 +7,9 @@
 
 namespace setup::CompileMd {
 
+// The builder's own program file, looked up under this name in its folder:
+// the head of every package.
+inline constexpr const char* kBuilderFileName = "Pakvell";
 // The project record file's name in the builder's folder.
 inline constexpr const char* kInfoFileName = "InfoFileNow.INstp";
 
