@@ -20,7 +20,8 @@ constexpr size_t kLongestFolder = 259;
 
 size_t CodePageLength(const std::string& s) { return static_cast<size_t>(platform::codepage::byte_length(s)); }
 
-// "Text files\0*.txt;*.log\0" becomes "Text files (*.txt *.log)".
+// "Text files\0*.txt;*.log\0" becomes "Text files (*.txt *.log)", and
+// "ico Files (*.ico)\0*.ico\0" stays "ico Files (*.ico)".
 QString QtFilter(const std::string& filter) {
     QStringList parts;
     size_t i = 0;
@@ -29,7 +30,10 @@ QString QtFilter(const std::string& filter) {
         if (d == std::string::npos) break;
         const size_t p = filter.find('\0', d + 1);
         const std::string pattern = filter.substr(d + 1, (p == std::string::npos ? filter.size() : p) - d - 1);
-        parts << QtText(filter.substr(i, d - i)) + " (" + QtText(pattern).replace(';', ' ') + ")";
+        const QString description = QtText(filter.substr(i, d - i));
+        const QString patterns = "(" + QtText(pattern).replace(';', ' ') + ")";
+        // A description that already shows its patterns is shown as it is.
+        parts << (description.endsWith(patterns) ? description : description + " " + patterns);
         if (p == std::string::npos) break;
         i = p + 1;
     }

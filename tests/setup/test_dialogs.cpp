@@ -1,6 +1,9 @@
 // The file and folder dialogs, with the user's choice played by a chooser.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,4 +111,53 @@ TEST_F(DialogsTest, AChosenFolderLosesItsTrailingSeparator) {
         EXPECT_EQ(CommonDialogMd.TargetFolder, c.folder);
         EXPECT_EQ(requests.back().kind, DialogRequest::Kind::Folder);
     }
+}
+
+TEST_F(DialogsTest, TheDesktopDialogsShowTheTitleAndFiltersAsked) {
+    write(at("pick.ico"), "icon");
+    struct Seen {
+        QString title;
+        QStringList filters;
+        bool confirmsOverwrite = false;
+        bool foldersOnly = false;
+    };
+    // Plays the user in whichever file dialog opens next: chooses `path`.
+    const auto pick = [](const std::string& path, Seen& seen) {
+        QTimer::singleShot(0, [path, &seen] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen.title = d->windowTitle();
+            seen.filters = d->nameFilters();
+            seen.confirmsOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+            seen.foldersOnly = d->fileMode() == QFileDialog::Directory;
+            d->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+    };
+
+    Seen open;
+    pick(at("pick.ico"), open);
+    std::string name;
+    const std::string icons = std::string("ico Files (*.ico)") + '\0' + "*.ico" + '\0';
+    EXPECT_EQ(CommonDialogMd.ShowOpen(0, name, "打开：", icons, 0, dir(), 1024), setup::kTrue);
+    EXPECT_EQ(mainMoD.TrimStr(CommonDialogMd.LastOpenFile), at("pick.ico"));
+    EXPECT_EQ(open.title.toStdString(), "打开：");
+    EXPECT_EQ(open.filters, QStringList{"ico Files (*.ico)"});
+
+    Seen save;
+    pick(at("Setup.exe"), save);
+    std::string out;
+    const std::string two = std::string("exe Files") + '\0' + "*.exe;*.bin" + '\0' + "ALL FILE" + '\0' + "*.*" + '\0';
+    EXPECT_EQ(CommonDialogMd.ShowSave(0, out, "保存：", two, 0, dir(), 6), setup::kTrue);
+    EXPECT_EQ(mainMoD.TrimStr(CommonDialogMd.LastSaveFile), at("Setup.exe"));
+    EXPECT_EQ(save.filters, (QStringList{"exe Files (*.exe *.bin)", "ALL FILE (*.*)"}));
+    EXPECT_TRUE(save.confirmsOverwrite);
+
+    Seen folder;
+    pick(dir(), folder);
+    std::string chosen;
+    EXPECT_EQ(CommonDialogMd.BrowseFolder(0, chosen, "请选择文件夹：", 1, 0), setup::kTrue);
+    EXPECT_EQ(CommonDialogMd.TargetFolder, dir());
+    EXPECT_EQ(folder.title.toStdString(), "请选择文件夹：");
+    EXPECT_TRUE(folder.foldersOnly);
 }
