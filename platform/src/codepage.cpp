@@ -22,7 +22,11 @@ namespace {
 constexpr char32_t kEscapeBase = 0xF700;
 constexpr char32_t kEscapeFirst = kEscapeBase + 0x80, kEscapeLast = kEscapeBase + 0xFF;
 
+}  // namespace
+
 bool is_escape(char32_t c) { return c >= kEscapeFirst && c <= kEscapeLast; }
+
+namespace {
 
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
@@ -243,6 +247,12 @@ std::string from_u32(std::u32string_view text) {
         append_utf8(out, c);
     }
     return out;
+}
+
+bool holds_escapes(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();)
+        if (is_escape(next_char(utf8, i))) return true;
+    return false;
 }
 
 }  // namespace platform::codepage

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -200,6 +201,13 @@ std::string system_folder() {
     return folder;
 }
 
+std::string program_file() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw Error("the program's own file cannot be found: " + ec.message());
+    return exe.string();
+}
+
 std::string program_folder() {
     {
         std::lock_guard<std::mutex> lock(g_program_folder_mutex);
@@ -319,7 +327,12 @@ uint64_t free_disk_space(std::string_view path) {
     return static_cast<uint64_t>(sv.f_bavail) * static_cast<uint64_t>(sv.f_frsize);
 }
 
-void write_file_replacing(std::string_view path, std::string_view bytes) {
+namespace {
+
+// The whole-file write of write_file_replacing and write_file_with_mode: a new
+// file gets `mode` when given, else the usual permissions; an existing one
+// gets `mode` when given, else keeps its own.
+void write_whole(std::string_view path, std::string_view bytes, std::optional<unsigned> mode) {
     require_no_nul(path, "write file");
     const std::string target(path);
     if (target.empty() || target.back() == '/') throw Error("write file: no file name in \"" + target + "\"");
@@ -358,7 +371,11 @@ void write_file_replacing(std::string_view path, std::string_view bytes) {
         }
         done += static_cast<size_t>(w);
     }
-    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) fail("permissions", errno);
+    if (mode) {
+        if (::fchmod(fd, *mode & 07777) != 0) fail("permissions", errno);
+    } else if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        fail("permissions", errno);
+    }
     if (::fsync(fd) != 0) fail("flush", errno);
     const int c = ::close(fd);
     fd = -1;
@@ -370,6 +387,227 @@ void write_file_replacing(std::string_view path, std::string_view bytes) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+// An open descriptor, closed when the object goes.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens a regular file for reading; its size in `size`. Without blocking, so
+// a pipe or a device named instead is refused rather than waited on.
+int open_regular_for_reading(const std::string& p, uint64_t& size) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw Error("the file " + p + " cannot be opened: " + errno_text(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        throw Error("the file " + p + " cannot be examined: " + errno_text(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error("the file " + p + " cannot be read: it is not a plain file");
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+void read_exactly(int fd, const std::string& p, uint64_t offset, char* out, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - done, 1u << 30));
+        const ssize_t r = ::pread(fd, out + done, chunk, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw Error("the file " + p + " cannot be read: " + errno_text(errno));
+        }
+        if (r == 0) throw Error("the file " + p + " ended early");
+        done += static_cast<uint64_t>(r);
+    }
+}
+
+// Removes everything inside the open folder `dfd` (named `where` in errors),
+// never following a link.
+void empty_folder_at(int dfd, const std::string& where) {
+    const int copy = ::dup(dfd);
+    if (copy < 0) throw Error("the folder " + where + " cannot be read: " + errno_text(errno));
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        const int e = errno;
+        ::close(copy);
+        throw Error("the folder " + where + " cannot be read: " + errno_text(e));
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* d = ::readdir(dir)) {
+        const std::string n = d->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+        errno = 0;
+    }
+    const int e = errno;
+    ::closedir(dir);
+    if (e != 0) throw Error("the folder " + where + " cannot be read: " + errno_text(e));
+    for (const std::string& n : names) {
+        struct stat st;
+        if (::fstatat(dfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;
+            throw Error("the entry " + where + "/" + n + " cannot be examined: " + errno_text(errno));
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(dfd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) throw Error("the folder " + where + "/" + n + " cannot be opened: " + errno_text(errno));
+            Fd guard(sub);
+            empty_folder_at(sub, where + "/" + n);
+            if (::unlinkat(dfd, n.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                throw Error("the folder " + where + "/" + n + " cannot be removed: " + errno_text(errno));
+        } else if (::unlinkat(dfd, n.c_str(), 0) != 0 && errno != ENOENT) {
+            throw Error("the file " + where + "/" + n + " cannot be removed: " + errno_text(errno));
+        }
+    }
+}
+
+}  // namespace
+
+void write_file_replacing(std::string_view path, std::string_view bytes) { write_whole(path, bytes, std::nullopt); }
+
+void write_file_with_mode(std::string_view path, std::string_view bytes, unsigned mode) {
+    write_whole(path, bytes, mode);
+}
+
+bool exists(std::string_view path) {
+    require_no_nul(path, "file test");
+    struct stat st;
+    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0;
+}
+
+bool is_folder(std::string_view path) {
+    require_no_nul(path, "folder test");
+    return !path.empty() && is_folder_path(std::string(path));
+}
+
+bool is_regular_file(std::string_view path) {
+    require_no_nul(path, "file test");
+    struct stat st;
+    return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+uint64_t file_size(std::string_view path) {
+    require_no_nul(path, "file size");
+    const std::string p(path);
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0)
+        throw Error("the size of " + p + " cannot be read: " + errno_text(p.empty() ? ENOENT : errno));
+    if (!S_ISREG(st.st_mode)) throw Error("the size of " + p + " cannot be read: it is not a file");
+    return static_cast<uint64_t>(st.st_size);
+}
+
+unsigned file_mode(std::string_view path) {
+    require_no_nul(path, "file mode");
+    const std::string p(path);
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0)
+        throw Error("the mode of " + p + " cannot be read: " + errno_text(p.empty() ? ENOENT : errno));
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+std::string read_file(std::string_view path) {
+    require_no_nul(path, "read file");
+    const std::string p(path);
+    uint64_t size = 0;
+    Fd fd(open_regular_for_reading(p, size));
+    if (size > static_cast<uint64_t>(std::string().max_size())) throw Error("the file " + p + " is too large");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    read_exactly(fd.get(), p, 0, bytes.data(), size);
+    return bytes;
+}
+
+std::string read_range(std::string_view path, uint64_t offset, uint64_t count) {
+    require_no_nul(path, "read file");
+    const std::string p(path);
+    uint64_t size = 0;
+    Fd fd(open_regular_for_reading(p, size));
+    if (offset > size || count > size - offset)
+        throw Error("the file " + p + " holds no bytes " + std::to_string(offset) + " to " +
+                    std::to_string(offset) + " + " + std::to_string(count) + " (it has " + std::to_string(size) + ")");
+    if (count > static_cast<uint64_t>(std::string().max_size()) ||
+        offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+        throw Error("the range of " + p + " is too large");
+    std::string bytes(static_cast<size_t>(count), '\0');
+    read_exactly(fd.get(), p, offset, bytes.data(), count);
+    return bytes;
+}
+
+bool create_folder(std::string_view path) {
+    require_no_nul(path, "create folder");
+    const std::string p = without_trailing_slashes(std::string(path));
+    if (p.empty()) return false;
+    if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    return is_folder_path(p);
+}
+
+bool create_folder_chain(std::string_view path) {
+    require_no_nul(path, "create folders");
+    const std::string p = without_trailing_slashes(std::string(path));
+    if (p.empty()) return false;
+    for (size_t slash = p.find('/', 1); slash != std::string::npos; slash = p.find('/', slash + 1)) {
+        if (slash > 0 && p[slash - 1] == '/') continue;
+        const std::string level = p.substr(0, slash);
+        if (!is_folder_path(level) && ::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return create_folder(p);
+}
+
+bool remove_empty_folder(std::string_view path) {
+    require_no_nul(path, "remove folder");
+    const std::string p = without_trailing_slashes(std::string(path));
+    if (p.empty()) return false;
+    if (::rmdir(p.c_str()) == 0) return true;
+    struct stat st;
+    return ::lstat(p.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool delete_tree(std::string_view path) {
+    require_no_nul(path, "delete folder");
+    const std::string p = without_trailing_slashes(std::string(path));
+    if (p.empty()) throw Error("delete folder: no path");
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        throw Error("the entry " + p + " cannot be examined: " + errno_text(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return ::unlink(p.c_str()) == 0 || errno == ENOENT;
+    const int dfd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) throw Error("the folder " + p + " cannot be opened: " + errno_text(errno));
+    {
+        Fd guard(dfd);
+        empty_folder_at(dfd, p);
+    }
+    if (::rmdir(p.c_str()) == 0) return true;
+    return ::lstat(p.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+uint64_t free_disk_space_for(std::string_view path) {
+    require_no_nul(path, "free disk space");
+    std::string p = path.empty() ? std::string(".") : without_trailing_slashes(std::string(path));
+    while (!is_folder_path(p)) {
+        if (p == "/" || p == ".")
+            throw Error("the free space for " + std::string(path) + " cannot be read: no folder on its way");
+        const size_t slash = p.rfind('/');
+        p = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                    : without_trailing_slashes(p.substr(0, slash));
+    }
+    return free_disk_space(p);
 }
 
 TempFile::TempFile(std::string_view suffix) {

@@ -73,7 +73,10 @@ TEST(Codepage, BytesThatAreNoCharacterAreKeptAsEscapes) {
         EXPECT_EQ(gbk_to_utf8(c.gbk), c.utf8);
         EXPECT_EQ(utf8_to_gbk(c.utf8), c.gbk);
         EXPECT_EQ(byte_length(c.utf8), static_cast<int32_t>(c.gbk.size()));
+        EXPECT_TRUE(holds_escapes(c.utf8));
     }
+    EXPECT_FALSE(holds_escapes("地图 map"));
+    EXPECT_FALSE(holds_escapes(""));
 }
 
 // Every byte, every pair of bytes and the pairs behind a third byte read back

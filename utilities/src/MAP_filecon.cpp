@@ -100,18 +100,22 @@ Flag MAP_filecon::setMINEFILEtype(const std::string& EXTname, const std::string&
                                    const std::string& icoFILENAME) {
     try {
         if (EXTname.empty()) return kTrue;
-        const std::string type = EXTname + " FILE";
-        platform::registry::update(platform::registry::Root::ClassesRoot, [&](Key& root) {
-            Key& ext = root.create("." + EXTname);
-            ext.set_text("", type);
-            ext.set_text("CONTENT TYPE", EXTname + "\\PLAIN");
-            if (!OPENname.empty()) root.create(type + "\\SHELL\\OPEN\\COMMAND").set_text("", OPENname + " %1");
-            if (!icoFILENAME.empty()) root.create(type + "\\DefaultIcon").set_text("", icoFILENAME);
-        });
+        platform::registry::update(platform::registry::Root::ClassesRoot,
+                                   [&](Key& root) { WriteFileTypeKeys(root, EXTname, OPENname, icoFILENAME); });
         return kTrue;
     } catch (const std::exception&) {
         return kFalse;
     }
+}
+
+void MAP_filecon::WriteFileTypeKeys(Key& root, const std::string& EXTname, const std::string& OPENname,
+                                    const std::string& icoFILENAME) {
+    const std::string type = EXTname + " FILE";
+    Key& ext = root.create("." + EXTname);
+    ext.set_text("", type);
+    ext.set_text("CONTENT TYPE", EXTname + "\\PLAIN");
+    if (!OPENname.empty()) root.create(type + "\\SHELL\\OPEN\\COMMAND").set_text("", OPENname + " %1");
+    if (!icoFILENAME.empty()) root.create(type + "\\DefaultIcon").set_text("", icoFILENAME);
 }
 
 Flag MAP_filecon::SAVE_RECENT_file(const std::string& APPn, const std::string& SECTIONn,

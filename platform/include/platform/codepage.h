@@ -20,5 +20,9 @@ std::string gbk_to_utf8(std::string_view gbk);
 // The UTF-8 string split into characters (each a UTF-8 substring).
 std::u32string to_u32(std::string_view utf8);
 std::string from_u32(std::u32string_view text);
+// Whether c is the escape of a byte that names no character.
+bool is_escape(char32_t c);
+// Whether the UTF-8 string holds any such escape: text whose bytes were not all characters.
+bool holds_escapes(std::string_view utf8);
 
 }  // namespace platform::codepage

@@ -20,6 +20,10 @@ std::string platform_root();
 // <root>/system, created (with the root) when missing. Error when it cannot be.
 std::string system_folder();
 
+// The running executable's own file, read through the process's own link,
+// so a renamed or moved program still finds itself. Error when it cannot be.
+std::string program_file();
+
 // The folder of the running executable, without a trailing "/" (but "/" itself).
 std::string program_folder();
 // Tests may fix the program folder; the empty text goes back to the real one.
@@ -64,6 +68,45 @@ uint64_t free_disk_space(std::string_view path);
 // flushed, then renamed over the target, so the old file survives any failure.
 // A new file gets the usual permissions, an existing one keeps its own.
 void write_file_replacing(std::string_view path, std::string_view bytes);
+
+// Like write_file_replacing, but the file gets `mode` (0755 for a program,
+// for instance), whether it is new or not.
+void write_file_with_mode(std::string_view path, std::string_view bytes, unsigned mode);
+
+// Plain tests on one concrete path: no wildcards, symbolic links followed.
+bool exists(std::string_view path);
+bool is_folder(std::string_view path);
+bool is_regular_file(std::string_view path);
+
+// The byte length of a regular file; Error when it is missing, a folder or
+// cannot be examined.
+uint64_t file_size(std::string_view path);
+// The permission bits of a path (0644, 0755 ...); Error when it cannot be examined.
+unsigned file_mode(std::string_view path);
+// The whole content of a regular file; Error on any failure.
+std::string read_file(std::string_view path);
+// `count` bytes from the 0-based `offset` of a regular file. Error when the
+// range does not lie wholly inside the file or the file cannot be read.
+std::string read_range(std::string_view path, uint64_t offset, uint64_t count);
+
+// Creates one folder level (its parent must exist). True when `path` is a
+// folder afterwards, whether made now or there before.
+bool create_folder(std::string_view path);
+// Creates every missing folder of `path`, outside in. True when `path` is a
+// folder afterwards.
+bool create_folder_chain(std::string_view path);
+// Removes one empty folder. True when it is gone afterwards.
+bool remove_empty_folder(std::string_view path);
+// Deletes `path` with everything below it. A symbolic link, wherever it is met
+// (`path` itself included), is removed as a link and never followed, so nothing
+// outside the tree is touched. True when `path` is gone afterwards; Error for
+// an empty path.
+bool delete_tree(std::string_view path);
+
+// Bytes free for this user on the file system that holds, or would hold,
+// `path`: the deepest existing folder on its way is asked, so folders still to
+// be made do not matter. Error when no folder on the way can be examined.
+uint64_t free_disk_space_for(std::string_view path);
 
 // A unique, empty file in the system's temporary folder, removed when the
 // object goes. `suffix` ends the name (".bmp", for instance).

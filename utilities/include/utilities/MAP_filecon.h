@@ -12,6 +12,10 @@
 #include "platform/handles.h"
 #include "platform/system.h"
 
+namespace platform::registry {
+class Key;
+}
+
 namespace utilities {
 
 using Flag = int16_t;  // -1 true, 0 false
@@ -79,9 +83,16 @@ public:
     // Blocks the calling thread for mTime milliseconds (none when negative).
     void GetRest(const int32_t& mTime);
 
+protected:
+    // The text before the first NUL character; all of it when it holds none.
+    std::string STRtermin(std::string strString);
+    // The keys and values of the file type EXTname (not empty), written into
+    // the classes root `root` as setMINEFILEtype writes them.
+    static void WriteFileTypeKeys(platform::registry::Key& root, const std::string& EXTname,
+                                  const std::string& OPENname, const std::string& icoFILENAME);
+
 private:
     FileAttrInfo GetFileAttr(const std::string& path);
-    std::string STRtermin(std::string strString);
 
     platform::system::MemoryStatus memStatus_;
 };
