@@ -360,3 +360,45 @@ TEST_F(InstallTest, CraftedPackagesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(RegistryText(), registry);
     }
 }
+
+// A package larger than the free space stops the run before anything is
+// written. The package is sparse: its payload takes no room on the disk.
+TEST_F(InstallTest, TooLittleFreeSpaceStopsTheRun) {
+    const uint64_t free = platform::files::free_disk_space_for(T());
+    setup::ProjectState p;
+    p.Info.BuilderSize = 1;
+    p.Info.MainFile = "/src/App";
+    const uint64_t each = std::numeric_limits<int32_t>::max();
+    p.Info.MainSize = 1;
+    int32_t n = 0;
+    uint64_t payload = 1;
+    while (payload <= free + (1u << 30) && n < setup::kMaxFiles) {
+        ++n;
+        p.Files.FilePaths[static_cast<size_t>(n)] = "/src/f" + std::to_string(n);
+        p.Files.FilePlaces[static_cast<size_t>(n)] = "app";
+        p.Files.FileSizes[static_cast<size_t>(n)] = static_cast<int32_t>(each);
+        payload += each;
+    }
+    ASSERT_GT(payload, free);
+    p.Info.FileCount = n;
+    const std::string record = setup::PackProject(p);
+    const std::string tail = record + setup::SizeBlock(record.size()) + std::string(setup::PackageTag);
+    const std::string pkg = at("big/App_Setup");
+    std::filesystem::create_directories(at("big"));
+    write(pkg, "H");
+    ASSERT_EQ(::truncate(pkg.c_str(), static_cast<off_t>(1 + payload)), 0);
+    {
+        std::ofstream out(pkg, std::ios::binary | std::ios::app);
+        out << tail;
+    }
+    setup::mainMoD.OwnPath = pkg;
+    Tree before = Snapshot(Everything());
+    const std::string registry = RegistryText();
+    EXPECT_FALSE(Install(T()).ok);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "磁盘空间不够!");
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(Snapshot(Everything()), before);
+    EXPECT_EQ(RegistryText(), registry);
+    platform::files::delete_file(pkg);
+}
