@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the document-reader fuzz target with clang and libFuzzer in its own
-# build folder and runs it for a bounded time on a copy of the seed corpus.
+# Builds the fuzz targets (document reader, project record reader, package
+# reader) with clang and libFuzzer in their own build folder and runs each for a
+# bounded time on a copy of its seeds.
 # Exits non-zero on a crash, a leak, a time-out or an allocation over the
 # limits; the input that failed is kept in <build>/fuzz-artifacts/.
 #
 #   scripts/fuzz.sh [seconds]        (default 60; FUZZ_BUILD sets the folder)
 #
-# The setup program's project record reader runs after it, for at most 20
-# seconds (PROJECT_FUZZ_SECONDS sets them).
+# The setup program's two readers run after the document reader, each for at
+# most 20 seconds (SETUP_FUZZ_SECONDS sets them).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +24,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" \
   -DTERRAVOSS_FUZZ=ON >/dev/null
-ninja -C "$build" kvo_reader_fuzz project_record_fuzz
+ninja -C "$build" kvo_reader_fuzz project_record_fuzz package_reader_fuzz
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -57,16 +58,19 @@ fi
   -artifact_prefix="$build/fuzz-artifacts/" \
   "$work/corpus"
 
-# The project record reader, on its own seeds.
-project_seconds="${PROJECT_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
-cp -r "$root/tests/fuzz/project_corpus" "$work/project_corpus"
-"$build/bin/project_record_fuzz" \
-  -max_total_time="$project_seconds" \
-  -timeout=25 \
-  -rss_limit_mb=4096 \
-  -malloc_limit_mb=1024 \
-  -detect_leaks=1 \
-  -max_len=20000 \
-  -print_final_stats=1 \
-  -artifact_prefix="$build/fuzz-artifacts/" \
-  "$work/project_corpus"
+# The setup program's readers, each on its own seeds for at most 20 seconds.
+setup_seconds="${SETUP_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
+for pair in project_record:project_corpus package_reader:package_corpus; do
+  target="${pair%%:*}" corpus="${pair#*:}"
+  cp -r "$root/tests/fuzz/$corpus" "$work/$corpus"
+  "$build/bin/${target}_fuzz" \
+    -max_total_time="$setup_seconds" \
+    -timeout=25 \
+    -rss_limit_mb=4096 \
+    -malloc_limit_mb=1024 \
+    -detect_leaks=1 \
+    -max_len=32768 \
+    -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/$target-" \
+    "$work/$corpus"
+done
