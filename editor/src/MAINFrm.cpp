@@ -16,6 +16,7 @@
 #include <QTableWidget>
 
 #include "editor/MainFrmCon.h"
+#include "editor/MainFrmCon_print.h"
 #include "editor/MainMode.h"
 #include "editor/WORKFrm.h"
 
@@ -152,6 +153,7 @@ void MAINFrm::BuildCursors() {
 // ---- load and close ---------------------------------------------------------------------
 
 void MAINFrm::Form_Load() {
+    MainFrmCon::RegisterOutputAndHelpCommands();
     MainMode.ResetBmapInfo();
     MainMode.ResetDocState();
     MainFrmCon::LoadRecentMenu();

@@ -86,6 +86,8 @@ void RegisterCommand(const std::string& name, PartCommand command) {
         Registry().erase(name);
 }
 
+bool HasCommand(const std::string& name) { return Registry().count(name) != 0; }
+
 bool RunCommand(const std::string& name, int32_t arg) {
     const auto it = Registry().find(name);
     if (it == Registry().end()) return false;

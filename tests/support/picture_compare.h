@@ -153,11 +153,13 @@ inline void expect_printed(const std::string& pdf, const QImage& expected, int s
     std::string error;
     const QImage shown = pdf_page(pdf, 4 * screen_dpi, &error);
     ASSERT_FALSE(shown.isNull()) << error;
+    // Where the picture is not white, and nowhere else.
     const QRect inked = inked_box(shown);
-    EXPECT_NEAR(inked.left(), 4 * margin, 1);
-    EXPECT_NEAR(inked.top(), 4 * margin, 1);
-    EXPECT_NEAR(inked.width(), 4 * expected.width(), 1);
-    EXPECT_NEAR(inked.height(), 4 * expected.height(), 1);
+    const QRect own = inked_box(expected);
+    EXPECT_NEAR(inked.left(), 4 * (margin + own.left()), 1);
+    EXPECT_NEAR(inked.top(), 4 * (margin + own.top()), 1);
+    EXPECT_NEAR(inked.width(), 4 * own.width(), 1);
+    EXPECT_NEAR(inked.height(), 4 * own.height(), 1);
     const QImage centres = pixel_centres(shown, margin, margin, expected.width(), expected.height(), 4);
     EXPECT_EQ(differing_pixels(centres, expected), 0);
 }
