@@ -4,6 +4,7 @@
 // map sizes that give no bitmap.
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -374,6 +375,20 @@ TEST_F(Output, AMapSizeThatGivesNoBitmapIsToldClearly) {
         }
         EXPECT_TRUE(errorBoxes.empty());
     }
+}
+
+// The sample map opened from its file and exported as PNG into the build
+// folder (sample_map.png), to be looked at.
+TEST_F(Output, TheSampleMapExportsAsItPaints) {
+    Start(TERRAVOSS_SAMPLE_MAP);
+    ASSERT_EQ(MainMode.IfOpen, -1);
+    ASSERT_TRUE(messages.empty());
+    const std::string path = QCoreApplication::applicationDirPath().toStdString() + "/../sample_map.png";
+    ASSERT_TRUE(editor::FileOutTo::PicFileOut(path, ".png"));
+    const QImage back(QString::fromStdString(path), "png");
+    const QImage expected = Reference();
+    EXPECT_EQ(picture_test::differing_pixels(back, expected), 0);
+    EXPECT_NE(picture_test::inked_box(expected), QRect());
 }
 
 // ---- printing ----
