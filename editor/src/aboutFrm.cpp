@@ -10,15 +10,13 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <memory>
 #include <optional>
 
-#include "editor/MAINFrm.h"
+#include "ToolWindow.h"
 #include "editor/MainMode.h"
 #include "editor/WorkFrmCon.h"
 #include "platform/shell.h"
 #include "platform/window.h"
-#include "twips.h"
 #include "utilities/MAP_filecon.h"
 
 namespace editor {
@@ -60,30 +58,15 @@ bool IsWebAddress(const std::string& address) {
 
 aboutFrm* aboutFrm::instance() { return g_form; }
 
-void aboutFrm::ShowForm() {
-    if (g_form) {
-        g_form->exec();
-        return;
-    }
-    std::unique_ptr<aboutFrm> form(new aboutFrm(MAINFrm::instance()));
-    form->Form_Load();
-    form->exec();
-}
+void aboutFrm::ShowForm() { tool_window::ShowModal(g_form); }
 
 aboutFrm::aboutFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setWindowTitle(QStringLiteral("关于 Terravoss"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    using twips::ToPixelsX;
-    using twips::ToPixelsY;
-    auto place = [](QWidget* w, double x, double y, double width, double height) {
-        w->setGeometry(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
-    };
+    tool_window::Setup(*this, QStringLiteral("关于 Terravoss"), 6555, 5880);
+    using tool_window::Place;
 
     Picture1 = new QLabel(this);
-    place(Picture1, 120, 120, 1695, 4575);
+    Place(Picture1, 120, 120, 1695, 4575);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(QPixmap(QStringLiteral(":/editor/about_picture.png")));
 
@@ -107,7 +90,7 @@ aboutFrm::aboutFrm(QWidget* parent) : QDialog(parent) {
     Lb.assign(12, nullptr);
     for (const LabelPlace& l : labels) {
         auto* label = new QLabel(QString::fromStdString(l.text), this);
-        place(label, l.x, l.y, l.width, 255);
+        Place(label, l.x, l.y, l.width, 255);
         label->setMouseTracking(true);
         label->installEventFilter(this);
         Lb[static_cast<size_t>(l.index)] = label;
@@ -115,17 +98,12 @@ aboutFrm::aboutFrm(QWidget* parent) : QDialog(parent) {
     SetLabelColour(kWebLink, kRed);
     SetLabelColour(kMailLink, kRed);
 
-    Picture3 = new QFrame(this);
-    Picture3->setFrameShape(QFrame::HLine);
-    Picture3->setFrameShadow(QFrame::Sunken);
-    place(Picture3, 0, 4800, 6615, 55);
+    Picture3 = tool_window::Rule(this, 0, 4800, 6615, 55);
 
     Cd = new QPushButton(QStringLiteral("确     定"), this);
-    place(Cd, 4680, 5040, 1455, 495);
+    Place(Cd, 4680, 5040, 1455, 495);
     Cd->setDefault(true);
     connect(Cd, &QPushButton::clicked, this, [this] { Cd_Click(); });
-
-    setFixedSize(ToPixelsX(6555), ToPixelsY(5880));
 }
 
 aboutFrm::~aboutFrm() {

@@ -1,20 +1,17 @@
 // The agreement viewer and the reading of the agreement text.
 #include "editor/licenseFrm.h"
 
-#include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
-#include "editor/MAINFrm.h"
+#include "ToolWindow.h"
 #include "editor/MainMode.h"
 #include "editor/WorkFrmCon.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "twips.h"
 
 namespace editor {
 
@@ -26,46 +23,26 @@ licenseFrm* g_form = nullptr;
 
 licenseFrm* licenseFrm::instance() { return g_form; }
 
-void licenseFrm::ShowForm() {
-    if (g_form) {
-        g_form->exec();
-        return;
-    }
-    std::unique_ptr<licenseFrm> form(new licenseFrm(MAINFrm::instance()));
-    form->Form_Load();
-    form->exec();
-}
+void licenseFrm::ShowForm() { tool_window::ShowModal(g_form); }
 
 licenseFrm::licenseFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setWindowTitle(QStringLiteral("许可协议"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    using twips::ToPixelsX;
-    using twips::ToPixelsY;
-    auto place = [](QWidget* w, double x, double y, double width, double height) {
-        w->setGeometry(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
-    };
+    tool_window::Setup(*this, QStringLiteral("许可协议"), 8295, 6180);
+    using tool_window::Place;
 
     Text = new QPlainTextEdit(this);
-    place(Text, 120, 120, 7935, 4935);
+    Place(Text, 120, 120, 7935, 4935);
     Text->setReadOnly(true);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Picture1 = new QFrame(this);
-    Picture1->setFrameShape(QFrame::HLine);
-    Picture1->setFrameShadow(QFrame::Sunken);
-    place(Picture1, 0, 5160, 8295, 55);
+    Picture1 = tool_window::Rule(this, 0, 5160, 8295, 55);
 
     Command1 = new QPushButton(QStringLiteral("确     定"), this);
-    place(Command1, 6240, 5400, 1695, 495);
+    Place(Command1, 6240, 5400, 1695, 495);
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-
-    setFixedSize(ToPixelsX(8295), ToPixelsY(6180));
 }
 
 licenseFrm::~licenseFrm() {

@@ -51,6 +51,9 @@ protected:
         setenv("TERRAVOSS_OPENER", script.c_str(), 1);
     }
     void TearDown() override {
+        // The data folder is the process's own: leave it as the other tests expect it.
+        fs::remove_all(dataFolder + "/website.txt");
+        fs::remove_all(dataFolder + "/license.txt");
         if (oldOpener) setenv("TERRAVOSS_OPENER", oldOpener->c_str(), 1);
         else unsetenv("TERRAVOSS_OPENER");
         EditorFixture::TearDown();

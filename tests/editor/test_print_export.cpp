@@ -90,45 +90,39 @@ protected:
         const std::string bmp = (tempDir / "base.bmp").string();
         base.save(QString::fromStdString(bmp), "BMP");
         k.AddBmap(bmp, 1);
-        records::AngleInfo a = records::new_angle_info();
-        a.id = a.name = "S";
-        a.count = 2;
-        a.points = records::VbArray<records::PtInfo>::of(0, {{60, 10}, {120, 60}});
+        records::AngleInfo a = Shape(records::new_angle_info(), "S", {{60, 10}, {120, 60}});
         a.fillStyle = 28;
         a.fillColor = 0x0000FF;
         a.lineColor = 0xFF0000;
         k.Add_Angle(a);
-        records::TangleInfo t = records::new_tangle_info();
-        t.id = t.name = "P";
-        t.count = 4;
-        t.points = records::VbArray<records::PtInfo>::of(0, {{130, 20}, {230, 30}, {170, 150}, {130, 20}});
+        records::TangleInfo t = Shape(records::new_tangle_info(), "P", {{130, 20}, {230, 30}, {170, 150}, {130, 20}});
         t.fillStyle = 1;
         t.fillColor = 0x006600;
         k.Add_Tangle(t);
-        records::CircleInfo c = records::new_circle_info();
-        c.id = c.name = "C";
-        c.count = 2;
-        c.points = records::VbArray<records::PtInfo>::of(0, {{20, 90}, {80, 150}});
+        records::CircleInfo c = Shape(records::new_circle_info(), "C", {{20, 90}, {80, 150}});
         k.Add_Circle(c);
-        records::LineInfo l = records::new_line_info();
-        l.id = l.name = "L";
-        l.count = 3;
-        l.points = records::VbArray<records::PtInfo>::of(0, {{5, 70}, {100, 120}, {235, 158}});
+        records::LineInfo l = Shape(records::new_line_info(), "L", {{5, 70}, {100, 120}, {235, 158}});
         l.lineStyle = 5;
         k.Add_Line(l);
-        records::WordInfo w = records::new_word_info();
-        w.id = w.name = "w";
+        records::WordInfo w = Shape(records::new_word_info(), "w", {{90, 130}, {106, 130}});
         w.text = "地图";
         w.size = 12;
         w.fontName = "宋体";
-        w.count = 2;
-        w.points = records::VbArray<records::PtInfo>::of(0, {{90, 130}, {106, 130}});
         k.Add_Word(w);
         MainMode.ScrollX = 37;
         MainMode.ScrollY = 21;
         MainMode.ShowGrid = -1;
         editor::MainFrmCon::PaintWork(Canvas(), MainMode.ShowGrid);
         MainMode.IfChanged = 0;
+    }
+
+    // A shape record named `name` with its points.
+    template <class Record>
+    static Record Shape(Record r, const char* name, std::vector<records::PtInfo> points) {
+        r.id = r.name = name;
+        r.count = static_cast<int32_t>(points.size());
+        r.points = records::VbArray<records::PtInfo>::of(0, std::move(points));
+        return r;
     }
 
     // The map as PaintKivo paints it with no offset into a white memory DC

@@ -32,11 +32,7 @@ public:
         bitmap = gdi::create_bitmap(w, h);
         const Handle dc = gdi::create_memory_dc();
         const Handle old = gdi::select_object(dc, bitmap);
-        const auto fill = [&](int l, int t, int r, int b, Colour c) {
-            const Handle brush = gdi::create_solid_brush(c);
-            gdi::fill_rect(dc, gdi::Rect{l, t, r, b}, brush);
-            gdi::delete_object(brush);
-        };
+        const auto fill = [dc](int l, int t, int r, int b, Colour c) { picture_test::fill(dc, l, t, r, b, c); };
         fill(0, 0, w, h, rgb(255, 255, 255));
         fill(3, 2, 20, 12, rgb(255, 0, 0));
         fill(20, 2, 40, 12, rgb(0, 0, 255));

@@ -1,5 +1,6 @@
 #pragma once
-// Reading pictures back for the print and picture-file tests: pixel
+// Drawing and reading pictures back for the print and picture-file tests:
+// coloured rectangles, pixel
 // differences between two images, the tags of a TIFF file, the header fields
 // of a BMP file, and a PDF page turned back into an image with pdftoppm.
 #include <gtest/gtest.h>
@@ -18,7 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
+
 namespace picture_test {
+
+// Fills the rectangle (right and bottom left out) of a DC with a colour.
+inline void fill(platform::Handle dc, int left, int top, int right, int bottom, platform::Colour colour) {
+    const platform::Handle brush = platform::gdi::create_solid_brush(colour);
+    platform::gdi::fill_rect(dc, platform::gdi::Rect{left, top, right, bottom}, brush);
+    platform::gdi::delete_object(brush);
+}
 
 // The largest difference of one channel over every pixel; -1 when the sizes differ.
 inline int max_channel_difference(const QImage& a, const QImage& b) {
