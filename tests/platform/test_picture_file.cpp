@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +87,53 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                          ::testing::Values(FormatCase{Format::Png, "png", true}, FormatCase{Format::Bmp, "bmp", true},
                                            FormatCase{Format::Tiff, "tiff", true}, FormatCase{Format::Gif, "gif", true},
                                            FormatCase{Format::Jpeg, "jpeg", false}));
+
+// A picture large enough to be encoded in several bands: PNG's bands join
+// into one zlib stream whose check value holds and whose pixels come back
+// exactly; JPEG's join into one scan that reads back close everywhere, every
+// band and band edge included.
+TEST(PictureFile, ALargePictureEncodedInBandsComesBackWhole) {
+    const int w = 2600, h = 1900;
+    const Handle bitmap = gdi::create_bitmap(w, h);
+    const Handle dc = gdi::create_memory_dc();
+    const Handle old = gdi::select_object(dc, bitmap);
+    picture_test::fill(dc, 0, 0, w, h, rgb(255, 255, 255));
+    uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int x = next(w), y = next(h);
+        picture_test::fill(dc, x, y, x + 1 + next(300), y + 1 + next(40), rgb(next(256), next(256), next(256)));
+    }
+    gdi::select_object(dc, old);
+    gdi::delete_dc(dc);
+    const std::string bytes = picture::encode_bitmap(bitmap, Format::Png);
+    // The IDAT chunks' data: one zlib stream of h rows of 1 + 3w bytes.
+    QByteArray stream;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        const uint32_t length = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) stream.append(bytes.data() + at + 8, length);
+        at += 12 + length;
+    }
+    const uint32_t raw = static_cast<uint32_t>(h) * (1 + 3 * w);
+    QByteArray sized;
+    for (const int shift : {24, 16, 8, 0}) sized.append(static_cast<char>(raw >> shift));
+    EXPECT_EQ(qUncompress(sized + stream).size(), static_cast<qsizetype>(raw));  // empty when the check fails
+    const QImage expected = gdi::image_of_bitmap(bitmap);
+    EXPECT_EQ(picture_test::differing_pixels(decode(bytes, "png"), expected), 0);
+
+    const QImage jpeg = decode(picture::encode_bitmap(bitmap, Format::Jpeg, 100), "jpeg");
+    ASSERT_EQ(jpeg.size(), expected.size());
+    for (int y = 0; y < h; y += 50) {
+        const int rows = std::min(50, h - y);
+        EXPECT_LT(picture_test::mean_channel_difference(jpeg.copy(0, y, w, rows), expected.copy(0, y, w, rows)), 4.0)
+            << "rows from " << y;
+    }
+    gdi::delete_object(bitmap);
+}
 
 TEST(PictureFile, JpegQualityShowsInTheFile) {
     Picture pic(200, 120);

@@ -1,7 +1,7 @@
 #pragma once
-// Picture files made from a bitmap: JPEG with a quality, PNG, BMP (24 bits a
-// pixel), TIFF (24 bits a pixel, uncompressed) and GIF (one fixed palette of
-// 216 colours, no dithering). Every encoder is named, never guessed from a
+// Picture files made from a bitmap: JPEG with a quality (4:2:0), PNG (8-bit
+// RGB), BMP (24 bits a pixel), TIFF (24 bits a pixel, uncompressed) and GIF
+// (one fixed palette of 216 colours, no dithering). Every encoder is named, never guessed from a
 // file name. A file is made whole in memory first; write_picture then writes
 // it beside the target and renames it over, so a failure leaves neither a
 // half-written file under the target's name nor a stray one beside it.
