@@ -111,7 +111,7 @@ void PtComb_Click();
 using PartCommand = std::function<void(int32_t arg)>;
 void RegisterCommand(const std::string& name, PartCommand command);
 bool RunCommand(const std::string& name, int32_t arg = 0);
-// Something is registered under the name.
+// Whether a command is registered under name.
 bool HasCommand(const std::string& name);
 
 }  // namespace editor::MainFrmCon
