@@ -319,7 +319,7 @@ TEST_F(Output, SavePicRefusesWhatItCannotWrite) {
     editor::PictureObject map = editor::FileOutTo::MapPicture();
     ASSERT_TRUE(map);
     const Case cases[] = {
-        {"the quality the old program passed", &map, ".jpg", 250, 24, 6, 5},
+        {"a quality above 100", &map, ".jpg", 250, 24, 6, 5},
         {"a negative quality", &map, ".jpg", -1, 24, 6, 5},
         {"a TIFF of 8 bits", &map, ".tiff", 100, 8, 6, 5},
         {"a compressed TIFF", &map, ".tiff", 100, 24, 2, 5},
@@ -392,7 +392,7 @@ TEST_F(Output, PrintShowsTheWholeMapAtItsNaturalSizeAtThePageOrigin) {
     editor::MainFrmCon::PrintPic();
     EXPECT_TRUE(messages.empty());
     picture_test::expect_printed(pdf, Reference(), 96, 48);
-    // From memory: no picture file anywhere the old program put one.
+    // From memory: no picture file is written on the way.
     EXPECT_FALSE(fs::exists("c:/Kivo_temp_pic.bmp"));
     EXPECT_EQ(Entries(), 0u);
 }
