@@ -5,6 +5,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins fonts-not
           qt6-translations-l10n xdg-utils
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           clang libclang-rt-14-dev)
+# Picture files are written with libjpeg, zlib and giflib; the print tests read PDF pages back with pdftoppm.
+packages+=(libjpeg-dev zlib1g-dev libgif-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

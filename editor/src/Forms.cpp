@@ -5,7 +5,10 @@
 #include <string>
 
 #include "editor/MainFrmCon.h"
+#include "editor/MainFrmCon_print.h"
 #include "editor/PropertyFrm.h"
+#include "editor/aboutFrm.h"
+#include "editor/licenseFrm.h"
 
 namespace editor::forms {
 
@@ -21,6 +24,10 @@ void Offer(const std::string& name, MainFrmCon::PartCommand command) {
 
 void RegisterForms() {
     Offer("PropertyFrm", [](int32_t) { PropertyFrm::ShowForm(); });
+    Offer("PrintPic", [](int32_t) { MainFrmCon::PrintPic(); });
+    Offer("SavePicAs", [](int32_t kind) { MainFrmCon::SavePicAs(kind); });
+    Offer("aboutFrm", [](int32_t) { aboutFrm::ShowForm(); });
+    Offer("licenseFrm", [](int32_t) { licenseFrm::ShowForm(); });
 }
 
 }  // namespace editor::forms

@@ -17,6 +17,7 @@
 
 #include "editor/Forms.h"
 #include "editor/MainFrmCon.h"
+#include "editor/MainFrmCon_print.h"
 #include "editor/MainMode.h"
 #include "editor/WORKFrm.h"
 

@@ -19,6 +19,7 @@
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
 #include "editor/WORKFrm.h"
+#include "editor/aboutFrm.h"
 #include "geometry/Map_Ms.h"
 #include "platform/window.h"
 #include "utilities/MAP_filecon.h"
@@ -530,7 +531,7 @@ void MAINFrm::MNHelp_Click(int Index) {
     case 2: {
         const std::string site = MainMode.GetWebSite().value_or(std::string());
         utilities::MAP_filecon fc;
-        fc.EnterWeb(platform::window::register_widget(this), site);
+        if (IsWebAddress(site)) fc.EnterWeb(platform::window::register_widget(this), site);
         break;
     }
     case 5: MainFrmCon::RunCommand("licenseFrm"); break;
