@@ -4,7 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/ComposeFrm.h"
+#include "editor/LayerNam.h"
 #include "editor/MainFrmCon.h"
+#include "editor/MirrerFrm.h"
+#include "editor/MvKivoFrm.h"
+#include "editor/NewLayerFrm.h"
+#include "editor/OdjustFrm.h"
+#include "editor/PlateFrm.h"
 
 namespace editor::forms {
 
@@ -19,7 +26,13 @@ void Offer(const std::string& name, MainFrmCon::PartCommand command) {
 }  // namespace
 
 void RegisterForms() {
-    (void)Offer;
+    Offer("MirrerFrm", [](int32_t) { MirrerFrm::ShowForm(); });
+    Offer("ComposeFrm", [](int32_t) { ComposeFrm::ShowForm(); });
+    Offer("OdjustFrm", [](int32_t) { OdjustFrm::ShowForm(); });
+    Offer("PlateFrm", [](int32_t) { PlateFrm::ShowForm(); });
+    Offer("MvKivoFrm", [](int32_t) { MvKivoFrm::ShowForm(); });
+    Offer("NewLayerFrm", [](int32_t) { NewLayerFrm::ShowForm(); });
+    Offer("LayerNam", [](int32_t) { LayerNam::ShowForm(); });
 }
 
 }  // namespace editor::forms
