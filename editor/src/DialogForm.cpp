@@ -1,6 +1,7 @@
 // The common frame of the editor's small dialogs.
 #include "editor/DialogForm.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,13 @@ void DialogForm::Place(QWidget* w, double x, double y, double width, double heig
 QLabel* DialogForm::AddLabel(const char* text, double x, double y, double width, double height) {
     auto* l = new QLabel(QString::fromUtf8(text), this);
     Place(l, x, y, width, height);
+    // The places were drawn for the fonts of another system: a caption that
+    // would run into the control beside it gets a smaller size.
+    QFont f = l->font();
+    while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        l->setFont(f);
+    }
     return l;
 }
 

@@ -208,8 +208,10 @@ TEST_F(DialogGround, ScreenFontsNameTheDocumentsFacesAndTheInstalledOnes) {
 TEST_F(DialogGround, RegistrationKeepsStandInsAndLeavesUnbuiltNamesAlone) {
     Start();  // the main window's load registers the built forms
     // Names without a form stay unregistered and run nothing.
-    for (const char* none : {"ComposeFrm", "MirrerFrm", "OdjustFrm", "MvKivoFrm", "PlateFrm", "NewLayerFrm",
-                             "LayerNam"}) {
+    for (const char* built : {"ComposeFrm", "MirrerFrm", "OdjustFrm", "MvKivoFrm", "PlateFrm", "NewLayerFrm",
+                              "LayerNam"})
+        EXPECT_TRUE(editor::MainFrmCon::HasCommand(built)) << built;
+    for (const char* none : {"licenseFrm", "aboutFrm"}) {
         EXPECT_FALSE(editor::MainFrmCon::HasCommand(none)) << none;
         EXPECT_FALSE(editor::MainFrmCon::RunCommand(none)) << none;
     }
