@@ -45,6 +45,13 @@ protected:
         return s;
     }
 
+    // A refusal: one OK box with `message`, and nothing else changed.
+    void ExpectRefused(const std::string& message, const State& before) {
+        EXPECT_EQ(messages, std::vector<std::string>{message});
+        EXPECT_EQ(styles.back(), 0);  // an OK box
+        EXPECT_EQ(Snapshot(), before);
+    }
+
     // The dialog `name` runs its real form from now on.
     static void UseRealForm(const char* name) {
         editor::MainFrmCon::RegisterCommand(name, nullptr);

@@ -75,8 +75,7 @@ TEST_F(LayerDialogs, NewLayerChecksInTheirOrderAndARefusalChangesNothing) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(Names().back(), editor::dialogs::TrimBlanks(c.typed));
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.Mtxt->text().toStdString(), c.typed);
         }
     }
@@ -96,8 +95,7 @@ TEST_F(LayerDialogs, RenameChecksInTheirOrderAndARefusalChangesNothing) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(Names().front(), editor::dialogs::TrimBlanks(c.typed));
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
         }
     }
 }

@@ -4,11 +4,13 @@
 // refusal or a failure leaves everything as it was.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "dialogs_fixture.h"
 #include "editor/MvKivoFrm.h"
 #include "editor/OdjustFrm.h"
 #include "editor/PlateFrm.h"
+#include "editor/UpDown.h"
 
 namespace editor_test {
 namespace {
@@ -99,8 +101,7 @@ TEST_F(MapDialogs, PropertiesCheckInTheirOrderAndARefusalChangesNothing) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.Odjusttxt->text().toStdString(), c.zoom);
         }
     }
@@ -138,8 +139,7 @@ TEST_F(MapDialogs, AZoomThatOverflowsChangesNothingNameAndScaleIncluded) {
     Type(dlg.Stxt, "77");
     Type(dlg.Odjusttxt, "200");
     dlg.Command1_Click();
-    EXPECT_EQ(messages, std::vector<std::string>{kFailed});
-    EXPECT_EQ(Snapshot(), before);
+    ExpectRefused(kFailed, before);
     EXPECT_EQ(MainMode.NowKivo().kivoM().name, "map");
     EXPECT_TRUE(Main().ProPic->isHidden());
     EXPECT_NE(dlg.result(), QDialog::Accepted);
@@ -237,8 +237,7 @@ TEST_F(MapDialogs, CanvasSizeChecksInTheirOrderAndARefusalChangesNothing) {
             EXPECT_EQ(h.height, std::stof(c.h) * 567.0f / 15.0f);
             EXPECT_EQ(MainMode.IfChanged, -1);  // so closing asks before the change is lost
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.Wtxt->text().toStdString(), c.w);
         }
     }
@@ -363,8 +362,7 @@ TEST_F(MapDialogs, MoveChecksInTheirOrderAndARefusalChangesNothing) {
                       (Pts{{rect[0].x + dx, rect[0].y + dy}, {rect[1].x + dx, rect[1].y + dy}}));
             EXPECT_EQ(MainMode.IfChanged, -1);  // so closing asks before the move is lost
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.Htxt->text().toStdString(), c.h);
         }
     }
@@ -409,8 +407,7 @@ TEST_F(MapDialogs, AMoveThatOverflowsChangesNothing) {
     Type(dlg.Wtxt, "100");
     Type(dlg.Htxt, "-100");
     dlg.Command1_Click();
-    EXPECT_EQ(messages, std::vector<std::string>{kFailed});
-    EXPECT_EQ(Snapshot(), before);
+    ExpectRefused(kFailed, before);
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
 
@@ -445,6 +442,38 @@ TEST_F(MapDialogs, MoveCancelAndCloseBoxClearTheSelectionOnly) {
         EXPECT_EQ(MainMode.SelObj.index, 0);
         EXPECT_EQ(MainMode.IfChanged, before.changed);
     }
+}
+
+TEST_F(MapDialogs, SpinButtonsStepTheirFieldWithinItsRange) {
+    MvKivoFrm move(&Main());
+    move.Form_Load();
+    PlateFrm plate(&Main());
+    plate.Form_Load();
+    OdjustFrm props(&Main());
+    props.Form_Load();
+    struct Case {
+        editor::UpDown* spin;
+        QLineEdit* field;
+        std::string start;
+        int32_t delta;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {move.UpDowns[0], move.Wtxt, "0", 1, "1"},
+        {move.UpDowns[1], move.Htxt, "-500", -1, "-500"},  // stays at the end of the range
+        {move.UpDowns[0], move.Wtxt, "letters", 1, "-500"},
+        {plate.UpDowns[0], plate.Wtxt, "8", 1, "9"},
+        {plate.UpDowns[1], plate.Htxt, "100", 1, "100"},
+        {props.UpDowns[0], props.Odjusttxt, "100", -1, "99"},
+        {props.UpDowns[1], props.Stxt, "1000", 1, "1001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Type(c.field, c.start);
+        (c.delta > 0 ? c.spin->UpButton() : c.spin->DownButton())->click();
+        EXPECT_EQ(c.field->text().toStdString(), c.expected);
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

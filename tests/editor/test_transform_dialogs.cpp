@@ -110,10 +110,8 @@ TEST_F(MirrorDialog, ChecksRunInTheirOrderAndARefusalChangesNothing) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             EXPECT_EQ(MainMode.SelObj.index, 0);
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(styles.back(), 0);  // an OK box
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.result(), QDialog::Rejected);
-            EXPECT_EQ(Snapshot(), before);
             EXPECT_EQ(dlg.Mtxt->text().toStdString(), c.angle);  // what was typed stays
             EXPECT_EQ(dlg.ScaleTxt->text().toStdString(), c.scale);
         }
@@ -189,8 +187,7 @@ TEST_F(MirrorDialog, ATransformThatOverflowsChangesNothing) {
     MirrerFrm dlg(&Main());
     dlg.Form_Load();
     Run(dlg, "0", "200");
-    EXPECT_EQ(messages, std::vector<std::string>{kFailed});
-    EXPECT_EQ(Snapshot(), before);
+    ExpectRefused(kFailed, before);
     EXPECT_EQ(MainMode.SelLine, Line(1));
     EXPECT_NE(dlg.result(), QDialog::Accepted);  // still open for another entry
 }
@@ -307,8 +304,7 @@ TEST_F(GroupDialog, ChecksRunInTheirOrderAndARefusalChangesNothing) {
             // 80 percent of 50 x 20 from the fixed top-left corner.
             EXPECT_EQ(PointsOf(Group().box), (Pts{{300, 300}, {340, 316}}));
         } else {
-            EXPECT_EQ(messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(), before);
+            ExpectRefused(c.message, before);
             EXPECT_EQ(dlg.Stxt->text().toStdString(), c.scale);
         }
     }
@@ -376,8 +372,7 @@ TEST_F(GroupDialog, AScaleThatOverflowsChangesNothing) {
     ComposeFrm dlg(&Main());
     dlg.Form_Load();
     Run(dlg, "big", "200");
-    EXPECT_EQ(messages, std::vector<std::string>{kFailed});
-    EXPECT_EQ(Snapshot(), before);
+    ExpectRefused(kFailed, before);
 }
 
 TEST_F(GroupDialog, CancelClearsTheSelectionAndChangesNothing) {
