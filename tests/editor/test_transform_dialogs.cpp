@@ -375,6 +375,24 @@ TEST_F(GroupDialog, AScaleThatOverflowsChangesNothing) {
     ExpectRefused(kFailed, before);
 }
 
+TEST_F(GroupDialog, AMemberThatWouldOverflowChangesNothing) {
+    // Rectangle 3 of group 1 lies far outside the group's box (as only a
+    // damaged file could leave it): doubling the box would take it beyond
+    // the 32-bit range while the group is reshaped.
+    records::AngleInfo far = Angle(3);
+    SetPoints(far, {{2000000000, 300}, {2000000020, 320}});
+    MainMode.NowKivo().Mody_Angle(3, far, 0);
+    ASSERT_EQ(Angle(3).groupIndex, 1);
+    SelectGroup();
+    const State before = Snapshot();
+    ComposeFrm dlg(&Main());
+    dlg.Form_Load();
+    Run(dlg, "renamed", "200", false);
+    ExpectRefused(kFailed, before);
+    EXPECT_EQ(Group().name, "com1");
+    EXPECT_EQ(Group().visible, -1);
+}
+
 TEST_F(GroupDialog, CancelClearsTheSelectionAndChangesNothing) {
     UseRealForm("ComposeFrm");
     for (const bool closeBox : {false, true}) {
