@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/ComposeFrm.h"
+#include "editor/LayerNam.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainFrmCon_print.h"
+#include "editor/MirrerFrm.h"
+#include "editor/MvKivoFrm.h"
+#include "editor/NewLayerFrm.h"
+#include "editor/OdjustFrm.h"
+#include "editor/PlateFrm.h"
 #include "editor/PropertyFrm.h"
 #include "editor/aboutFrm.h"
 #include "editor/licenseFrm.h"
@@ -28,6 +35,13 @@ void RegisterForms() {
     Offer("SavePicAs", [](int32_t kind) { MainFrmCon::SavePicAs(kind); });
     Offer("aboutFrm", [](int32_t) { aboutFrm::ShowForm(); });
     Offer("licenseFrm", [](int32_t) { licenseFrm::ShowForm(); });
+    Offer("MirrerFrm", [](int32_t) { MirrerFrm::ShowForm(); });
+    Offer("ComposeFrm", [](int32_t) { ComposeFrm::ShowForm(); });
+    Offer("OdjustFrm", [](int32_t) { OdjustFrm::ShowForm(); });
+    Offer("PlateFrm", [](int32_t) { PlateFrm::ShowForm(); });
+    Offer("MvKivoFrm", [](int32_t) { MvKivoFrm::ShowForm(); });
+    Offer("NewLayerFrm", [](int32_t) { NewLayerFrm::ShowForm(); });
+    Offer("LayerNam", [](int32_t) { LayerNam::ShowForm(); });
 }
 
 }  // namespace editor::forms

@@ -205,15 +205,14 @@ TEST_F(DialogGround, ScreenFontsNameTheDocumentsFacesAndTheInstalledOnes) {
 
 // ---- registration ----
 
-TEST_F(DialogGround, RegistrationKeepsStandInsRestoresClearedFormsAndLeavesUnbuiltNamesAlone) {
+TEST_F(DialogGround, RegistrationKeepsStandInsRestoresClearedFormsAndLeavesUnknownNamesAlone) {
     Start();  // the main window's load registers the built forms
-    EXPECT_TRUE(editor::MainFrmCon::HasCommand("PropertyFrm"));
-    // Names without a form stay unregistered and run nothing.
-    for (const char* none : {"ComposeFrm", "MirrerFrm", "OdjustFrm", "MvKivoFrm", "PlateFrm", "NewLayerFrm",
-                             "LayerNam"}) {
-        EXPECT_FALSE(editor::MainFrmCon::HasCommand(none)) << none;
-        EXPECT_FALSE(editor::MainFrmCon::RunCommand(none)) << none;
-    }
+    for (const char* built : {"PropertyFrm", "ComposeFrm", "MirrerFrm", "OdjustFrm", "MvKivoFrm", "PlateFrm",
+                              "NewLayerFrm", "LayerNam", "licenseFrm", "aboutFrm", "PrintPic", "SavePicAs"})
+        EXPECT_TRUE(editor::MainFrmCon::HasCommand(built)) << built;
+    // A name nothing registered runs nothing.
+    EXPECT_FALSE(editor::MainFrmCon::HasCommand("NoSuchFrm"));
+    EXPECT_FALSE(editor::MainFrmCon::RunCommand("NoSuchFrm"));
 
     std::vector<std::string> ran;
     editor::MainFrmCon::RegisterCommand("MirrerFrm", [&](int32_t arg) { ran.push_back(std::to_string(arg)); });
