@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/DialogWindow.h"
 #include "editor/MAINFrm.h"
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
@@ -72,15 +73,7 @@ UpDown* DialogForm::AddUpDown(QLineEdit* field, double lo, double hi) {
     const double w = 240;
     Place(u, twips::FromPixelsX(g.x() + g.width()) - w, twips::FromPixelsY(g.y()), w,
           twips::FromPixelsY(g.height()));
-    connect(u, &UpDown::Stepped, this, [field, lo, hi](int32_t delta) {
-        const std::optional<double> v = dialogs::ReadNumber(Text(field));
-        double next = v ? std::floor(*v) + delta : lo;
-        if (!(next >= lo)) next = lo;
-        if (next > hi) next = hi;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", next);
-        field->setText(QString::fromLatin1(buf));
-    });
+    connect(u, &UpDown::Stepped, this, [field, lo, hi](int32_t delta) { dialogs::StepField(field, delta, lo, hi); });
     return u;
 }
 

@@ -2,8 +2,13 @@
 #include "editor/DialogWindow.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 
+#include "editor/DialogFields.h"
 #include "twips.h"
 
 namespace editor::dialogs {
@@ -28,6 +33,16 @@ std::vector<QPushButton*> ButtonArray(QWidget* parent, std::initializer_list<con
         out.push_back(b);
     }
     return out;
+}
+
+void StepField(QLineEdit* field, double delta, double lo, double hi) {
+    const std::optional<double> v = ReadNumber(field->text().toStdString());
+    double next = v ? std::floor(*v) + delta : lo;
+    if (!(next >= lo)) next = lo;
+    if (next > hi) next = hi;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", next);
+    field->setText(QString::fromLatin1(buf));
 }
 
 }  // namespace editor::dialogs

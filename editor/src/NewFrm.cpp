@@ -102,7 +102,7 @@ NewFrm::NewFrm(QWidget* parent) : QDialog(parent) {
         QLineEdit* f = stepped[i];
         const double lo = lows[i];
         const double hi = highs[i];
-        connect(UpDowns[i], &UpDown::Stepped, this, [this, f, lo, hi](int32_t d) { StepField(f, d, lo, hi); });
+        connect(UpDowns[i], &UpDown::Stepped, this, [f, lo, hi](int32_t d) { dialogs::StepField(f, d, lo, hi); });
     }
 
     Command1 = new QPushButton(QStringLiteral("确  定"), this);
@@ -214,16 +214,6 @@ void NewFrm::Command1_Click() {
 void NewFrm::Command2_Click() {
     MainFrmCon::CloseWorkWindow();
     done(QDialog::Rejected);
-}
-
-void NewFrm::StepField(QLineEdit* field, double delta, double lo, double hi) {
-    const std::optional<double> v = dialogs::ReadNumber(Text(field));
-    double next = v ? std::floor(*v) + delta : lo;
-    if (!(next >= lo)) next = lo;
-    if (next > hi) next = hi;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", next);
-    field->setText(QString::fromLatin1(buf));
 }
 
 }  // namespace editor

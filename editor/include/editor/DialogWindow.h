@@ -8,6 +8,7 @@
 #include <vector>
 
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -22,5 +23,9 @@ void SetUpDialog(QDialog& dialog, const QString& caption);
 std::vector<QPushButton*> ButtonArray(QWidget* parent, std::initializer_list<const char*> captions,
                                       std::initializer_list<double> xs, double y, double width, double height,
                                       std::function<void(int)> click);
+
+// The field's text as a whole number stepped by delta and kept within
+// lo..hi; a field that holds no number starts again from lo.
+void StepField(QLineEdit* field, double delta, double lo, double hi);
 
 }  // namespace editor::dialogs

@@ -56,8 +56,6 @@ public:
     QToolButton* UpDownDown[3] = {};
 
 private:
-    // Steps a whole-number field by delta, kept within lo..hi.
-    void StepField(QLineEdit* field, double delta, double lo, double hi);
 };
 
 }  // namespace editor
