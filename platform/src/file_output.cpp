@@ -133,14 +133,4 @@ void put_back(std::string_view kept, std::string_view path) {
         throw Error("put a file back at " + std::string(path) + ": " + errno_text(errno));
 }
 
-void flush_file_system(std::string_view path) {
-    require_no_nul(path, "flush");
-    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Error("flush " + std::string(path) + ": " + errno_text(errno));
-    const int r = ::syncfs(fd);
-    const int e = errno;
-    ::close(fd);
-    if (r != 0) throw Error("flush " + std::string(path) + ": " + errno_text(e));
-}
-
 }  // namespace platform::files

@@ -60,7 +60,8 @@ public:
         try {
             platform::files::ReplacingOutput out(path);
             out.append(bytes);
-            // One flush of the whole file system ends the run instead.
+            // Installed files are copies of what the package keeps: put in
+            // place whole, but not each flushed to the disk.
             out.commit(mode, false);
         } catch (...) {
             if (kept) platform::files::delete_file(*kept);
@@ -286,7 +287,6 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         Pace(List, uninstaller, false);
         const std::string head = platform::files::read_range(own, 0, layout.payloadStart);
         journal.PutFile(uninstaller, head + layout.record + layout.sizeBlock + std::string(UnInstallTag), 0755);
-        platform::files::flush_file_system(T);
     } catch (const std::exception&) {
         journal.Rollback();
         return fail(item);

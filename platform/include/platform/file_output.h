@@ -53,8 +53,4 @@ std::string keep_aside(std::string_view path);
 // Error on a failure.
 void put_back(std::string_view kept, std::string_view path);
 
-// Flushes everything written to the file system that holds `path` to the
-// disk. Error on a failure.
-void flush_file_system(std::string_view path);
-
 }  // namespace platform::files
