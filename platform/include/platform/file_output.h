@@ -40,6 +40,12 @@ private:
     bool committed_ = false;
 };
 
+// Reads `count` bytes from the 0-based `offset` of the regular file `path`
+// into `out`, whose storage is reused (no fresh allocation for a buffer
+// that is large enough already). Error when the range does not lie wholly
+// inside the file or it cannot be read.
+void read_range_into(std::string_view path, uint64_t offset, uint64_t count, std::string& out);
+
 // True when both paths name one existing file (links followed): the same
 // device and the same file number. False when either is missing.
 bool same_file(std::string_view a, std::string_view b);
