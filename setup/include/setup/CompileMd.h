@@ -11,6 +11,9 @@ class ReplacingOutput;
 
 namespace setup::CompileMd {
 
+// The builder's own program file, looked up under this name in its folder:
+// the head of every package.
+inline constexpr const char* kBuilderFileName = "Pakvell";
 // The project record file's name in the builder's folder.
 inline constexpr const char* kInfoFileName = "InfoFileNow.INstp";
 
@@ -40,9 +43,6 @@ void DelLinkEntry(int32_t Index);
 std::string WriteInfoFile();
 
 // ---- the package writer ----------------------------------------------------------
-// The setup program's file that every package begins with, looked up by this
-// fixed name in the builder's folder whatever the running builder is called.
-inline constexpr const char* kBuilderFileName = "Pakvell";
 // The folder beside the builder whose files travel in every package.
 inline constexpr const char* kSupportFolderName = "Support";
 
