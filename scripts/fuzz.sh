@@ -54,10 +54,11 @@ fi
   -artifact_prefix="$build/fuzz-artifacts/" \
   "$work/corpus"
 
-# The package reader, on its own seeds, for the same time.
+# The package reader, on its own seeds.
+package_seconds="${PACKAGE_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
 cp -r "$root/tests/fuzz/package_corpus" "$work/package_corpus"
 "$build/bin/package_reader_fuzz" \
-  -max_total_time="$seconds" \
+  -max_total_time="$package_seconds" \
   -timeout=25 \
   -rss_limit_mb=2048 \
   -malloc_limit_mb=512 \

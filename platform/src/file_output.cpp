@@ -110,7 +110,8 @@ void ReplacingOutput::commit(unsigned mode, bool flush) {
 void read_range_into(std::string_view path, uint64_t offset, uint64_t count, std::string& out) {
     require_no_nul(path, "read file");
     const std::string p(path);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe in place of the file is refused, never waited on.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Error("the file " + p + " cannot be opened: " + errno_text(errno));
     struct Closer {
         int fd;
