@@ -4,11 +4,8 @@
 // document. A pointer at 60 Hz moves every 16.7 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "editor/MainMode.h"
 #include "editor/WorkFrmCon.h"
-#include "platform/events.h"
 #include "support/editor_map.h"
 
 namespace {
@@ -80,14 +77,4 @@ BENCHMARK(BM_DragRelease)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::events::set_service(platform::events::instant_service());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editor::MainMode.ReleaseKivo();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunEditorBenchmarks(argc, argv); }

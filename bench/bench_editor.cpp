@@ -3,11 +3,8 @@
 // scrolled into the middle of the map.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "editor/MainFrmCon.h"
 #include "editor/MainMode.h"
-#include "platform/events.h"
 #include "support/editor_map.h"
 
 namespace {
@@ -30,14 +27,4 @@ BENCHMARK(BM_PaintWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::events::set_service(platform::events::instant_service());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editor::MainMode.ReleaseKivo();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunEditorBenchmarks(argc, argv); }

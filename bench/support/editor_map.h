@@ -3,12 +3,15 @@
 // over a 16000 x 12000 map in two layers, added as the drawing tools add them,
 // and the editor holding it with a canvas of 1600 x 1200 scrolled into the
 // middle of the map.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <memory>
 #include <type_traits>
 
 #include "document/Map_Kivo.h"
 #include "editor/MainMode.h"
+#include "platform/events.h"
 #include "platform/picture_box.h"
 #include "generated_map.h"
 
@@ -74,5 +77,20 @@ struct EditorCanvas {
     }
     std::unique_ptr<platform::PictureBox> pic;
 };
+
+// The main program of an editor benchmark: an application on the offscreen
+// platform unless one is named, pauses made instant, the benchmarks run, the
+// document released.
+inline int RunEditorBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::events::set_service(platform::events::instant_service());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    editor::MainMode.ReleaseKivo();
+    return 0;
+}
 
 }  // namespace bench

@@ -89,6 +89,19 @@ void StartDrag(PtInfo at) {
     Tools.DragPt[0] = at;
 }
 
+// One step of a drag to the document point of (X, Y): the working copy
+// becomes moved(to); at the release (store) the record and the object take it
+// first. Then the outline is shown with point h.
+template <class Moved>
+void DragStep(platform::PictureBox& Pic, float X, float Y, Moved&& moved, bool store, int32_t h) {
+    const PtInfo to = DocPoint(X, Y);
+    std::vector<PtInfo> pts = moved(to);
+    if (store) StoreSelPoints(pts, static_cast<int32_t>(pts.size()));
+    Tools.DragPt[1] = to;
+    SetWorkCopy(std::move(pts));
+    ShowSelOutline(Pic, h);
+}
+
 // The point tools edit the object already selected, of a kind they accept.
 bool EditsSelection(int32_t tool, bool freePointsOnly) {
     const records::ObjInfo& sel = MainMode.SelObj;
@@ -142,11 +155,7 @@ void ObjDown(platform::PictureBox& Pic, int16_t, float X, float Y) {
 void ObjMove(platform::PictureBox& Pic, int16_t Button, float X, float Y) {
     if (Button != kLeftButton || MainMode.NowTool != ToolPointer || MainMode.IfDrawing != kTrue) return;
     try {
-        const PtInfo to = DocPoint(X, Y);
-        std::vector<PtInfo> pts = MovedObject(to);
-        Tools.DragPt[1] = to;
-        SetWorkCopy(std::move(pts));
-        ShowSelOutline(Pic, 0);
+        DragStep(Pic, X, Y, MovedObject, false, 0);
     } catch (const std::exception&) {
     }
 }
@@ -154,12 +163,7 @@ void ObjMove(platform::PictureBox& Pic, int16_t Button, float X, float Y) {
 void ObjUp(platform::PictureBox& Pic, int16_t Button, float X, float Y) {
     if (Button != kLeftButton || MainMode.NowTool != ToolPointer || MainMode.IfDrawing != kTrue) return;
     try {
-        const PtInfo to = DocPoint(X, Y);
-        std::vector<PtInfo> pts = MovedObject(to);
-        StoreSelPoints(pts, static_cast<int32_t>(pts.size()));
-        Tools.DragPt[1] = to;
-        SetWorkCopy(std::move(pts));
-        ShowSelOutline(Pic, 0);
+        DragStep(Pic, X, Y, MovedObject, true, 0);
         MainMode.IfDrawing = kFalse;
     } catch (const std::exception&) {
     }
@@ -184,11 +188,7 @@ void PtDown(platform::PictureBox& Pic, int16_t Button, float X, float Y) {
 void PtMove(platform::PictureBox& Pic, int16_t, float X, float Y) {
     if (MainMode.NowTool != ToolMovePt || MainMode.IfDrawing != kTrue) return;
     try {
-        const PtInfo to = DocPoint(X, Y);
-        std::vector<PtInfo> pts = MovedPoint(to);
-        Tools.DragPt[1] = to;
-        SetWorkCopy(std::move(pts));
-        ShowSelOutline(Pic, MainMode.SelObj.NowPt);
+        DragStep(Pic, X, Y, MovedPoint, false, MainMode.SelObj.NowPt);
     } catch (const std::exception&) {
     }
 }
@@ -196,12 +196,7 @@ void PtMove(platform::PictureBox& Pic, int16_t, float X, float Y) {
 void PtUp(platform::PictureBox& Pic, int16_t, float X, float Y) {
     if (MainMode.NowTool != ToolMovePt || MainMode.IfDrawing != kTrue) return;
     try {
-        const PtInfo to = DocPoint(X, Y);
-        std::vector<PtInfo> pts = MovedPoint(to);
-        StoreSelPoints(pts, static_cast<int32_t>(pts.size()));
-        Tools.DragPt[1] = to;
-        SetWorkCopy(std::move(pts));
-        ShowSelOutline(Pic, MainMode.SelObj.NowPt);
+        DragStep(Pic, X, Y, MovedPoint, true, MainMode.SelObj.NowPt);
         MainFrmCon::ShowPtPanel();
         MainMode.NowKivo().objM(MainMode.SelObj);
         MainMode.IfDrawing = kFalse;

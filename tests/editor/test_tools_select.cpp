@@ -8,14 +8,30 @@
 namespace editor_test {
 namespace {
 
-class SelectTools : public ToolsFixture {};
+class SelectTools : public ToolsFixture {
+public:
+    using Adder = std::function<int32_t(SelectTools&)>;
+    // Adds an object of `kind`, picks it with the pointer at `pick` and
+    // chooses a control-point tool: the object's index, or 0 when the pick or
+    // the choice failed.
+    int32_t AddPickAndChoose(const Adder& add, int32_t kind, QPoint pick, Button tool, int32_t toolCode) {
+        const int32_t index = add(*this);
+        PickAt(pick);
+        EXPECT_EQ(Sel().kind, kind);
+        EXPECT_EQ(Sel().index, index);
+        Choose(tool);
+        EXPECT_EQ(MainMode.NowTool, toolCode);
+        const bool ready = Sel().kind == kind && Sel().index == index && MainMode.NowTool == toolCode;
+        return ready ? index : 0;
+    }
+};
 
 // ---- pointer -------------------------------------------------------------------------------
 
 TEST_F(SelectTools, DraggingMovesTheObjectUnderThePointerOfEveryKind) {
     struct Case {
         int32_t kind;
-        std::function<int32_t(SelectTools&)> add;
+        Adder add;
         QPoint grab;
     };
     const std::vector<Case> cases = {
@@ -116,7 +132,7 @@ TEST_F(SelectTools, MovePointDragsOneControlPoint) {
     struct Case {
         const char* what;
         int32_t kind;
-        std::function<int32_t(SelectTools&)> add;
+        Adder add;
         QPoint pick, press, release;
         int32_t nowPt;                // after the press
         std::function<Pts(Pts)> expect;  // from the points before; null: no drag
@@ -153,13 +169,9 @@ TEST_F(SelectTools, MovePointDragsOneControlPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t index = c.add(*this);
+        const int32_t index = AddPickAndChoose(c.add, c.kind, c.pick, kMovePt, 8);
+        ASSERT_NE(index, 0);
         const Pts before = StoredPoints(c.kind, index);
-        PickAt(c.pick);
-        ASSERT_EQ(Sel().kind, c.kind);
-        ASSERT_EQ(Sel().index, index);
-        Choose(kMovePt);
-        ASSERT_EQ(MainMode.NowTool, 8);
         Press(c.press);
         EXPECT_EQ(Sel().NowPt, c.nowPt);
         EXPECT_EQ(MainMode.IfDrawing, c.expect ? -1 : 0);
@@ -203,7 +215,7 @@ TEST_F(SelectTools, AddPointInsertsAfterTheClickedPointOnceAndTurnsItselfOff) {
     struct Case {
         const char* what;
         int32_t kind;
-        std::function<int32_t(SelectTools&)> add;
+        Adder add;
         QPoint pick;
         std::vector<QPoint> refused;  // clicks that insert nothing
         QPoint click;
@@ -221,12 +233,9 @@ TEST_F(SelectTools, AddPointInsertsAfterTheClickedPointOnceAndTurnsItselfOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t index = c.add(*this);
+        const int32_t index = AddPickAndChoose(c.add, c.kind, c.pick, kAddPt, 9);
+        ASSERT_NE(index, 0);
         const Pts before = StoredPoints(c.kind, index);
-        PickAt(c.pick);
-        ASSERT_EQ(Sel().kind, c.kind);
-        Choose(kAddPt);
-        ASSERT_EQ(MainMode.NowTool, 9);
         const int entries = PtCombCount();
         for (QPoint p : c.refused) {
             Click(p);
@@ -252,7 +261,7 @@ TEST_F(SelectTools, DeletePointRemovesTheClickedPointWithinTheLimits) {
     struct Case {
         const char* what;
         int32_t kind;
-        std::function<int32_t(SelectTools&)> add;
+        Adder add;
         QPoint pick, click;
         std::optional<Pts> expect;  // none: refused
         int32_t nowPt;              // after the click: the refused point's number, 0 when none was looked for
@@ -276,12 +285,9 @@ TEST_F(SelectTools, DeletePointRemovesTheClickedPointWithinTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t index = c.add(*this);
+        const int32_t index = AddPickAndChoose(c.add, c.kind, c.pick, kDelPt, 10);
+        ASSERT_NE(index, 0);
         const Pts before = StoredPoints(c.kind, index);
-        PickAt(c.pick);
-        ASSERT_EQ(Sel().kind, c.kind);
-        Choose(kDelPt);
-        ASSERT_EQ(MainMode.NowTool, 10);
         const int entries = PtCombCount();
         Click(c.click);
         EXPECT_EQ(StoredPoints(c.kind, index), c.expect.value_or(before));
@@ -440,8 +446,11 @@ TEST_F(SelectTools, DragsBeyondTheCoordinateRangeLeaveTheObjectUnchanged) {
         EXPECT_EQ(PointsOf(Sel().points), c.points);
         // Nothing wrapped round into the outline either.
         for (const records::PtInfo& p : WorkCopy()) {
-            if (d > 0) EXPECT_GE(p.x, std::min(c.points[0].x, c.points[1].x));
-            if (d < 0) EXPECT_LE(p.x, std::max(c.points[0].x, c.points[1].x));
+            if (d > 0) {
+                EXPECT_GE(p.x, std::min(c.points[0].x, c.points[1].x));
+            } else {
+                EXPECT_LE(p.x, std::max(c.points[0].x, c.points[1].x));
+            }
         }
     }
     MainMode.ScrollX = 0;
