@@ -112,7 +112,7 @@ bool EditsSelection(int32_t tool, bool freePointsOnly) {
 }
 
 // Inserting or deleting a point: the record takes the new points, the object
-// is stored, its outline shown, and the document gets the record back.
+// is stored and its outline shown; no point stays picked.
 void StoreEditedPoints(platform::PictureBox& Pic, const std::vector<PtInfo>& pts) {
     const int32_t n = static_cast<int32_t>(pts.size());
     StoreSelPoints(pts, n);
