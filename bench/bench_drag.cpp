@@ -19,7 +19,8 @@ bench::EditorCanvas& TheCanvas() {
         auto kivo = bench::BuildEditorDocument();
         // The object dragged, under the press and above whatever lies there.
         records::WordInfo w = records::new_word_info();
-        w.id = w.name = "w";
+        w.name.assign(1, 'w');  // (not = "w": GCC 12 warns wrongly about an overlapping copy)
+        w.id = w.name;
         w.text = "drag";
         w.size = 10;
         w.fontName = "宋体";

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "document/Map_Kivo.h"
@@ -36,7 +37,8 @@ inline std::unique_ptr<document::Map_Kivo> BuildEditorDocument() {
         const int32_t y = static_cast<int32_t>((static_cast<int64_t>(i) * 104729) % (kEditorMapHeight - 100));
         mixed_object(i, x, y, [&](auto& r) {
             using Record = std::remove_cvref_t<decltype(r)>;
-            r.id = r.name = proposal_of(r);
+            r.name = std::string(proposal_of(r));  // (a move: GCC 12 warns wrongly about copying into it)
+            r.id = r.name;
             if constexpr (std::is_same_v<Record, records::AngleInfo>) {
                 r.fillStyle = 1 + i % 28;
                 kivo->Add_Angle(r);

@@ -101,8 +101,9 @@ void EndMerge() {
     sel.kind = 0;
     sel.index = 0;
     sel.pickedLine = 0;
-    sel.dlgMode = "0";
-    sel.spareS = "0";
+    // (assign, not = "0": GCC 12 warns wrongly about an overlapping copy)
+    sel.dlgMode.assign(1, '0');
+    sel.spareS.assign(1, '0');
     MainMode.IfDrawing = kFalse;
     MainMode.WorkPtCount = 0;
     Shrink(MainMode.WorkPt);
