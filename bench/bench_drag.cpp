@@ -15,7 +15,8 @@ constexpr float kGrabY = 600.0f;
 constexpr int32_t kHomeX = bench::EditorCanvas::kScrollX + static_cast<int32_t>(kGrabX) - 2;  // the object's first point
 
 bench::EditorCanvas& TheCanvas() {
-    static bench::EditorCanvas canvas([] {
+    // Kept to the end of the process: its canvas must not outlive the application.
+    static bench::EditorCanvas& canvas = *new bench::EditorCanvas([] {
         auto kivo = bench::BuildEditorDocument();
         // The object dragged, under the press and above whatever lies there.
         records::WordInfo w = records::new_word_info();

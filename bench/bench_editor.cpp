@@ -10,7 +10,8 @@
 namespace {
 
 bench::EditorCanvas& TheCanvas() {
-    static bench::EditorCanvas canvas(bench::BuildEditorDocument());
+    // Kept to the end of the process: its canvas must not outlive the application.
+    static bench::EditorCanvas& canvas = *new bench::EditorCanvas(bench::BuildEditorDocument());
     return canvas;
 }
 
