@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/records.h"
+#include "records/vb_array.h"
 
 class QWidget;
 
@@ -47,6 +48,33 @@ void LineDown(platform::PictureBox& Pic, int16_t Button, float X, float Y);
 void LineMove(platform::PictureBox& Pic, int16_t Button, float X, float Y);
 void BezierDown(platform::PictureBox& Pic, int16_t Button, float X, float Y);
 void BezierMove(platform::PictureBox& Pic, int16_t Button, float X, float Y);
+
+// ---- the tools' own point buffers (WorkFrmCon_select.cpp) --------------------------------
+// Each array has lower bound 0; a tool that is done shrinks what it used back
+// to one element and sets the counts to 0.
+struct ToolState {
+    // pointer, move point: [0] where the drag started, [1] the pointer, both
+    // document points. Merge: [0] the first click, [1] the pointer (document).
+    // Ruler, protractor: [0] the start, [1] the pointer, both canvas points.
+    // Group: the two corners, then the closed 5-point outline. Extract: the
+    // nodes taken out.
+    records::VbArray<records::PtInfo> DragPt = records::VbArray<records::PtInfo>::with_bounds(0, 0);
+    int32_t DragPtCount = 0;  // group, extract
+    // Ruler, protractor: [0] the start. Extract: [0] the first node's click,
+    // [1] the pointer. All document points, so a start stays where it was
+    // picked while the canvas scrolls.
+    records::VbArray<records::PtInfo> MarkPt = records::VbArray<records::PtInfo>::with_bounds(0, 0);
+    int32_t MarkPtCount = 0;  // extract: 2 while it waits for the second node
+    // Extract: the selected polyline's points for its outline.
+    records::VbArray<records::PtInfo> OutlinePt = records::VbArray<records::PtInfo>::with_bounds(0, 0);
+    int32_t OutlinePtCount = 0;
+
+    // Everything back to its start value (tests run several start-ups in one
+    // process).
+    void ZeroForTests();
+};
+// The one instance, "WorkFrmCon.DragPt" and so on.
+extern ToolState& Tools;
 
 // ---- selection and control points (WorkFrmCon_select.cpp) ---------------------------
 void ObjDown(platform::PictureBox& Pic, int16_t Button, float X, float Y);
