@@ -201,6 +201,13 @@ std::string system_folder() {
     return folder;
 }
 
+std::string program_file() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw Error("the program's own file cannot be found: " + ec.message());
+    return exe.string();
+}
+
 std::string program_folder() {
     {
         std::lock_guard<std::mutex> lock(g_program_folder_mutex);
@@ -382,10 +389,6 @@ void write_whole(std::string_view path, std::string_view bytes, std::optional<un
     }
 }
 
-}  // namespace
-
-namespace {
-
 // An open descriptor, closed when the object goes.
 class Fd {
 public:
@@ -401,15 +404,20 @@ private:
     int fd_;
 };
 
-// Opens a regular file for reading; its size in `size`.
+// Opens a regular file for reading; its size in `size`. Without blocking, so
+// a pipe or a device named instead is refused rather than waited on.
 int open_regular_for_reading(const std::string& p, uint64_t& size) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Error("the file " + p + " cannot be opened: " + errno_text(errno));
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
-        throw Error("the file " + p + " cannot be read: " + (S_ISDIR(st.st_mode) ? "it is a folder" : errno_text(e)));
+        throw Error("the file " + p + " cannot be examined: " + errno_text(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error("the file " + p + " cannot be read: it is not a plain file");
     }
     size = static_cast<uint64_t>(st.st_size);
     return fd;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "QtText.h"
 #include "platform/codepage.h"
 #include "platform/window.h"
 #include "setup/PlainName.h"
@@ -17,11 +18,10 @@ namespace {
 constexpr size_t kFileBuffer = 255;
 constexpr size_t kLongestFolder = 259;
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 size_t CodePageLength(const std::string& s) { return static_cast<size_t>(platform::codepage::byte_length(s)); }
 
-// "Text files\0*.txt;*.log\0" becomes "Text files (*.txt *.log)".
+// "Text files\0*.txt;*.log\0" becomes "Text files (*.txt *.log)", and
+// "ico Files (*.ico)\0*.ico\0" stays "ico Files (*.ico)".
 QString QtFilter(const std::string& filter) {
     QStringList parts;
     size_t i = 0;
@@ -30,7 +30,10 @@ QString QtFilter(const std::string& filter) {
         if (d == std::string::npos) break;
         const size_t p = filter.find('\0', d + 1);
         const std::string pattern = filter.substr(d + 1, (p == std::string::npos ? filter.size() : p) - d - 1);
-        parts << q(filter.substr(i, d - i)) + " (" + q(pattern).replace(';', ' ') + ")";
+        const QString description = QtText(filter.substr(i, d - i));
+        const QString patterns = "(" + QtText(pattern).replace(';', ' ') + ")";
+        // A description that already shows its patterns is shown as it is.
+        parts << (description.endsWith(patterns) ? description : description + " " + patterns);
         if (p == std::string::npos) break;
         i = p + 1;
     }
@@ -42,16 +45,17 @@ std::optional<std::string> DesktopChooser(const DialogRequest& r) {
     QString chosen;
     switch (r.kind) {
     case DialogRequest::Kind::Open:
-        chosen = QFileDialog::getOpenFileName(owner, q(r.title), q(r.initialDir), QtFilter(r.filter));
+        chosen = QFileDialog::getOpenFileName(owner, QtText(r.title), QtText(r.initialDir), QtFilter(r.filter));
         break;
     case DialogRequest::Kind::Save: {
         QFileDialog::Options options;
         if ((r.flags & 2) == 0) options |= QFileDialog::DontConfirmOverwrite;
-        chosen = QFileDialog::getSaveFileName(owner, q(r.title), q(r.initialDir), QtFilter(r.filter), nullptr, options);
+        chosen = QFileDialog::getSaveFileName(owner, QtText(r.title), QtText(r.initialDir), QtFilter(r.filter), nullptr,
+                                              options);
         break;
     }
     case DialogRequest::Kind::Folder:
-        chosen = QFileDialog::getExistingDirectory(owner, q(r.title), QString(), QFileDialog::ShowDirsOnly);
+        chosen = QFileDialog::getExistingDirectory(owner, QtText(r.title), QString(), QFileDialog::ShowDirsOnly);
         break;
     }
     if (chosen.isEmpty()) return std::nullopt;

@@ -77,6 +77,9 @@ bool EditLinkEntry(int32_t Index, const std::string& Target, const std::string& 
 
 void DelLinkEntry(int32_t Index) {
     ProjectInfo& info = Project.Info;
+    if (Index == 0) return;
+    // The only shortcut goes whichever index names it.
+    if (info.LinkCount == 1) Index = 1;
     if (Index < 1 || Index > info.LinkCount) return;
     for (int32_t k = Index; k < info.LinkCount; ++k) {
         info.LinkTargets[At(k)] = info.LinkTargets[At(k + 1)];

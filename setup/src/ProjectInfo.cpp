@@ -146,7 +146,8 @@ void CheckRecord(const ProjectState& p) {
     RequireSize(a.BuilderSize, "the builder");
     RequireSize(a.MainSize, "the main file");
     RequireSize(a.AgreementSize, "the agreement text");
-    for (int32_t i = 1; i <= a.FileCount; ++i) RequireSize(p.Files.FileSizes[static_cast<size_t>(i)], "file " + std::to_string(i));
+    for (int32_t i = 1; i <= a.FileCount; ++i)
+        RequireSize(p.Files.FileSizes[static_cast<size_t>(i)], "file " + std::to_string(i));
     for (int32_t i = 1; i <= a.SupportCount; ++i)
         RequireSize(p.Support.SupportSizes[static_cast<size_t>(i)], "support file " + std::to_string(i));
 }

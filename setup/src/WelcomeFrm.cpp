@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <cmath>
 
+#include "QtText.h"
 #include "platform/screen.h"
 #include "setup/MAP_filecon.h"
 #include "setup/PageLog.h"
@@ -19,8 +20,6 @@ namespace setup {
 namespace {
 
 WelcomeFrm* g_form = nullptr;
-
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 int Px(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_x())); }
 int Py(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_y())); }
@@ -79,16 +78,17 @@ void WelcomeFrm::Form_Load() {
     mainMoD.CenterForm(*this);
     MAP_filecon fc;
     const std::string caption = WithoutExe(fc.GetFileShortN(mainMoD.OwnPath));
-    setWindowTitle(q(caption));
+    setWindowTitle(QtText(caption));
     NextCd->setText(QStringLiteral("下一步"));
     CancelCd->setText(QStringLiteral("取消") + QStringLiteral("安装"));
     QFont font = Text1->font();
     font.setPointSize(12);
     Text1->setFont(font);
     if (mainMoD.RunMode == RoleUninstaller)
-        Text1->setText(QStringLiteral("确定") + QStringLiteral("删除") + q(caption) + QStringLiteral("和相关文件及程序吗？"));
+        Text1->setText(QStringLiteral("确定") + QStringLiteral("删除") + QtText(caption) +
+                       QStringLiteral("和相关文件及程序吗？"));
     else
-        Text1->setText(QStringLiteral("欢迎使用") + q(caption) + QStringLiteral("软件"));
+        Text1->setText(QStringLiteral("欢迎使用") + QtText(caption) + QStringLiteral("软件"));
     // A package whose record cannot be loaded still greets; the later pages
     // then work with an empty project.
     if (mainMoD.RunMode == RoleInstaller && Routes().LoadPackageInfo) Routes().LoadPackageInfo(mainMoD.OwnPath);
@@ -125,9 +125,11 @@ void WelcomeFrm::showEvent(QShowEvent* event) {
 void WelcomeFrm::reject() { close(); }
 
 void WelcomeFrm::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
+    // Not the dialog's own close handling, which would reject (and so close)
+    // the page once more.
+    event->accept();
     // Closing the page by its frame ends the program, as Cancel does.
-    if (!leaving_ && event->isAccepted()) CancelCd_Click();
+    if (!leaving_) CancelCd_Click();
 }
 
 }  // namespace setup

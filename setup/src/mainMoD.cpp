@@ -1,16 +1,15 @@
 #include "setup/mainMoD.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
+#include "QtText.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "setup/MAP_filecon.h"
@@ -21,17 +20,6 @@ namespace setup {
 namespace {
 
 constexpr const char* kTitle = "Pakvell";
-
-// The running program's file, read through the process's own link, so a
-// renamed or moved copy still finds itself.
-std::string RunningFile() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) throw platform::Error("the program's own file cannot be found: " + ec.message());
-    return exe.string();
-}
-
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -53,7 +41,7 @@ std::string UninstallerName(const std::string& MainFile) {
 void MainModule::Main(const std::string& firstArgument) {
     MAP_filecon fc;
     try {
-        OwnPath = OwnFile ? OwnFile() : RunningFile();
+        OwnPath = OwnFile ? OwnFile() : platform::files::program_file();
         UnInstallName.clear();
         RunMode = GetRunMode();
     } catch (const std::exception&) {
@@ -75,8 +63,10 @@ std::string MainModule::GetRunMode() {
 }
 
 int32_t MainModule::ShowMsg(const std::string& Prompt, int32_t Kind) {
-    if (MsgAnswerer) return MsgAnswerer(Prompt, Kind) == AnswerCancel ? AnswerCancel : AnswerOk;
-    QMessageBox box(Kind == MsgInformation ? QMessageBox::Information : QMessageBox::NoIcon, q(kTitle), q(Prompt));
+    // Only a box with a Cancel button can answer Cancel.
+    if (MsgAnswerer) return MsgAnswerer(Prompt, Kind) == AnswerCancel && Kind == MsgOkCancel ? AnswerCancel : AnswerOk;
+    const QMessageBox::Icon icon = Kind == MsgInformation ? QMessageBox::Information : QMessageBox::NoIcon;
+    QMessageBox box(icon, QtText(kTitle), QtText(Prompt), QMessageBox::NoButton, QApplication::activeWindow());
     if (Kind == MsgOkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -157,8 +157,12 @@ TEST_F(TablesTest, ShortcutsAreAddedEditedAndRemoved) {
     CompileMd::DelLinkEntry(3);  // beyond the list: the last one stays
     EXPECT_EQ(Links(), (Strings{"A>/src/a", "C>/src/c"}));
     CompileMd::DelLinkEntry(1);
-    CompileMd::DelLinkEntry(1);
+    EXPECT_EQ(Links(), (Strings{"C>/src/c"}));
+    CompileMd::DelLinkEntry(0);
+    EXPECT_EQ(Links(), (Strings{"C>/src/c"}));
+    CompileMd::DelLinkEntry(7);  // the only shortcut goes whichever index names it
     EXPECT_EQ(Links(), Strings{});
+    EXPECT_EQ(Project.Info.LinkNames[1], "");
     CompileMd::DelLinkEntry(1);  // an empty list stays empty
     EXPECT_EQ(Project.Info.LinkCount, 0);
 }

@@ -146,6 +146,15 @@ TEST_F(FileconTest, DelFolderSaysSoWhenTheFolderStays) {
     ::chmod(at("locked/inner").c_str(), 0700);
 }
 
+TEST_F(FileconTest, DelFolderSaysSoWhenTheSystemKeepsTheFolder) {
+    // The kernel's own folders refuse every removal, the superuser's too.
+    std::string folder = "/proc/self/fdinfo/";
+    ASSERT_TRUE(platform::files::is_folder(folder));
+    EXPECT_EQ(fc.DelFolder(folder), "");
+    EXPECT_EQ(folder, "/proc/self/fdinfo");
+    EXPECT_TRUE(platform::files::is_folder(folder));
+}
+
 TEST_F(FileconTest, CopyFileToReplacesTheTargetWholeWithTheSourceMode) {
     write(at("src"), "short");
     ::chmod(at("src").c_str(), 0755);

@@ -1,7 +1,12 @@
 // The start module: role test, messages, folder chains, trimming, names.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 
@@ -62,13 +67,15 @@ TEST_F(MainModTest, ShowMsgAnswersOkForEveryKindWithoutCancel) {
     const Case cases[] = {
         {1, setup::AnswerOk, 1}, {2, setup::AnswerOk, 1}, {2, setup::AnswerCancel, 2},
         {3, setup::AnswerOk, 1}, {0, setup::AnswerOk, 1}, {4, setup::AnswerOk, 1},
+        // Escape on a box without Cancel is its OK.
+        {1, setup::AnswerCancel, 1}, {3, setup::AnswerCancel, 1}, {4, setup::AnswerCancel, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         answer = c.answer;
         EXPECT_EQ(mainMoD.ShowMsg("text", c.kind), c.result);
     }
-    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 2, 3, 0, 4}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 2, 3, 0, 4, 1, 3, 4}));
 }
 
 TEST_F(MainModTest, CreatePathFoldersMakesEveryLevelBeforeTheLastSlash) {
@@ -144,4 +151,45 @@ TEST_F(MainModTest, CenterFormPlacesTheWindowInTheMiddleOfTheScreen) {
     const QRect screen = w.screen()->geometry();
     EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 1);
     EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 1);
+}
+
+TEST_F(MainModTest, TheMessageBoxOfEachKind) {
+    mainMoD.MsgAnswerer = nullptr;
+    struct Case {
+        int32_t kind;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        bool pressEscape;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {1, QMessageBox::NoIcon, QMessageBox::Ok, false, 1},
+        {2, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, false, 1},
+        {2, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, true, 2},
+        {3, QMessageBox::Information, QMessageBox::Ok, true, 1},
+        {7, QMessageBox::NoIcon, QMessageBox::Ok, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            if (c.pressEscape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(mainMoD.ShowMsg("文件正在使用或文件错误:a.txt", c.kind), c.result);
+        EXPECT_EQ(title.toStdString(), "Pakvell");
+        EXPECT_EQ(text.toStdString(), "文件正在使用或文件错误:a.txt");
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(buttons, c.buttons);
+    }
 }

@@ -46,6 +46,10 @@ TEST_F(PlatformFilesTest, ByteRangesLieWhollyInsideTheFile) {
     EXPECT_EQ(files::file_size(at("ten")), 10u);
     EXPECT_THROW(files::file_size(dir()), platform::Error);
     EXPECT_EQ(files::read_file(at("ten")), "0123456789");
+    // A pipe is no file: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    EXPECT_THROW(files::read_file(at("pipe")), platform::Error);
+    EXPECT_THROW(files::read_range(at("pipe"), 0, 0), platform::Error);
 }
 
 TEST_F(PlatformFilesTest, ARangeBeyondFourGigabytesIsReadAtItsOffset) {

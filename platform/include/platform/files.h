@@ -20,6 +20,10 @@ std::string platform_root();
 // <root>/system, created (with the root) when missing. Error when it cannot be.
 std::string system_folder();
 
+// The running executable's own file, read through the process's own link,
+// so a renamed or moved program still finds itself. Error when it cannot be.
+std::string program_file();
+
 // The folder of the running executable, without a trailing "/" (but "/" itself).
 std::string program_folder();
 // Tests may fix the program folder; the empty text goes back to the real one.

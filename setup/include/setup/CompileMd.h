@@ -11,6 +11,9 @@ class ReplacingOutput;
 
 namespace setup::CompileMd {
 
+// The builder's own program file, looked up under this name in its folder:
+// the head of every package.
+inline constexpr const char* kBuilderFileName = "Pakvell";
 // The project record file's name in the builder's folder.
 inline constexpr const char* kInfoFileName = "InfoFileNow.INstp";
 
@@ -32,7 +35,8 @@ bool AddLinkEntry(const std::string& Target, const std::string& Name);
 // Replaces shortcut Index (1 to LinkCount) under the same conditions; true
 // when it was replaced.
 bool EditLinkEntry(int32_t Index, const std::string& Target, const std::string& Name);
-// Removes shortcut Index (1 to LinkCount); later ones move up.
+// Removes shortcut Index (1 to LinkCount; any index but 0 when there is only
+// one); later ones move up. Any other index changes nothing.
 void DelLinkEntry(int32_t Index);
 
 // Writes the project state to the builder's folder as kInfoFileName; its

@@ -40,12 +40,12 @@ public:
 
     void NextCd_Click();
     void CancelCd_Click();
+    // Escape closes the page as its frame does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Escape closes the page as its frame does.
-    void reject() override;
 
 private:
     void Form_Load();
