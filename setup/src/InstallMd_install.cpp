@@ -183,6 +183,15 @@ int32_t DropSupportReference(const std::string& Name) {
         else
             key->set_number(Name, left);
         count = static_cast<int32_t>(left);
+        // Keys left empty go, the parents too.
+        std::string path = kSharedSupportKey;
+        while (!path.empty()) {
+            const platform::registry::Key* k = root.find(path);
+            if (!k || !k->values().empty() || !k->subkeys().empty()) break;
+            root.remove(path);
+            const size_t cut = path.rfind('\\');
+            path = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        }
     });
     return count;
 }
