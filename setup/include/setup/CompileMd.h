@@ -44,9 +44,6 @@ void DelLinkEntry(int32_t Index);
 std::string WriteInfoFile();
 
 // ---- the package writer ----------------------------------------------------------
-// The setup program's file that every package begins with, looked up by this
-// fixed name in the builder's folder whatever the running builder is called.
-inline constexpr const char* kBuilderFileName = "Pakvell";
 // The folder beside the builder whose files travel in every package.
 inline constexpr const char* kSupportFolderName = "Support";
 
