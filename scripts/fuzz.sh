@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the document-reader fuzz target with clang and libFuzzer in its own
-# build folder and runs it for a bounded time on a copy of the seed corpus.
+# Builds the fuzz targets (document reader, package reader) with clang and libFuzzer
+# in their own build folder and runs each for a bounded time on a copy of its seeds.
 # Exits non-zero on a crash, a leak, a time-out or an allocation over the
 # limits; the input that failed is kept in <build>/fuzz-artifacts/.
 #
@@ -23,7 +23,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" \
   -DTERRAVOSS_FUZZ=ON >/dev/null
-ninja -C "$build" kvo_reader_fuzz project_record_fuzz
+ninja -C "$build" kvo_reader_fuzz project_record_fuzz package_reader_fuzz
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -70,3 +70,16 @@ cp -r "$root/tests/fuzz/project_corpus" "$work/project_corpus"
   -print_final_stats=1 \
   -artifact_prefix="$build/fuzz-artifacts/" \
   "$work/project_corpus"
+
+# The package reader, on its own seeds, for the same time.
+cp -r "$root/tests/fuzz/package_corpus" "$work/package_corpus"
+"$build/bin/package_reader_fuzz" \
+  -max_total_time="$seconds" \
+  -timeout=25 \
+  -rss_limit_mb=2048 \
+  -malloc_limit_mb=512 \
+  -detect_leaks=1 \
+  -max_len=32768 \
+  -print_final_stats=1 \
+  -artifact_prefix="$build/fuzz-artifacts/package-" \
+  "$work/package_corpus"

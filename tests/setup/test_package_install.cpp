@@ -402,3 +402,28 @@ TEST_F(InstallTest, TooLittleFreeSpaceStopsTheRun) {
     EXPECT_EQ(RegistryText(), registry);
     platform::files::delete_file(pkg);
 }
+
+TEST_F(InstallTest, InstallPositionsResolveToFolders) {
+    const std::string sys = system();
+    struct Case {
+        std::string place, folder;
+    };
+    const Case cases[] = {
+        {"app", "/T/"},
+        {"sys", sys},
+        {"appdata/", "/T/data/"},
+        {"sysdrivers/", sys + "drivers/"},
+        {"app/", "/T//"},
+        {"ap", "/T/"},
+        {"sy数据/", "/T/据/"},  // three characters, not three bytes
+        {"sys数据/", sys + "数据/"},
+    };
+    Project.Info.FileCount = 1;
+    Project.Files.FilePaths[1] = "/src/f.txt";
+    for (const Case& c : cases) {
+        Project.Files.FilePlaces[1] = c.place;
+        EXPECT_EQ(im::GetInstallFolder(1, "/T/"), c.folder) << c.place;
+        EXPECT_EQ(im::GetInstallFilePath(1, "/T/"), c.folder + "f.txt") << c.place;
+    }
+    EXPECT_EQ(im::GetSupportFilePath("/b/Support/x.dll"), sys + "InstallSupport/x.dll");
+}
