@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "setup/BuilderState.h"
+#include "setup/CommonDialogMd.h"
 #include "setup/MainExeFrm.h"
 #include "setup/PlainName.h"
 #include "setup/WelcomeFrm.h"
@@ -69,6 +70,12 @@ QComboBox* PlaceCombo(QWidget* parent, const char* name, int left, int top, int 
 platform::Handle OwnerOf(QWidget* window) { return platform::window::register_widget(window); }
 
 std::string Trimmed(const QString& text) { return mainMoD.TrimStr(text.toStdString()); }
+
+std::string ChooseFileToOpen(QWidget* owner, const std::string& description, const std::string& pattern) {
+    std::string name;
+    CommonDialogMd.ShowOpen(OwnerOf(owner), name, "打开：", description + '\0' + pattern + '\0', 0, "", 1024);
+    return mainMoD.TrimStr(CommonDialogMd.LastOpenFile);
+}
 
 bool AskToClose() {
     if (mainMoD.ShowMsg(std::string("确定") + "关闭" + "吗？", MsgOkCancel) != AnswerOk) return false;

@@ -109,17 +109,14 @@ void GroupFrm::AddCd_Click() {
         return;
     }
     Builder.SelLinkIndex = 0;
-    {
-        NewProgrameFrm dialog(this);
-        dialog.exec();
-    }
-    Builder.SelLinkIndex = 0;
-    SetButtons();
-    FillLinkList();
+    ShowShortcutDialog();
 }
 
 void GroupFrm::EditCd_Click() {
-    if (Builder.SelLinkIndex == 0) return;
+    if (Builder.SelLinkIndex != 0) ShowShortcutDialog();
+}
+
+void GroupFrm::ShowShortcutDialog() {
     {
         NewProgrameFrm dialog(this);
         dialog.exec();

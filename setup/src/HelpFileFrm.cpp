@@ -6,7 +6,6 @@
 
 #include "QtText.h"
 #include "setup/BuilderState.h"
-#include "setup/CommonDialogMd.h"
 #include "setup/CompileMd.h"
 #include "setup/EditFrm.h"
 #include "setup/GroupFrm.h"
@@ -99,9 +98,8 @@ void HelpFileFrm::LstFile_Click() {
 }
 
 void HelpFileFrm::AddCd_Click() {
-    std::string name;
-    CommonDialogMd.ShowOpen(OwnerOf(this), name, "打开：", std::string("ALL FILE") + '\0' + "*" + '\0', 0, "", 1024);
-    CompileMd::AddFile(mainMoD.TrimStr(CommonDialogMd.LastOpenFile));
+    // A cancelled dialog gives the empty text, which the table ignores.
+    CompileMd::AddFile(ChooseFileToOpen(this, "ALL FILE", "*"));
     Builder.SelFileIndex = 0;
     SetButtons();
     FillFileList();

@@ -7,7 +7,6 @@
 #include "QtText.h"
 #include "platform/files.h"
 #include "setup/BuilderPage.h"
-#include "setup/CommonDialogMd.h"
 #include "setup/MAP_filecon.h"
 #include "setup/PlainName.h"
 #include "setup/ProjectInfo.h"
@@ -65,11 +64,8 @@ LinkFrm::LinkFrm(QWidget* parent) : QDialog(parent) {
 }
 
 void LinkFrm::IcoCd_Click() {
-    std::string name;
-    if (!CommonDialogMd.ShowOpen(OwnerOf(this), name, "打开：", std::string("ico Files (*.ico)") + '\0' + "*.ico" + '\0',
-                                 0, "", 1024))
-        return;
-    IcoTxt->setText(QtText(mainMoD.TrimStr(CommonDialogMd.LastOpenFile)));
+    const std::string chosen = ChooseFileToOpen(this, "ico Files (*.ico)", "*.ico");
+    if (!chosen.empty()) IcoTxt->setText(QtText(chosen));
 }
 
 void LinkFrm::OkCd_Click() {

@@ -8,7 +8,6 @@
 #include "QtText.h"
 #include "platform/files.h"
 #include "setup/BuilderState.h"
-#include "setup/CommonDialogMd.h"
 #include "setup/HelpFileFrm.h"
 #include "setup/InstallMd.h"
 #include "setup/MAP_filecon.h"
@@ -21,14 +20,6 @@ namespace setup {
 namespace {
 
 MainExeFrm* g_form = nullptr;
-
-// The path chosen in an open dialog titled "打开：" with `filter`; empty
-// when it was cancelled.
-std::string ChooseFile(QWidget* owner, const std::string& filter) {
-    std::string name;
-    CommonDialogMd.ShowOpen(OwnerOf(owner), name, "打开：", filter, 0, "", 1024);
-    return mainMoD.TrimStr(CommonDialogMd.LastOpenFile);
-}
 
 bool IsFile(const std::string& path) {
     try {
@@ -106,19 +97,19 @@ void MainExeFrm::ShowProject() {
 }
 
 void MainExeFrm::mainFileCd_Click() {
-    const std::string chosen = ChooseFile(this, std::string("All File") + '\0' + "*" + '\0');
+    const std::string chosen = ChooseFileToOpen(this, "All File", "*");
     Project.Info.MainFile = chosen;
     mainTxt->setText(QtText(chosen));
 }
 
 void MainExeFrm::LicenseCd_Click() {
-    const std::string chosen = ChooseFile(this, std::string("Text Files (*.txt)") + '\0' + "*.txt" + '\0');
+    const std::string chosen = ChooseFileToOpen(this, "Text Files (*.txt)", "*.txt");
     Project.Info.AgreementFile = chosen;
     LicenseTxt->setText(QtText(chosen));
 }
 
 void MainExeFrm::OpenCd_Click() {
-    const std::string chosen = ChooseFile(this, std::string("istp Files (*.istp)") + '\0' + "*.istp" + '\0');
+    const std::string chosen = ChooseFileToOpen(this, "istp Files (*.istp)", "*.istp");
     if (chosen.empty()) return;
     InstallMd::ReadInfo(chosen);
     ShowProject();

@@ -215,7 +215,9 @@ TEST_F(BuildPageTest, BackLeadsToTheGroupPageOnlyWithAGroupAndShortcuts) {
         Project = setup::ProjectState{};
         ASSERT_TRUE(cm::AddFile(a));
         Project.Info.GroupName = c.group;
-        if (c.link) ASSERT_TRUE(cm::AddLinkEntry(a, "A"));
+        if (c.link) {
+            ASSERT_TRUE(cm::AddLinkEntry(a, "A"));
+        }
         RunFrm::ShowForm()->BackCd->click();
         Settle();
         EXPECT_EQ(RunFrm::instance(), nullptr);

@@ -208,7 +208,9 @@ TEST_F(BuilderTest, ClosingAPageAsksAndOnlyOkEndsTheProgram) {
         EXPECT_EQ(messages, std::vector<std::string>{"确定关闭吗？"});
         EXPECT_EQ(kinds.back(), setup::MsgOkCancel);
         EXPECT_EQ(ended, c.ends);
-        if (c.ends == 0) EXPECT_TRUE(page->isVisible());
+        if (c.ends == 0) {
+            EXPECT_TRUE(page->isVisible());
+        }
         delete page;
         Settle();
     }

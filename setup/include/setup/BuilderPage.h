@@ -30,6 +30,9 @@ QComboBox* PlaceCombo(QWidget* parent, const char* name, int left, int top, int 
 platform::Handle OwnerOf(QWidget* window);
 // The text of a text box or list line as a page reads it (mainMoD.TrimStr).
 std::string Trimmed(const QString& text);
+// The file chosen in the open dialog over `owner`, titled "打开：", with the
+// one filter `description` for `pattern`; the empty text when cancelled.
+std::string ChooseFileToOpen(QWidget* owner, const std::string& description, const std::string& pattern);
 
 // Asks "确定关闭吗？"; on OK the program ends and the answer is true.
 bool AskToClose();

@@ -52,6 +52,8 @@ protected:
 private:
     void Form_Load();
     bool TakeGroupName();
+    // The shortcut dialog for SelLinkIndex (0: a new shortcut), then nothing selected.
+    void ShowShortcutDialog();
 };
 
 }  // namespace setup
