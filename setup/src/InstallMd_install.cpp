@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
 
     // Makes every missing folder of `folder` (ending in "/" or not), outside in.
     void MakeFolders(const std::string& folder) {
+        if (!made_.insert(folder).second) return;
         std::string path;
         size_t from = 0;
         while (from < folder.size()) {
@@ -55,12 +57,12 @@ public:
     bool PutFile(const std::string& path, const std::string& bytes, unsigned mode) {
         std::optional<std::string> kept;
         const bool existed = platform::files::exists(path);
-        if (existed && !platform::files::is_folder(path) && platform::files::is_regular_file(path))
-            kept = platform::files::keep_aside(path);
+        if (existed && platform::files::is_regular_file(path)) kept = platform::files::keep_aside(path);
         try {
             platform::files::ReplacingOutput out(path);
             out.append(bytes);
-            // One flush of the whole file system ends the run instead.
+            // Installed files are copies of what the package keeps: put in
+            // place whole, but not each flushed to the disk.
             out.commit(mode, false);
         } catch (...) {
             if (kept) platform::files::delete_file(*kept);
@@ -97,6 +99,7 @@ public:
 private:
     std::vector<std::function<void()>> undo_;
     std::vector<std::string> kept_;
+    std::set<std::string> made_;
 };
 
 // One file of the package and where it goes.
@@ -256,6 +259,7 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
 
     Journal journal;
     std::string item = own;
+    std::string bytes;  // one buffer for every file
     try {
         journal.MakeFolders(T);
         for (const std::string& folder : folders) {
@@ -265,7 +269,7 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         for (const Piece& p : pieces) {
             item = p.listed;
             Pace(List, p.listed, !p.program);
-            const std::string bytes = platform::files::read_range(own, p.offset, p.size);
+            platform::files::read_range_into(own, p.offset, p.size, bytes);
             const bool existed = journal.PutFile(p.target, bytes, ModeFor(p, bytes));
             if (p.support) {
                 const std::string name = fc.GetFileShortN(p.target);
@@ -286,7 +290,6 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         Pace(List, uninstaller, false);
         const std::string head = platform::files::read_range(own, 0, layout.payloadStart);
         journal.PutFile(uninstaller, head + layout.record + layout.sizeBlock + std::string(UnInstallTag), 0755);
-        platform::files::flush_file_system(T);
     } catch (const std::exception&) {
         journal.Rollback();
         return fail(item);
