@@ -5,6 +5,9 @@
 # limits; the input that failed is kept in <build>/fuzz-artifacts/.
 #
 #   scripts/fuzz.sh [seconds]        (default 60; FUZZ_BUILD sets the folder)
+#
+# The setup program's project record reader and package reader run after it,
+# for at most 20 seconds each (PROJECT_FUZZ_SECONDS, PACKAGE_FUZZ_SECONDS).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +23,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" \
   -DTERRAVOSS_FUZZ=ON >/dev/null
-ninja -C "$build" kvo_reader_fuzz package_reader_fuzz
+ninja -C "$build" kvo_reader_fuzz project_record_fuzz package_reader_fuzz
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +56,20 @@ fi
   -print_final_stats=1 \
   -artifact_prefix="$build/fuzz-artifacts/" \
   "$work/corpus"
+
+# The project record reader, on its own seeds.
+project_seconds="${PROJECT_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
+cp -r "$root/tests/fuzz/project_corpus" "$work/project_corpus"
+"$build/bin/project_record_fuzz" \
+  -max_total_time="$project_seconds" \
+  -timeout=25 \
+  -rss_limit_mb=4096 \
+  -malloc_limit_mb=1024 \
+  -detect_leaks=1 \
+  -max_len=20000 \
+  -print_final_stats=1 \
+  -artifact_prefix="$build/fuzz-artifacts/" \
+  "$work/project_corpus"
 
 # The package reader, on its own seeds.
 package_seconds="${PACKAGE_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
