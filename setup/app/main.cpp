@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <string>
 
+#include "setup/BuilderState.h"
 #include "setup/mainMoD.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         ended = true;
         QCoreApplication::exit(0);
     };
+    setup::UseBuilderPages();
     setup::mainMoD.Main(argc > 1 ? std::string(argv[1]) : std::string());
     if (ended) return 0;
     return app.exec();

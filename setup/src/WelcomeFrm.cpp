@@ -6,10 +6,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
-#include <cmath>
 
 #include "QtText.h"
-#include "platform/screen.h"
+#include "setup/BuilderPage.h"
 #include "setup/MAP_filecon.h"
 #include "setup/PageLog.h"
 #include "setup/ProjectInfo.h"
@@ -20,9 +19,6 @@ namespace setup {
 namespace {
 
 WelcomeFrm* g_form = nullptr;
-
-int Px(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_x())); }
-int Py(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_y())); }
 
 }  // namespace
 
