@@ -1,6 +1,7 @@
 #pragma once
-// Realistic maps for the benchmarks, the same for a seed on every machine:
-// objects of the six kinds in turn over 10 layers of an 8000 x 6000 map, every
+// Realistic maps for the benchmarks and tests, the same for a seed on every
+// machine: objects of the six kinds in turn over 10 layers of an 8000 x 6000
+// map (or a size given), every
 // line style (1-66) and fill style (0-50) equally likely, polylines and curves
 // of 3-40 points with steps of up to 150 pixels, rectangles, polygons and
 // circles of up to 400 pixels across their centre, texts of 5-72 points
@@ -51,13 +52,13 @@ inline records::VbArray<records::PtInfo> as_points(const std::vector<records::Pt
 
 // A walk of n points from a random start, steps of up to 150 pixels along
 // each axis, kept on the map.
-inline std::vector<records::PtInfo> walk(MapRandom& r, int n) {
+inline std::vector<records::PtInfo> walk(MapRandom& r, int n, int32_t W, int32_t H) {
     std::vector<records::PtInfo> pts;
-    records::PtInfo p{r.in(0, kRealisticWidth - 1), r.in(0, kRealisticHeight - 1)};
+    records::PtInfo p{r.in(0, W - 1), r.in(0, H - 1)};
     for (int i = 0; i < n; ++i) {
         pts.push_back(p);
-        p.x = std::clamp(p.x + r.in(-150, 150), 0, kRealisticWidth - 1);
-        p.y = std::clamp(p.y + r.in(-150, 150), 0, kRealisticHeight - 1);
+        p.x = std::clamp(p.x + r.in(-150, 150), 0, W - 1);
+        p.y = std::clamp(p.y + r.in(-150, 150), 0, H - 1);
     }
     return pts;
 }
@@ -84,12 +85,12 @@ inline const char* const kHanzi[] = {"地", "图", "山", "河", "路", "村", "
 // Object i of a layer, its kind (i % 6)-th of rectangle, polygon, circle,
 // polyline, curve, text; visit is called with the finished record.
 template <class Visit>
-void object(MapRandom& r, int i, Visit&& visit) {
+void object(MapRandom& r, int i, int32_t W, int32_t H, Visit&& visit) {
     const std::string name = std::to_string(i);
     switch (i % 6) {
     case 0: {
         auto rec = records::new_angle_info();
-        const int32_t x = r.in(0, kRealisticWidth - 1), y = r.in(0, kRealisticHeight - 1);
+        const int32_t x = r.in(0, W - 1), y = r.in(0, H - 1);
         rec.points = as_points({{x, y}, {x + r.in(2, 400), y + r.in(2, 400)}});
         rec.count = 2;
         style_closed(r, rec);
@@ -100,7 +101,7 @@ void object(MapRandom& r, int i, Visit&& visit) {
     case 1: {
         auto rec = records::new_tangle_info();
         const int n = r.in(3, 12);
-        const int32_t cx = r.in(0, kRealisticWidth - 1), cy = r.in(0, kRealisticHeight - 1);
+        const int32_t cx = r.in(0, W - 1), cy = r.in(0, H - 1);
         const int32_t radius = r.in(5, 400);
         std::vector<records::PtInfo> pts;
         for (int k = 0; k < n; ++k) pts.push_back({cx + r.in(-radius, radius), cy + r.in(-radius, radius)});
@@ -114,7 +115,7 @@ void object(MapRandom& r, int i, Visit&& visit) {
     }
     case 2: {
         auto rec = records::new_circle_info();
-        const int32_t cx = r.in(0, kRealisticWidth - 1), cy = r.in(0, kRealisticHeight - 1);
+        const int32_t cx = r.in(0, W - 1), cy = r.in(0, H - 1);
         const int32_t radius = r.in(2, 400);
         rec.points = as_points({{cx - radius, cy - radius}, {cx + radius, cy + radius}});
         rec.count = 2;
@@ -125,7 +126,7 @@ void object(MapRandom& r, int i, Visit&& visit) {
     }
     case 3:
     case 4: {
-        const std::vector<records::PtInfo> pts = walk(r, r.in(3, 40));
+        const std::vector<records::PtInfo> pts = walk(r, r.in(3, 40), W, H);
         const auto finish = [&](auto rec, const char* proposal) {
             rec.count = static_cast<int32_t>(pts.size());
             rec.points = as_points(pts);
@@ -147,8 +148,8 @@ void object(MapRandom& r, int i, Visit&& visit) {
         rec.opaque = r.in(0, 3) ? records::kTrue : 0;
         const int chars = r.in(1, 8);
         const int32_t cell = rec.size * 4 / 3;  // the character height in pixels at 96 dpi
-        int32_t x = r.in(0, kRealisticWidth - 1);
-        const int32_t y = r.in(0, kRealisticHeight - 1);
+        int32_t x = r.in(0, W - 1);
+        const int32_t y = r.in(0, H - 1);
         std::vector<records::PtInfo> pts;
         for (int k = 0; k < chars; ++k) {
             pts.push_back({x, y});
@@ -175,13 +176,13 @@ void put(std::vector<uint8_t>& out, const R& rec) {
     records::write(w, rec);
 }
 
-inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int objects) {
+inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int objects, int32_t W, int32_t H) {
     std::tuple<std::vector<records::AngleInfo>, std::vector<records::TangleInfo>,
                std::vector<records::CircleInfo>, std::vector<records::LineInfo>,
                std::vector<records::BezierInfo>, std::vector<records::WordInfo>>
         lists;
     for (int i = 0; i < objects; ++i)
-        object(r, i, [&](const auto& rec) {
+        object(r, i, W, H, [&](const auto& rec) {
             std::get<std::vector<std::remove_cvref_t<decltype(rec)>>>(lists).push_back(rec);
         });
     auto& [angles, tangles, circles, lines, beziers, words] = lists;
@@ -205,13 +206,14 @@ inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int 
 }  // namespace realistic
 
 // The bytes of a realistic document file of `objects` objects (spread evenly
-// over the layers) made from `seed`.
-inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed) {
+// over the layers) made from `seed`, on a map of width x height pixels.
+inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed, int32_t width = kRealisticWidth,
+                                               int32_t height = kRealisticHeight) {
     MapRandom r(seed);
     std::vector<uint8_t> file;
     records::KivoInfo h = records::new_kivo_info();
-    h.width = static_cast<float>(kRealisticWidth);
-    h.height = static_cast<float>(kRealisticHeight);
+    h.width = static_cast<float>(width);
+    h.height = static_cast<float>(height);
     h.layerCount = kRealisticLayers;
     h.layerDeleted = records::VbArray<records::Flag>::with_bounds(1, kRealisticLayers);
     h.layerVisible = records::VbArray<records::Flag>::with_bounds(1, kRealisticLayers);
@@ -224,12 +226,14 @@ inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed) {
     realistic::put(file, h);
     realistic::put(file, records::no_bmap_info());
     for (int l = 0; l < kRealisticLayers; ++l)
-        realistic::layer_block(file, r, l, objects / kRealisticLayers + (l < objects % kRealisticLayers ? 1 : 0));
+        realistic::layer_block(file, r, l, objects / kRealisticLayers + (l < objects % kRealisticLayers ? 1 : 0),
+                                width, height);
     return file;
 }
 
-inline void write_realistic_map(const std::string& path, int objects, uint64_t seed) {
-    const std::vector<uint8_t> file = realistic_map_file(objects, seed);
+inline void write_realistic_map(const std::string& path, int objects, uint64_t seed,
+                                int32_t width = kRealisticWidth, int32_t height = kRealisticHeight) {
+    const std::vector<uint8_t> file = realistic_map_file(objects, seed, width, height);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }

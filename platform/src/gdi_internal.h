@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -298,11 +299,33 @@ struct Metafile {
 // A closed recording as the handle names it. Nested plays share this object:
 // its bounds sit next to its reference count, so appending a play of it reads
 // one place in memory.
+//
+// A deferred recording (create_deferred_recording) has no `meta`: its box is
+// the caller's reach, and `draw` makes its contents when they are needed,
+// kept in `drawn` while the budget allows (gdi_metafile.cpp).
 struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     std::shared_ptr<const Metafile> meta;
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     bool has_bounds = false;
+    std::function<void(Handle)> draw;            // deferred recordings only
+    // The store's fields, changed under its lock by whoever plays it.
+    mutable std::shared_ptr<const Metafile> drawn;
+    mutable const MetafileObject* newer = nullptr;  // the list of kept drawings,
+    mutable const MetafileObject* older = nullptr;  //   most recently used first
+    mutable int64_t drawn_bytes = 0;
+    bool deferred() const { return static_cast<bool>(draw); }
+    MetafileObject() = default;
+    ~MetafileObject();
+    MetafileObject(const MetafileObject&) = delete;
+    MetafileObject& operator=(const MetafileObject&) = delete;
 };
+
+// What a closed recording draws: its commands, drawn first for a deferred
+// recording; null when there is nothing (a deferred draw that failed).
+std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf);
+// A recording DC's commands taken and the DC deleted, with no handle made for
+// them; null for a handle that is not an open recording.
+std::shared_ptr<Metafile> take_recording(Handle recording_dc);
 
 // ---- picture surfaces of windows --------------------------------------------
 // The images of a picture box; its DC draws into the persistent image or into
