@@ -839,27 +839,12 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
         if (brushes[i] != kNoHandle && !brush_data(brushes[i])) return false;
     Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
     if (d->type != DcType::Recording && !c) return false;
-    // The fills of blocks from..end (nullptr for none), a stretch at a time,
-    // for the cache of blocks.
-    constexpr int32_t kStretch = 256;
-    const BrushData* fills[kStretch];
-    int32_t from = 0, end = 0;
     for (int32_t i = 0; i < polygons;) {
-        if (c) {  // as many blocks as the cache can draw, and then one the general way
-            if (i == end) {
-                from = i, end = i + std::min(kStretch, polygons - i);
-                for (int32_t k = from; k < end; ++k) fills[k - from] = brushes[k] != kNoHandle ? brush_data(brushes[k]) : nullptr;
-            }
-            const int32_t drawn = fill_and_trace_blocks(*c, d->style(), points, counts + i, fills + (i - from), end - i,
-                                                        origin_of(*d));
-            for (const int32_t last = i + drawn; i < last; ++i) points += counts[i];
-            if (i == end) continue;  // the stretch is drawn
-        }
         const int32_t n = counts[i];
         if (brushes[i] != kNoHandle) {
             if (!c || !small_near_polygon(points, n, FillAlternate)) {
                 fill_polygon_region(dc, points, n, FillAlternate, brushes[i]);
-            } else {  // one the cache of blocks does not draw
+            } else {  // a small block: its rows, with no region made
                 fill_small_polygon_on(*d, *c, points, n, *brush_data(brushes[i]));
             }
         }

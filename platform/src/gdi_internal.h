@@ -369,16 +369,6 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 // Scan-converts only the rows and columns of the region that reach the canvas.
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off);
-// Fills small polygons (3 to kFewEdges points, even-odd, within the region
-// space), of counts[0], counts[1], ... points one after another, each with the
-// solid brush fills[k] and then draws it as an open polyline with a solid thin
-// pen, both in copy mode: the same pixels as render_fill_region and
-// render_polyline one after the other. From the first block, as long as every
-// point of it lies on the canvas and it is small enough to keep; how many it
-// drew. None for any other pen, and it stops at any other figure or brush
-// (nullptr: none).
-int32_t fill_and_trace_blocks(Canvas& c, const Style& s, const Point* p, const int32_t* counts,
-                              const BrushData* const* fills, int32_t blocks, Offset off);
 // A polygon whose fill needs no region of its own: even-odd, 3 to kFewEdges
 // points, all within the region space.
 inline bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
