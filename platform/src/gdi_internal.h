@@ -166,6 +166,15 @@ struct RegionObject final : GdiObject {
     RegionRef shape;
 };
 
+// Working tables the raster back end's parts keep for one canvas (the short
+// segments of thin pens for its row length, the lists and stamps of wide
+// pens), each made at its first use there by the part that owns it and freed
+// with the canvas.
+struct CanvasCaches {
+    std::shared_ptr<void> thin;
+    std::shared_ptr<void> wide;
+};
+
 // An image the layer paints on, with the painter kept open between calls.
 class Canvas {
 public:
@@ -201,6 +210,10 @@ public:
         bits_ = nullptr;
         return image_;
     }
+    CanvasCaches& caches() {
+        if (!caches_) caches_ = std::make_unique<CanvasCaches>();
+        return *caches_;
+    }
 
 private:
     void fetch_bits();
@@ -208,6 +221,7 @@ private:
     QImage image_;
     int width_ = 0, height_ = 0;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<CanvasCaches> caches_;
     mutable uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
 };

@@ -179,8 +179,8 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     const double ry = (static_cast<double>(b - t) - 1.0) / 2.0;
     const double steps_wanted = std::ceil(2.0 * M_PI * std::max(rx, ry) * 1.5);
     const int steps = static_cast<int>(std::clamp(steps_wanted, 8.0, 65536.0));
-    static thread_local std::vector<Point> pts;
-    pts.clear();
+    std::vector<Point> pts;
+    pts.reserve(static_cast<size_t>(steps));
     for (int i = 0; i < steps; ++i) {
         const double a = 2.0 * M_PI * i / steps;
         const Point q{static_cast<int32_t>(std::nearbyint(rx + rx * std::cos(a))),

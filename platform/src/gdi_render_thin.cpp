@@ -80,7 +80,7 @@ inline void walk_segment(ptrdiff_t at, ptrdiff_t stride, int64_t dx, int64_t dy,
 }
 
 // The pixels of every segment of up to kReach steps, as offsets from its
-// start, for rows of one length: a short solid segment in copy mode becomes a
+// start, for rows of one length (one table a canvas, about 18 KB): a short solid segment in copy mode becomes a
 // fixed run of stores with no loop. A segment of fewer pixels than its run
 // fills the remaining slots with its first pixel, set again in the same colour.
 class ShortSegments {
@@ -155,9 +155,17 @@ private:
     }
 };
 
-[[gnu::noinline]] ShortSegments& short_segments() {
-    static constinit thread_local ShortSegments table;
-    return table;
+// Canvases smaller than this draw their segments the general way: the table
+// would cost more to build than it saves there (pattern tiles, test bitmaps).
+constexpr int64_t kTablePixels = 64 * 64;
+
+// The canvas's table of short segments, made at its first solid thin line;
+// null on a small canvas.
+ShortSegments* short_segments(Canvas& c) {
+    if (int64_t{c.width()} * c.height() < kTablePixels) return nullptr;
+    std::shared_ptr<void>& slot = c.caches().thin;
+    if (!slot) slot = std::make_shared<ShortSegments>();
+    return static_cast<ShortSegments*>(slot.get());
 }
 
 // A canvas that small figures are placed on: its pixel (0, 0), row length and
@@ -217,7 +225,9 @@ bool solid_polyline_on_canvas(Canvas& c, uint32_t colour, const Point* p, int32_
     const ptrdiff_t stride = c.stride_pixels();
     const FigureCanvas canvas{base, stride, c.width(), c.height(), off};
     if (!canvas.holds_all(p, n)) return false;
-    short_segments().for_stride(stride).draw_polyline(canvas.pixel(p[0]), stride, p, n, closed, colour);
+    ShortSegments* table = short_segments(c);
+    if (!table) return false;
+    table->for_stride(stride).draw_polyline(canvas.pixel(p[0]), stride, p, n, closed, colour);
     return true;
 }
 
