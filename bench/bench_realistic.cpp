@@ -2,7 +2,8 @@
 // 200,000 objects, pauses off: opening, the first 1600 x 1200 view painted, a
 // scroll repaint of that view, the whole map painted at its size, ScaleKivo,
 // MvKivo and save. The open and paint benchmarks report the process's peak
-// resident memory in MB (peak_MB, reset just before the measured step).
+// resident memory in MB (peak_MB, reset just before the measured step), and
+// the memory the kept drawings of shapes take after the paints (drawn_MB).
 //
 // The editor's own drawing path per line style: a realistic polyline recorded,
 // then played into a 1600 x 1200 view (BM_RecordPlay), and the recording
@@ -11,6 +12,8 @@
 // Run: build-rel/bin/bench_realistic [--benchmark_filter=...]
 //      [--benchmark_out=run.json --benchmark_out_format=json]
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <QTemporaryDir>
 #include <cstdio>
@@ -36,8 +39,10 @@ constexpr int kViewHeight = 1200;
 
 // ---- peak memory -------------------------------------------------------------------
 
-// The peak resident size is set back to the present one (Linux: clear_refs 5).
+// The peak resident size is set back to the present one (Linux: clear_refs 5),
+// after the heap has given back what it can of memory freed before.
 void reset_peak_memory() {
+    malloc_trim(0);
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
@@ -145,6 +150,7 @@ void BM_OpenFirstView(benchmark::State& state) {
         benchmark::DoNotOptimize(doc->OpenKivo(path, nullptr));
         doc->PaintKivo(view->dc, 0, 0);
         peak = peak_memory_mb();
+        state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
         state.PauseTiming();
         doc.reset();
         view.reset();
@@ -165,6 +171,7 @@ void BM_ScrollRepaint(benchmark::State& state) {
         view.clear();
         doc.PaintKivo(view.dc, x, y);
     }
+    state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
 }
 
 void BM_WholeMap(benchmark::State& state) {

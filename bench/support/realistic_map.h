@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
+#include "generated_map.h"
 #include "records/packing.h"
 #include "records/records.h"
 
@@ -170,37 +169,14 @@ void object(MapRandom& r, int i, int32_t W, int32_t H, Visit&& visit) {
     }
 }
 
-template <class R>
-void put(std::vector<uint8_t>& out, const R& rec) {
-    records::Writer w(out);
-    records::write(w, rec);
-}
-
 inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int objects, int32_t W, int32_t H) {
-    std::tuple<std::vector<records::AngleInfo>, std::vector<records::TangleInfo>,
-               std::vector<records::CircleInfo>, std::vector<records::LineInfo>,
-               std::vector<records::BezierInfo>, std::vector<records::WordInfo>>
-        lists;
-    for (int i = 0; i < objects; ++i)
-        object(r, i, W, H, [&](const auto& rec) {
-            std::get<std::vector<std::remove_cvref_t<decltype(rec)>>>(lists).push_back(rec);
-        });
-    auto& [angles, tangles, circles, lines, beziers, words] = lists;
+    LayerLists lists;
+    for (int i = 0; i < objects; ++i) object(r, i, W, H, [&](const auto& rec) { lists.add(rec); });
     records::LayerInfo info = records::new_layer_info();
     info.name = info.name2 = "layer" + std::to_string(layer + 1);
-    info.angleCount = static_cast<int32_t>(angles.size());
-    info.tangleCount = static_cast<int32_t>(tangles.size());
-    info.circleCount = static_cast<int32_t>(circles.size());
-    info.lineCount = static_cast<int32_t>(lines.size());
-    info.bezierCount = static_cast<int32_t>(beziers.size());
-    info.wordCount = static_cast<int32_t>(words.size());
+    lists.count_into(info);
     put(out, info);
-    for (const auto& rec : angles) put(out, rec);
-    for (const auto& rec : tangles) put(out, rec);
-    for (const auto& rec : circles) put(out, rec);
-    for (const auto& rec : lines) put(out, rec);
-    for (const auto& rec : beziers) put(out, rec);
-    for (const auto& rec : words) put(out, rec);
+    lists.put_shapes(out);
 }
 
 }  // namespace realistic
@@ -223,8 +199,8 @@ inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed, int32
         h.layerVisible[i] = records::kTrue;
         h.layerNames[i] = h.layerNames2[i] = "layer" + std::to_string(i);
     }
-    realistic::put(file, h);
-    realistic::put(file, records::no_bmap_info());
+    put(file, h);
+    put(file, records::no_bmap_info());
     for (int l = 0; l < kRealisticLayers; ++l)
         realistic::layer_block(file, r, l, objects / kRealisticLayers + (l < objects % kRealisticLayers ? 1 : 0),
                                 width, height);

@@ -71,39 +71,35 @@ TEST(ShapeReach, LinesAndCurvesOfEveryStyle) {
         }
 }
 
+// The record of a closed shape in the styles, over the points.
+template <class Record>
+Record closed(Record r, const std::vector<PtInfo>& points, int style, int fill) {
+    r.points = as_points(points);
+    r.count = static_cast<int32_t>(points.size());
+    r.lineStyle = style;
+    r.fillStyle = fill;
+    return r;
+}
+
 TEST(ShapeReach, ClosedShapesOfEveryLineAndFillStyle) {
     for (int style = 0; style <= 67; ++style) {
         const int fill = style % 52;  // 0..51: every fill style and one past
+        const std::string styles = ", style " + std::to_string(style) + " fill " + std::to_string(fill);
         std::vector<PtInfo> ring = figures()[0];
         ring.push_back(ring.front());
         document::Map_Tangle polygon;
-        auto t = records::new_tangle_info();
-        t.points = as_points(ring);
-        t.count = static_cast<int32_t>(ring.size());
-        t.lineStyle = style;
-        t.fillStyle = fill;
-        polygon.tangleM(t);
+        polygon.tangleM(closed(records::new_tangle_info(), ring, style, fill));
         ASSERT_EQ(polygon.DRmpTANGLE(), 1);
-        expect_within_reach(polygon, "polygon, style " + std::to_string(style));
+        expect_within_reach(polygon, "polygon" + styles);
         for (const auto& corners : {std::vector<PtInfo>{{100, 100}, {500, 420}}, std::vector<PtInfo>{{300, 300}, {300, 300}}}) {
             document::Map_angle rect;
-            auto a = records::new_angle_info();
-            a.points = as_points(corners);
-            a.count = 2;
-            a.lineStyle = style;
-            a.fillStyle = fill;
-            rect.angleM(a);
+            rect.angleM(closed(records::new_angle_info(), corners, style, fill));
             ASSERT_EQ(rect.DRmpANGLE(), 1);
-            expect_within_reach(rect, "rectangle, style " + std::to_string(style));
+            expect_within_reach(rect, "rectangle" + styles);
             document::Map_Circle circle;
-            auto c = records::new_circle_info();
-            c.points = a.points;
-            c.count = 2;
-            c.lineStyle = style;
-            c.fillStyle = fill;
-            circle.circleM(c);
+            circle.circleM(closed(records::new_circle_info(), corners, style, fill));
             ASSERT_EQ(circle.DRmpCIRCLE(), 1);
-            expect_within_reach(circle, "circle, style " + std::to_string(style));
+            expect_within_reach(circle, "circle" + styles);
         }
     }
 }
