@@ -7,6 +7,11 @@ Prints each benchmark found in both runs: the baseline and the new real
 time, their ratio, and the peak memory counters (peak_MB) where reported.
 Exits with 1 when a benchmark of the new run is slower than the baseline by
 more than the --slower factor, or when its peak memory grew by more than it.
+
+bench/baseline/realistic.json holds the last figures of bench_realistic
+(Release build), bench/baseline/before.json those from before shapes were
+recorded when first seen. Times of short benchmarks swing by up to 2x on a
+loaded machine: compare runs made side by side.
 """
 import argparse
 import json
@@ -39,6 +44,7 @@ def main():
     base, new = load(a.baseline), load(a.new)
     worse = []
     print(f"{'benchmark':48} {'baseline ms':>12} {'new ms':>12} {'ratio':>7} {'peak MB':>17}")
+    sys.stdout.flush()
     for name, b in base.items():
         n = new.get(name)
         if n is None:
@@ -49,7 +55,7 @@ def main():
             peak = f"{b['peak_MB']:.0f} -> {n['peak_MB']:.0f}"
             if n["peak_MB"] > b["peak_MB"] * a.slower:
                 worse.append(name + " (memory)")
-        print(f"{name:48} {ms(b):12.3f} {ms(n):12.3f} {ratio:7.2f} {peak:>17}")
+        print(f"{name:48} {ms(b):12.4g} {ms(n):12.4g} {ratio:7.2f} {peak:>17}")
         if ratio > a.slower:
             worse.append(name)
     missing = sorted(set(base) - set(new))
@@ -62,4 +68,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except BrokenPipeError:  # the output cut short (| head)
+        sys.exit(0)
