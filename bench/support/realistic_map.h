@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "generated_map.h"
@@ -169,9 +170,13 @@ void object(MapRandom& r, int i, int32_t W, int32_t H, Visit&& visit) {
     }
 }
 
-inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int objects, int32_t W, int32_t H) {
+inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int objects, int32_t W, int32_t H,
+                        bool texts) {
     LayerLists lists;
-    for (int i = 0; i < objects; ++i) object(r, i, W, H, [&](const auto& rec) { lists.add(rec); });
+    for (int i = 0; i < objects; ++i)
+        object(r, i, W, H, [&](const auto& rec) {
+            if (texts || !std::is_same_v<std::remove_cvref_t<decltype(rec)>, records::WordInfo>) lists.add(rec);
+        });
     records::LayerInfo info = records::new_layer_info();
     info.name = info.name2 = "layer" + std::to_string(layer + 1);
     lists.count_into(info);
@@ -182,9 +187,10 @@ inline void layer_block(std::vector<uint8_t>& out, MapRandom& r, int layer, int 
 }  // namespace realistic
 
 // The bytes of a realistic document file of `objects` objects (spread evenly
-// over the layers) made from `seed`, on a map of width x height pixels.
+// over the layers) made from `seed`, on a map of width x height pixels;
+// without `texts`, the texts are left out (their pixels depend on the fonts).
 inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed, int32_t width = kRealisticWidth,
-                                               int32_t height = kRealisticHeight) {
+                                               int32_t height = kRealisticHeight, bool texts = true) {
     MapRandom r(seed);
     std::vector<uint8_t> file;
     records::KivoInfo h = records::new_kivo_info();
@@ -203,13 +209,14 @@ inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed, int32
     put(file, records::no_bmap_info());
     for (int l = 0; l < kRealisticLayers; ++l)
         realistic::layer_block(file, r, l, objects / kRealisticLayers + (l < objects % kRealisticLayers ? 1 : 0),
-                                width, height);
+                                width, height, texts);
     return file;
 }
 
 inline void write_realistic_map(const std::string& path, int objects, uint64_t seed,
-                                int32_t width = kRealisticWidth, int32_t height = kRealisticHeight) {
-    const std::vector<uint8_t> file = realistic_map_file(objects, seed, width, height);
+                                int32_t width = kRealisticWidth, int32_t height = kRealisticHeight,
+                                bool texts = true) {
+    const std::vector<uint8_t> file = realistic_map_file(objects, seed, width, height, texts);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }

@@ -1,8 +1,8 @@
 // A realistic map (every line and fill style, texts of many sizes, shapes
 // overlapping the map's edges) painted whole and in views: the pixels are
 // those the drawing gave before shapes were recorded only when first seen
-// (hashes taken from that code), whatever is kept of the drawings between
-// paints, and a view shows exactly its part of the whole map.
+// (hashes taken from that code), and whatever is kept of the drawings between
+// paints, a view shows exactly its part of the whole map.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -96,19 +96,23 @@ protected:
 };
 
 // Hashes of the same paints made by the drawing that recorded every shape as
-// it was read. The texts' pixels depend on the installed fonts and the face
-// substitutions.
+// it was read, on the map without its texts (their pixels depend on the
+// installed fonts and the face substitutions; the views below have texts).
 TEST_F(RealisticPaint, PixelsAreThoseOfTheDrawingRecordedAtOpen) {
-    EXPECT_EQ(hash_of(paint(doc, kWidth, kHeight, 0, 0)), 17074451296709307646ull);
-    EXPECT_EQ(hash_of(paint(doc, 700, 500, 650, 420)), 17315602779165474908ull);
-    EXPECT_EQ(hash_of(paint(doc, 500, 400, -100, 900)), 14693570689332744078ull);
-    // Rescaling re-records every shape (scaling back does not give every
-    // size back), and so does a move.
+    const std::string plain = dir.filePath("plain.KVO").toStdString();
+    bench::write_realistic_map(plain, 1500, 7, kWidth, kHeight, false);
+    document::Map_Kivo doc;
+    ASSERT_NE(doc.OpenKivo(plain, nullptr), 0);
+    EXPECT_EQ(hash_of(paint(doc, kWidth, kHeight, 0, 0)), 4765952193837518020ull);
+    EXPECT_EQ(hash_of(paint(doc, 700, 500, 650, 420)), 959194698248276025ull);
+    EXPECT_EQ(hash_of(paint(doc, 500, 400, -100, 900)), 4693108520383622330ull);
+    // Rescaling re-records every shape, and so does a move.
     doc.ScaleKivo(2.0f, nullptr, 1);
     doc.ScaleKivo(0.5f, nullptr, 1);
-    EXPECT_EQ(hash_of(paint(doc, kWidth, kHeight, 0, 0)), 15646188697697072351ull);
+    EXPECT_EQ(hash_of(paint(doc, kWidth, kHeight, 0, 0)), 4765952193837518020ull);
     doc.MvKivo(40, -24, nullptr);
-    EXPECT_EQ(hash_of(paint(doc, 500, 500, 340, 176)), 2932984507585184498ull);
+    EXPECT_EQ(hash_of(paint(doc, 500, 500, 340, 176)), 9693688167710227100ull);
+    EXPECT_EQ(hash_of(paint(doc, 500, 500, 300, 200)), 2249453945078475472ull);
 }
 
 // Views of every kind of place, each painted in a fresh document (nothing
