@@ -4,10 +4,12 @@
 // placed where the benchmark says.
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "document/Map_Layer.h"
+#include "records/packing.h"
 #include "records/records.h"
 
 namespace bench {
@@ -108,6 +110,47 @@ void mixed_object(int i, int32_t x, int32_t y, Visit&& visit) {
     }
     }
 }
+
+// Appends the packed record to a file being made.
+template <class R>
+void put(std::vector<uint8_t>& out, const R& r) {
+    records::Writer w(out);
+    records::write(w, r);
+}
+
+// The shape records of one layer block, a list per kind, in the order a
+// stored layer holds them.
+struct LayerLists {
+    std::tuple<std::vector<records::AngleInfo>, std::vector<records::TangleInfo>,
+               std::vector<records::CircleInfo>, std::vector<records::LineInfo>,
+               std::vector<records::BezierInfo>, std::vector<records::WordInfo>>
+        lists;
+
+    template <class Record>
+    void add(const Record& r) {
+        std::get<std::vector<Record>>(lists).push_back(r);
+    }
+    // The layer header's counts of each kind.
+    void count_into(records::LayerInfo& info) const {
+        const auto& [angles, tangles, circles, lines, beziers, words] = lists;
+        info.angleCount = static_cast<int32_t>(angles.size());
+        info.tangleCount = static_cast<int32_t>(tangles.size());
+        info.circleCount = static_cast<int32_t>(circles.size());
+        info.lineCount = static_cast<int32_t>(lines.size());
+        info.bezierCount = static_cast<int32_t>(beziers.size());
+        info.wordCount = static_cast<int32_t>(words.size());
+    }
+    // The records, kind by kind (after the layer header and its groups).
+    void put_shapes(std::vector<uint8_t>& out) const {
+        std::apply([&](const auto&... list) { ((put_all(out, list)), ...); }, lists);
+    }
+
+private:
+    template <class List>
+    static void put_all(std::vector<uint8_t>& out, const List& list) {
+        for (const auto& r : list) put(out, r);
+    }
+};
 
 // A layer of mixed objects over a 4000 x 3000 map, built the way a reader of
 // a stored layer builds one: every object records itself, the layer records

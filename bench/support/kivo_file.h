@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -16,9 +15,6 @@
 
 namespace bench::kivo_file {
 
-using bench::numbered;
-using bench::points;
-
 constexpr int kLayers = 10;
 constexpr int kObjectsPerLayer = 10000;
 constexpr int kGroupsPerLayer = 200;  // two polylines each
@@ -26,19 +22,11 @@ constexpr int kGroupsPerLayer = 200;  // two polylines each
 using bench::numbered;
 using bench::points;
 
-template <class R>
-inline void put(std::vector<uint8_t>& out, const R& r) {
-    records::Writer w(out);
-    records::write(w, r);
-}
+using bench::put;
 
 // One layer block: its objects spread over the map, the kinds in turn.
 inline void layer_block(std::vector<uint8_t>& out, int layer) {
-    std::tuple<std::vector<records::AngleInfo>, std::vector<records::TangleInfo>,
-               std::vector<records::CircleInfo>, std::vector<records::LineInfo>,
-               std::vector<records::BezierInfo>, std::vector<records::WordInfo>>
-        lists;
-    auto& [angles, tangles, circles, lines, beziers, words] = lists;
+    bench::LayerLists lists;
     for (int i = 0; i < kObjectsPerLayer; ++i) {
         const int n = layer * kObjectsPerLayer + i;
         const int k = i / 6;
@@ -52,17 +40,12 @@ inline void layer_block(std::vector<uint8_t>& out, int layer) {
                 if (k < 2 * kGroupsPerLayer) r.groupIndex = 1 + k / 2;
             }
             r.id = r.name = numbered(bench::proposal_of(r), k);
-            std::get<std::vector<Record>>(lists).push_back(r);
+            lists.add(r);
         });
     }
     records::LayerInfo info = records::new_layer_info();
     info.name = info.name2 = "layer" + std::to_string(layer + 1);
-    info.angleCount = static_cast<int32_t>(angles.size());
-    info.tangleCount = static_cast<int32_t>(tangles.size());
-    info.circleCount = static_cast<int32_t>(circles.size());
-    info.lineCount = static_cast<int32_t>(lines.size());
-    info.bezierCount = static_cast<int32_t>(beziers.size());
-    info.wordCount = static_cast<int32_t>(words.size());
+    lists.count_into(info);
     info.composeCount = kGroupsPerLayer;
     put(out, info);
     const auto empty = records::VbArray<std::string>::of(0, {std::string()});
@@ -78,12 +61,7 @@ inline void layer_block(std::vector<uint8_t>& out, int layer) {
         c.boxCount = 2;
         put(out, c);
     }
-    for (const auto& r : angles) put(out, r);
-    for (const auto& r : tangles) put(out, r);
-    for (const auto& r : circles) put(out, r);
-    for (const auto& r : lines) put(out, r);
-    for (const auto& r : beziers) put(out, r);
-    for (const auto& r : words) put(out, r);
+    lists.put_shapes(out);
 }
 
 struct Fixture {

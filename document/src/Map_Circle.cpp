@@ -1,5 +1,7 @@
 #include "document/Map_Circle.h"
 
+#include <utility>
+
 #include "ShapeDraw.h"
 #include "geometry/Map_Ms.h"
 
@@ -21,11 +23,13 @@ Map_Circle::Map_Circle() : ShapeObject(records::new_circle_info()) {}
 
 int32_t Map_Circle::DRmpCIRCLE() {
     if (mRecord.count != 2) return 0;
-    return record_with([this](platform::Handle dc) {
+    return record_with([this] {
         // Coincident points would span nothing: the second moves one pixel down
         // and right.
         shape::part_coincident_pair(mRecord);
-        shape::draw_closed(dc, mRecord, outline_of(mRecord));
+        return std::pair(shape::reach_of(outline_of(mRecord)), [record = mRecord](platform::Handle dc) {
+            shape::draw_closed(dc, record, outline_of(record));
+        });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "document/Map_Line.h"
 
+#include <utility>
+
 #include "ShapeDraw.h"
 
 namespace document {
@@ -8,10 +10,13 @@ Map_Line::Map_Line() : ShapeObject(records::new_line_info()) {}
 
 int32_t Map_Line::DRmpLINE() {
     if (mRecord.count <= 1) return 0;
-    return record_with([this](platform::Handle dc) {
+    return record_with([this] {
         // Two coincident points: a 1-pixel diagonal instead of nothing.
         shape::part_coincident_pair(mRecord);
-        shape::draw_open(dc, mRecord, shape::stored_figure(mRecord));
+        return std::pair(shape::reach_of(shape::stored_figure(mRecord)),
+                         [record = mRecord](platform::Handle dc) {
+                             shape::draw_open(dc, record, shape::stored_figure(record));
+                         });
     });
 }
 

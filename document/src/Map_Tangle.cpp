@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <utility>
+
 #include "ShapeDraw.h"
 #include "platform/numeric.h"
 
@@ -10,7 +12,7 @@ namespace document {
 Map_Tangle::Map_Tangle() : ShapeObject(records::new_tangle_info()) {}
 
 int32_t Map_Tangle::DRmpTANGLE() {
-    return record_with([this](platform::Handle dc) {
+    return record_with([this] {
         if (mRecord.count == 3) {
             // Two distinct points and the closing one: keep the ring from
             // collapsing onto an axis.
@@ -19,7 +21,10 @@ int32_t Map_Tangle::DRmpTANGLE() {
             if (ring[2].x == ring[1].x) ring[1].x = platform::checked_add(ring[1].x, 1);
             if (ring[2].y == ring[1].y) ring[1].y = platform::checked_add(ring[1].y, 1);
         }
-        shape::draw_closed(dc, mRecord, shape::stored_figure(mRecord));
+        return std::pair(shape::reach_of(shape::stored_figure(mRecord)),
+                         [record = mRecord](platform::Handle dc) {
+                             shape::draw_closed(dc, record, shape::stored_figure(record));
+                         });
     });
 }
 

@@ -1,7 +1,9 @@
 #include "document/Map_Word.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,18 +61,20 @@ void Map_Word::wordM(const records::WordInfo& vNewValue) {
 }
 
 int32_t Map_Word::DRmpWORD() {
-    return record_with([this](platform::Handle dc) {
-        DRwordText(dc, mRecord.text, mRecord.points, mRecord.count, mRecord.color, 0.0f,
-                   mRecord.size, mRecord.fontName, mRecord.opaque);
+    return record_with([this] {
+        const gdi::FontSpec spec = font_for(0.0f, mRecord.size, mRecord.fontName);
+        const records::WordInfo& r = mRecord;
+        // Each character is drawn at its point: every point up to the count
+        // must be there.
+        if (!r.text.empty() && r.count > 0 && static_cast<size_t>(r.count) > r.points.items().size())
+            point_at(r.points, r.count - 1);
+        return std::pair(text_reach(r, spec), [record = mRecord, spec](platform::Handle dc) {
+            draw_text(dc, record.text, record.points, record.count, record.color, spec, record.opaque);
+        });
     });
 }
 
-void Map_Word::DRwordText(platform::Handle hdc, const std::string& text,
-                          const records::VbArray<records::PtInfo>& points, int32_t count,
-                          records::Colour color, float angle, int32_t size,
-                          const std::string& fontName, records::Flag opaque) {
-    if (text.empty()) return;
-
+gdi::FontSpec Map_Word::font_for(float angle, int32_t size, const std::string& fontName) {
     const double tppY = platform::screen::twips_per_pixel_y();
     mLogFont.lfHeight = platform::round_half_even((-20.0 * size) / tppY);
     mLogFont.lfEscapement = platform::round_half_even(static_cast<double>(angle) * 10.0);
@@ -99,7 +103,13 @@ void Map_Word::DRwordText(platform::Handle hdc, const std::string& text,
     spec.strike_out = mLogFont.lfStrikeOut != 0;
     spec.charset = mLogFont.lfCharSet;
     spec.face = platform::codepage::gbk_to_utf8(std::string(mLogFont.lfFaceName.data()));
+    return spec;
+}
 
+void Map_Word::draw_text(platform::Handle hdc, const std::string& text,
+                         const records::VbArray<records::PtInfo>& points, int32_t count,
+                         records::Colour color, const gdi::FontSpec& spec, records::Flag opaque) {
+    if (text.empty()) return;
     SelectedFont selected(hdc, gdi::create_font(spec));
     gdi::set_text_colour(hdc, color);
     if (opaque == 0) gdi::set_background_mode(hdc, gdi::BkTransparent);
@@ -113,6 +123,26 @@ void Map_Word::DRwordText(platform::Handle hdc, const std::string& text,
             platform::codepage::from_u32(characters.substr(static_cast<size_t>(i), 1)));
         gdi::text_out(hdc, at.x, at.y, platform::codepage::gbk_to_utf8(ansi));
     }
+}
+
+gdi::Rect Map_Word::text_reach(const records::WordInfo& r, const gdi::FontSpec& spec) {
+    if (r.text.empty() || r.count <= 0) return {};
+    // A character's cell lies right of and below its point, a character
+    // height tall and at most two wide; a glyph may reach out of its cell by
+    // less than another height.
+    const int64_t h = std::abs(int64_t{spec.height}) + 2;
+    const size_t n = std::min(static_cast<size_t>(r.count), r.points.items().size());
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (size_t i = 0; i < n; ++i) {
+        const records::PtInfo& at = r.points.items()[i];
+        left = std::min(left, at.x - h), top = std::min(top, at.y - h);
+        right = std::max(right, at.x + 3 * h), bottom = std::max(bottom, at.y + 2 * h);
+    }
+    if (n == 0) return {};
+    const auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return gdi::Rect{clamp(left), clamp(top), clamp(right), clamp(bottom)};
 }
 
 records::Flag Map_Word::InWord(int32_t X, int32_t Y) const {

@@ -1,5 +1,7 @@
 #include "document/Map_angle.h"
 
+#include <utility>
+
 #include "ShapeDraw.h"
 #include "geometry/Map_Ms.h"
 
@@ -21,10 +23,12 @@ Map_angle::Map_angle() : ShapeObject(records::new_angle_info()) {}
 
 int32_t Map_angle::DRmpANGLE() {
     if (mRecord.count != 2) return 0;
-    return record_with([this](platform::Handle dc) {
+    return record_with([this] {
         // Coincident corners would span nothing: the shape becomes a 1 x 1 square.
         shape::part_coincident_pair(mRecord);
-        shape::draw_closed(dc, mRecord, outline_of(mRecord));
+        return std::pair(shape::reach_of(outline_of(mRecord)), [record = mRecord](platform::Handle dc) {
+            shape::draw_closed(dc, record, outline_of(record));
+        });
     });
 }
 

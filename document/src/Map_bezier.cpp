@@ -1,5 +1,7 @@
 #include "document/Map_bezier.h"
 
+#include <utility>
+
 #include "ShapeDraw.h"
 #include "geometry/Map_Ms.h"
 
@@ -20,13 +22,16 @@ Map_bezier::Map_bezier() : ShapeObject(records::new_bezier_info()) {}
 
 int32_t Map_bezier::DRmpBEZIER() {
     if (mRecord.count <= 1) return 0;
-    return record_with([this](platform::Handle dc) {
-        const shape::Figure curve = curve_of(mRecord);
+    return record_with([this] {
+        const records::BezierInfo before = mRecord;
+        const platform::gdi::Rect reach = shape::reach_of(curve_of(before));
         // Two coincident control points: the stored second one moves so that
         // the next recording draws a 1-pixel diagonal; this one keeps the
         // curve made from the points as they were.
         shape::part_coincident_pair(mRecord);
-        shape::draw_open(dc, mRecord, curve);
+        return std::pair(reach, [before](platform::Handle dc) {
+            shape::draw_open(dc, before, curve_of(before));
+        });
     });
 }
 

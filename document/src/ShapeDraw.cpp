@@ -46,6 +46,22 @@ void part_coincident_pair(records::ShapeHead& record) {
     }
 }
 
+platform::gdi::Rect reach_of(const Figure& figure) {
+    const int32_t n = std::min(figure.count, static_cast<int32_t>(figure.points.size()));
+    if (n <= 0) return {};
+    int64_t l = figure.points[0].x, t = figure.points[0].y, r = l, b = t;
+    for (int32_t i = 1; i < n; ++i) {
+        const PtInfo& p = figure.points[static_cast<size_t>(i)];
+        l = std::min<int64_t>(l, p.x), r = std::max<int64_t>(r, p.x);
+        t = std::min<int64_t>(t, p.y), b = std::max<int64_t>(b, p.y);
+    }
+    const auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return platform::gdi::Rect{clamp(l - kLineReach), clamp(t - kLineReach), clamp(r + kLineReach + 1),
+                               clamp(b + kLineReach + 1)};
+}
+
 void draw_closed(platform::Handle dc, const records::ClosedShapeFields& record,
                  const Figure& outline) {
     if (record.opaque == 0) gdi::set_mix_mode(dc, gdi::MixMaskPen);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/handles.h"
 #include "records/records.h"
 
@@ -30,6 +31,15 @@ Figure stored_figure(const records::ShapeHead& record);
 // stored point moves one pixel down and right. Any other record is left as it
 // is. Throws as points_of does.
 void part_coincident_pair(records::ShapeHead& record);
+
+// The farthest, in pixels along x or y, that any line style draws from the
+// points of its line (pen widths, offset lines and pattern figures included).
+constexpr int32_t kLineReach = 48;
+
+// A box (right and bottom excluded) holding everything draw_closed and
+// draw_open draw for the figure: its points' box widened by kLineReach. An
+// empty box for a figure without points.
+platform::gdi::Rect reach_of(const Figure& figure);
 
 // Fill, then outline, of a closed outline whose last point repeats the first;
 // through the mask pen when the record is not opaque.

@@ -301,6 +301,18 @@ Handle close_recording(Handle recording_dc) {
     return h;
 }
 
+namespace detail {
+
+std::shared_ptr<Metafile> take_recording(Handle recording_dc) {
+    DcObject* d = find_dc(recording_dc);
+    if (!d || d->type != DcType::Recording || !d->recording) return nullptr;
+    std::shared_ptr<Metafile> m = std::move(d->recording);
+    destroy_dc(recording_dc, *d);
+    return m;
+}
+
+}  // namespace detail
+
 int save_dc(Handle dc) {
     DcObject* d = find_dc(dc);
     if (!d) return 0;
@@ -827,27 +839,12 @@ bool fill_and_trace_polygons(Handle dc, const Point* points, const int32_t* coun
         if (brushes[i] != kNoHandle && !brush_data(brushes[i])) return false;
     Canvas* c = d->type == DcType::Recording ? nullptr : d->canvas();
     if (d->type != DcType::Recording && !c) return false;
-    // The fills of blocks from..end (nullptr for none), a stretch at a time,
-    // for the cache of blocks.
-    constexpr int32_t kStretch = 256;
-    const BrushData* fills[kStretch];
-    int32_t from = 0, end = 0;
     for (int32_t i = 0; i < polygons;) {
-        if (c) {  // as many blocks as the cache can draw, and then one the general way
-            if (i == end) {
-                from = i, end = i + std::min(kStretch, polygons - i);
-                for (int32_t k = from; k < end; ++k) fills[k - from] = brushes[k] != kNoHandle ? brush_data(brushes[k]) : nullptr;
-            }
-            const int32_t drawn = fill_and_trace_blocks(*c, d->style(), points, counts + i, fills + (i - from), end - i,
-                                                        origin_of(*d));
-            for (const int32_t last = i + drawn; i < last; ++i) points += counts[i];
-            if (i == end) continue;  // the stretch is drawn
-        }
         const int32_t n = counts[i];
         if (brushes[i] != kNoHandle) {
             if (!c || !small_near_polygon(points, n, FillAlternate)) {
                 fill_polygon_region(dc, points, n, FillAlternate, brushes[i]);
-            } else {  // one the cache of blocks does not draw
+            } else {  // a small block: its rows, with no region made
                 fill_small_polygon_on(*d, *c, points, n, *brush_data(brushes[i]));
             }
         }
@@ -866,7 +863,7 @@ bool play_metafile(Handle dc, Handle metafile) {
     if (metafile == kNoHandle) return false;
     DcObject* d = find_dc(dc);
     auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
-    if (!d || !mf || !mf->meta) return false;
+    if (!d || !mf || (!mf->meta && !mf->deferred())) return false;
     if (d->type == DcType::Recording) {
         Metafile& m = *d->recording;
         const uint32_t state = record_state(*d);
@@ -881,8 +878,17 @@ bool play_metafile(Handle dc, Handle metafile) {
     }
     Canvas* c = d->canvas();
     if (!c) return false;
+    const Offset origin = origin_of(*d);
+    // A deferred recording is drawn only when its reach touches the surface.
+    if (mf->deferred() && (!mf->has_bounds || mf->right + origin.x <= 0 || mf->bottom + origin.y <= 0 ||
+                           mf->left + origin.x >= c->width() || mf->top + origin.y >= c->height()))
+        return true;
+    const std::shared_ptr<const Metafile> contents = contents_of(*mf);
+    if (!contents) return true;
+    c = d->canvas();  // drawing a deferred recording may have made other objects
+    if (!c) return false;
     Offset pos{int64_t{d->cur.pos.x} + d->cur.origin.x, int64_t{d->cur.pos.y} + d->cur.origin.y};
-    play_onto(*c, *mf->meta, origin_of(*d), d->style(), pos);  // the DC's own state is left as it was
+    play_onto(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
     drew(*d);
     return true;
 }
@@ -894,8 +900,10 @@ bool delete_metafile(Handle metafile) {
 
 bool metafile_bounds(Handle metafile, Rect* bounds) {
     auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
-    if (!mf || !mf->meta || !mf->meta->has_bounds) return false;
-    const Metafile& m = *mf->meta;
+    if (!mf) return false;
+    const std::shared_ptr<const Metafile> contents = contents_of(*mf);
+    if (!contents || !contents->has_bounds) return false;
+    const Metafile& m = *contents;
     auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     if (bounds) *bounds = Rect{clamp(m.left), clamp(m.top), clamp(m.right), clamp(m.bottom)};
     return true;
@@ -903,8 +911,9 @@ bool metafile_bounds(Handle metafile, Rect* bounds) {
 
 int32_t metafile_command_count(Handle metafile) {
     auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
-    if (!mf || !mf->meta) return 0;
-    return static_cast<int32_t>(mf->meta->commands.size());
+    if (!mf) return 0;
+    const std::shared_ptr<const Metafile> contents = contents_of(*mf);
+    return contents ? static_cast<int32_t>(contents->commands.size()) : 0;
 }
 
 // ---- surfaces --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -165,6 +166,15 @@ struct RegionObject final : GdiObject {
     RegionRef shape;
 };
 
+// Working tables the raster back end's parts keep for one canvas (the short
+// segments of thin pens for its row length, the lists and stamps of wide
+// pens), each made at its first use there by the part that owns it and freed
+// with the canvas.
+struct CanvasCaches {
+    std::shared_ptr<void> thin;
+    std::shared_ptr<void> wide;
+};
+
 // An image the layer paints on, with the painter kept open between calls.
 class Canvas {
 public:
@@ -200,6 +210,10 @@ public:
         bits_ = nullptr;
         return image_;
     }
+    CanvasCaches& caches() {
+        if (!caches_) caches_ = std::make_unique<CanvasCaches>();
+        return *caches_;
+    }
 
 private:
     void fetch_bits();
@@ -207,6 +221,7 @@ private:
     QImage image_;
     int width_ = 0, height_ = 0;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<CanvasCaches> caches_;
     mutable uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
 };
@@ -298,11 +313,33 @@ struct Metafile {
 // A closed recording as the handle names it. Nested plays share this object:
 // its bounds sit next to its reference count, so appending a play of it reads
 // one place in memory.
+//
+// A deferred recording (create_deferred_recording) has no `meta`: its box is
+// the caller's reach, and `draw` makes its contents when they are needed,
+// kept in `drawn` while the budget allows (gdi_metafile.cpp).
 struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     std::shared_ptr<const Metafile> meta;
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     bool has_bounds = false;
+    std::function<void(Handle)> draw;            // deferred recordings only
+    // The store's fields, changed under its lock by whoever plays it.
+    mutable std::shared_ptr<const Metafile> drawn;
+    mutable const MetafileObject* newer = nullptr;  // the list of kept drawings,
+    mutable const MetafileObject* older = nullptr;  //   most recently used first
+    mutable int64_t drawn_bytes = 0;
+    bool deferred() const { return static_cast<bool>(draw); }
+    MetafileObject() = default;
+    ~MetafileObject();
+    MetafileObject(const MetafileObject&) = delete;
+    MetafileObject& operator=(const MetafileObject&) = delete;
 };
+
+// What a closed recording draws: its commands, drawn first for a deferred
+// recording; null when there is nothing (a deferred draw that failed).
+std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf);
+// A recording DC's commands taken and the DC deleted, with no handle made for
+// them; null for a handle that is not an open recording.
+std::shared_ptr<Metafile> take_recording(Handle recording_dc);
 
 // ---- picture surfaces of windows --------------------------------------------
 // The images of a picture box; its DC draws into the persistent image or into
@@ -346,16 +383,6 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
 void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, int64_t b);
 // Scan-converts only the rows and columns of the region that reach the canvas.
 void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Offset off);
-// Fills small polygons (3 to kFewEdges points, even-odd, within the region
-// space), of counts[0], counts[1], ... points one after another, each with the
-// solid brush fills[k] and then draws it as an open polyline with a solid thin
-// pen, both in copy mode: the same pixels as render_fill_region and
-// render_polyline one after the other. From the first block, as long as every
-// point of it lies on the canvas and it is small enough to keep; how many it
-// drew. None for any other pen, and it stops at any other figure or brush
-// (nullptr: none).
-int32_t fill_and_trace_blocks(Canvas& c, const Style& s, const Point* p, const int32_t* counts,
-                              const BrushData* const* fills, int32_t blocks, Offset off);
 // A polygon whose fill needs no region of its own: even-odd, 3 to kFewEdges
 // points, all within the region space.
 inline bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {

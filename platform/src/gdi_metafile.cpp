@@ -1,8 +1,11 @@
-// Playing recordings, and their readable view for tests.
+// Playing recordings, deferred recordings and the store of their drawings,
+// and the readable view of recordings for tests.
 #include <algorithm>
+#include <cassert>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
+#include "slab.h"
 
 namespace platform::gdi {
 
@@ -85,9 +88,17 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
             break;
         }
         case CommandKind::Play: {
-            const NestedPlay& n = m.nested[cmd.extra];
+            const MetafileObject& n = *m.nested[cmd.extra].object;
+            // A deferred recording is drawn only when its reach touches the canvas.
+            if (n.deferred() && (!n.has_bounds || n.right + o.x <= 0 || n.bottom + o.y <= 0 ||
+                                 n.left + o.x >= c.width() || n.top + o.y >= c.height()))
+                break;
             Offset inner = pos;  // a nested playing keeps its position to itself
-            play_onto(c, *n.object->meta, o, st, inner);
+            if (n.meta) {
+                play_onto(c, *n.meta, o, st, inner);
+            } else if (const std::shared_ptr<const Metafile> drawn = contents_of(n)) {
+                play_onto(c, *drawn, o, st, inner);
+            }
             break;
         }
         }
@@ -95,6 +106,139 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
 }
 
 }  // namespace detail
+
+namespace detail {
+
+namespace {
+
+// The drawings of deferred recordings kept for their next plays: a list,
+// most recently used first, within a budget of bytes. The lock guards the
+// list, each recording's `drawn` and the byte count; no drawing runs and no
+// drawing is freed under it (freeing one may end recordings it plays, whose
+// destructors take the lock).
+struct DrawnStore {
+    std::mutex mutex;
+    const MetafileObject* newest = nullptr;
+    const MetafileObject* oldest = nullptr;
+    int64_t bytes = 0;
+    int64_t budget = int64_t{192} << 20;
+
+    void unlink(const MetafileObject& mf) {
+        (mf.newer ? mf.newer->older : newest) = mf.older;
+        (mf.older ? mf.older->newer : oldest) = mf.newer;
+        mf.newer = mf.older = nullptr;
+    }
+    void push_front(const MetafileObject& mf) {
+        mf.older = newest;
+        mf.newer = nullptr;
+        (newest ? newest->newer : oldest) = &mf;
+        newest = &mf;
+    }
+    bool kept(const MetafileObject& mf) const { return mf.newer || mf.older || newest == &mf; }
+    // Gives up the oldest drawings until the budget holds, but not `keep`
+    // (the one just drawn); they are handed to the caller to free after the
+    // lock.
+    void trim(std::vector<std::shared_ptr<const Metafile>>& freed, const MetafileObject* keep) {
+        while (bytes > budget && oldest && oldest != keep) {
+            const MetafileObject* old = oldest;
+            unlink(*old);
+            freed.push_back(std::move(old->drawn));
+            bytes -= old->drawn_bytes;
+            old->drawn_bytes = 0;
+        }
+    }
+};
+
+DrawnStore& store() {
+    static DrawnStore* s = new DrawnStore;  // never destroyed: late destructors still reach it
+    return *s;
+}
+
+template <class T>
+int64_t bytes_of(const std::vector<T>& v) {
+    return static_cast<int64_t>(v.capacity() * sizeof(T));
+}
+
+// About what a drawing holds: its lists, the texts, the regions and images
+// it keeps alive (shared ones counted in full), and its states' objects.
+int64_t drawing_bytes(const Metafile& m) {
+    int64_t n = static_cast<int64_t>(sizeof(Metafile)) + bytes_of(m.commands) + bytes_of(m.points) +
+                bytes_of(m.states) + bytes_of(m.texts) + bytes_of(m.regions) + bytes_of(m.blits) +
+                bytes_of(m.nested);
+    for (const std::string& t : m.texts) n += static_cast<int64_t>(t.capacity());
+    n += static_cast<int64_t>(m.regions.size()) * 256;
+    for (const BlitData& b : m.blits) n += b.source.sizeInBytes();
+    return n;
+}
+
+}  // namespace
+
+MetafileObject::~MetafileObject() {
+    if (!draw) return;
+    std::shared_ptr<const Metafile> freed;
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.kept(*this)) {
+        s.unlink(*this);
+        s.bytes -= drawn_bytes;
+    }
+    freed = std::move(drawn);  // freed after the lock, when this returns
+}
+
+std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
+    if (!mf.draw) return mf.meta;
+    DrawnStore& s = store();
+    {
+        std::lock_guard lock(s.mutex);
+        if (mf.drawn) {
+            if (s.kept(mf) && s.newest != &mf) {
+                s.unlink(mf);
+                s.push_front(mf);
+            }
+            return mf.drawn;
+        }
+    }
+    // Drawn outside the lock: the drawing makes and plays other objects.
+    std::shared_ptr<const Metafile> made;
+    const Handle dc = create_recording_dc();
+    if (dc == kNoHandle) return nullptr;  // no handle left: nothing is drawn this time
+    try {
+        mf.draw(dc);
+        made = take_recording(dc);
+    } catch (...) {
+        const std::shared_ptr<Metafile> dropped = take_recording(dc);
+        made = std::make_shared<Metafile>();  // a failed drawing draws nothing, and is not tried again
+    }
+    if (!made) return nullptr;
+    std::vector<std::shared_ptr<const Metafile>> freed;
+    std::lock_guard lock(s.mutex);
+    if (mf.drawn) return mf.drawn;  // drawn meanwhile by another thread
+    mf.drawn = made;
+    mf.drawn_bytes = drawing_bytes(*made);
+    s.bytes += mf.drawn_bytes;
+    s.push_front(mf);
+    s.trim(freed, &mf);
+    assert(s.bytes >= 0);
+    return made;
+}
+
+}  // namespace detail
+
+int64_t set_deferred_budget(int64_t bytes) {
+    std::vector<std::shared_ptr<const Metafile>> freed;
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    const int64_t before = s.budget;
+    s.budget = std::max<int64_t>(bytes, 0);
+    s.trim(freed, nullptr);
+    return before;
+}
+
+int64_t deferred_bytes() {
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.bytes;
+}
 
 namespace {
 
@@ -124,7 +268,8 @@ void list_commands(const Metafile& m, bool flatten, Offset off, const Style& inh
         const uint32_t open = s.inherit & inherits;
         const Offset o{off.x + s.origin.x, off.y + s.origin.y};
         if (cmd.kind == CommandKind::Play && flatten) {
-            list_commands(*m.nested[cmd.extra].object->meta, true, o, st, open, out);
+            if (const std::shared_ptr<const Metafile> nested = contents_of(*m.nested[cmd.extra].object))
+                list_commands(*nested, true, o, st, open, out);
             continue;
         }
         RecordedCommand r;
@@ -162,9 +307,27 @@ void list_commands(const Metafile& m, bool flatten, Offset off, const Style& inh
 std::vector<RecordedCommand> metafile_commands(Handle metafile, bool flatten) {
     std::vector<RecordedCommand> out;
     auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
-    if (!mf || !mf->meta) return out;
-    list_commands(*mf->meta, flatten, Offset{}, Style{}, InheritAll, out);
+    if (!mf) return out;
+    if (const std::shared_ptr<const Metafile> contents = contents_of(*mf))
+        list_commands(*contents, flatten, Offset{}, Style{}, InheritAll, out);
     return out;
+}
+
+Handle create_deferred_recording(const Rect& reach, std::function<void(Handle dc)> draw) {
+    if (!draw) return kNoHandle;
+    auto mf = std::allocate_shared<MetafileObject>(platform::detail::SlabAllocator<MetafileObject>());
+    mf->left = reach.left, mf->top = reach.top, mf->right = reach.right, mf->bottom = reach.bottom;
+    mf->has_bounds = reach.right > reach.left && reach.bottom > reach.top;
+    mf->draw = std::move(draw);
+    return platform::detail::add_handle(HandleKind::Metafile, std::move(mf));
+}
+
+bool metafile_reach(Handle metafile, Rect* reach) {
+    auto* mf = find_raw_as<MetafileObject>(metafile, HandleKind::Metafile);
+    if (!mf || !mf->has_bounds) return false;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    if (reach) *reach = Rect{clamp(mf->left), clamp(mf->top), clamp(mf->right), clamp(mf->bottom)};
+    return true;
 }
 
 }  // namespace platform::gdi

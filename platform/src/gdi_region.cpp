@@ -47,6 +47,34 @@ void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Spa
         if (op == RgnOr || op == RgnXor) out = b;
         return;
     }
+    if (a.size() == 1 && b.size() == 1) {  // most rows of most combinations: one span each
+        const Span x = a[0], y = b[0];
+        const bool apart = int64_t{x.to} + 1 < y.from || int64_t{y.to} + 1 < x.from;  // not even touching
+        switch (op) {
+        case RgnAnd:
+            if (std::max(x.from, y.from) <= std::min(x.to, y.to))
+                out.push_back(Span{std::max(x.from, y.from), std::min(x.to, y.to)});
+            return;
+        case RgnDiff:
+            if (y.to < x.from || y.from > x.to) {
+                out.push_back(x);
+            } else {
+                if (x.from < y.from) out.push_back(Span{x.from, y.from - 1});
+                if (y.to < x.to) out.push_back(Span{y.to + 1, x.to});
+            }
+            return;
+        case RgnOr:
+            if (apart) {
+                out.push_back(x.from < y.from ? x : y);
+                out.push_back(x.from < y.from ? y : x);
+            } else {
+                out.push_back(Span{std::min(x.from, y.from), std::max(x.to, y.to)});
+            }
+            return;
+        default:
+            break;  // xor: the general walk
+        }
+    }
     const size_t na = 2 * a.size(), nb = 2 * b.size();
     size_t ka = 0, kb = 0;
     bool in_a = false, in_b = false, state = false;

@@ -308,14 +308,14 @@ bool figure_near(const Point* p, int32_t n, Offset off, int64_t reach, int w, in
     return x0 + left >= -reach && x0 + right <= w + reach && y0 + top >= -reach && y0 + bottom <= h + reach;
 }
 
-// A thread's lists and caches, kept from call to call.
+// A canvas's lists and caches for wide pens, kept from call to call.
 struct Scratch {
     std::vector<Capsule> caps;
     std::vector<ExactSegment> exact;
     std::vector<wide::Run> runs, spare_runs;
     std::vector<uint32_t> row_starts;
     wide::ShapeKey key;
-    wide::StampCache& stamps = wide::stamp_cache();
+    wide::StampCache stamps;
     wide::ShapeCache shapes;
     // The pixel of the last pen colour stamped with.
     Colour colour = 0;
@@ -326,25 +326,11 @@ struct Scratch {
     }
 };
 
-// The calling thread's scratch, reached through a pointer that needs no
-// guard: set when the thread first draws with a wide pen, cleared when the
-// thread's scratch goes at its exit.
-thread_local Scratch* thread_scratch = nullptr;
-
-[[gnu::noinline]] Scratch& make_scratch() {
-    struct Owner {
-        Scratch scratch;
-        ~Owner() { thread_scratch = nullptr; }
-    };
-    static thread_local Owner owner;
-    thread_scratch = &owner.scratch;
-    return owner.scratch;
-}
-
-inline Scratch& scratch_space() {
-    Scratch* s = thread_scratch;
-    if (__builtin_expect(s != nullptr, 1)) return *s;
-    return make_scratch();
+// The canvas's scratch, made at its first wide line.
+Scratch& scratch_space(Canvas& c) {
+    std::shared_ptr<void>& slot = c.caches().wide;
+    if (!slot) slot = std::make_shared<Scratch>();
+    return *static_cast<Scratch*>(slot.get());
 }
 
 // The segments of a polyline in device coordinates: those between points
@@ -537,12 +523,12 @@ namespace {
 }  // namespace
 
 void render_wide_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed) {
-    wide_polyline(c, s, p, n, off, closed, scratch_space());
+    wide_polyline(c, s, p, n, off, closed, scratch_space(c));
 }
 
 void render_wide_polylines(Canvas& c, const Style& s, const Point* p, const int32_t* counts, int32_t polylines,
                            Offset off) {
-    Scratch& scratch = scratch_space();
+    Scratch& scratch = scratch_space(c);
     for (int32_t i = 0; i < polylines; p += counts[i++])
         if (counts[i] >= 2) wide_polyline(c, s, p, counts[i], off, false, scratch);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace platform::gdi::detail::wide {
 
@@ -45,11 +46,14 @@ Disc make_disc(int32_t width) {
     return d;
 }
 
+// The disc of a width, made once for the process at its first use and never
+// changed after (about 2 width spans).
 const Disc& disc(int32_t width) {
-    static thread_local std::vector<Disc> discs(kExactMaxWidth + 1);
-    Disc& d = discs[static_cast<size_t>(width)];
-    if (d.rows.empty()) d = make_disc(width);
-    return d;
+    static std::once_flag made[kExactMaxWidth + 1];
+    static Disc discs[kExactMaxWidth + 1];
+    const auto w = static_cast<size_t>(width);
+    std::call_once(made[w], [&] { discs[w] = make_disc(width); });
+    return discs[w];
 }
 
 }  // namespace
@@ -123,9 +127,5 @@ void StampCache::build(Entry& e, int32_t width, int32_t dx, int32_t dy) {
     }
 }
 
-StampCache& stamp_cache() {
-    static thread_local StampCache cache;
-    return cache;
-}
 
 }  // namespace platform::gdi::detail::wide

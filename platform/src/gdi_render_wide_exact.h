@@ -142,7 +142,7 @@ inline bool stamp_fits(int32_t width, int64_t dx, int64_t dy) {
 
 // Stamps by width and vector, built on first use. The rows of all of them
 // share one store; when it is full everything is dropped and built again as
-// needed, which bounds the memory a thread keeps.
+// needed, which bounds the memory a canvas keeps (2 MB of rows at most).
 class StampCache {
 public:
     Stamp get(int32_t width, int32_t dx, int32_t dy) {  // stamp_fits, (dx, dy) != 0
@@ -168,6 +168,5 @@ private:
     std::vector<Span> rows_;
 };
 
-StampCache& stamp_cache();  // the calling thread's
 
 }  // namespace platform::gdi::detail::wide

@@ -1,29 +1,30 @@
-// Handles index a paged array of slots. A slot is never reused, so a reader
-// that sees a slot's kind set (acquire) also sees its object.
+// Handles index a paged array of slots. A handle is a slot's index in its low
+// kIndexBits and the slot's generation above them: removing a handle moves its
+// slot to the next generation, so the number that named it is refused from
+// then on, while the slot itself is given out again.
 //
-// Handles are given out in increasing order, so the slots of old pages die out:
-// a page whose slots have all been handed out and are all dead again is taken
-// out of the table (a look-up there finds no page: a dead handle) and its
-// memory freed once no lock-free reader can still be looking at it.
+// Reuse: freed slots wait in a first-in, first-out queue, and a slot is taken
+// from it only while more than kReuseDelay others wait behind it. A stale
+// handle can therefore only come to name a live object again after its slot
+// went round all kGenerations generations, which takes kGenerations *
+// kReuseDelay handles made in between (more than four million): in practice
+// never. The table is full only when kSlots handles are alive at once; making
+// one more then returns 0, which every creating call passes on as its failure.
 //
-// Readers: a look-up is drawing's most frequent call, so it uses no locked
-// instruction. Each thread owns a reader record whose flag it raises for the
-// time of a look-up, with plain stores. A writer that takes pages out stores
-// null in their places and then has every thread of the process pass a full
-// memory barrier (membarrier, one system call per 4096 handles): after it, a
-// reader whose flag is down cannot hold those pages, and any later look-up
-// finds their places empty. So the retired pages wait until each flag seen
-// raised at that moment has been seen down once. Where membarrier is missing
-// the readers fence themselves; a thread that is ending uses a shared counter.
+// Readers: a look-up is drawing's most frequent call, so it takes no lock.
+// Pages are never freed (the slots are reused instead), so a reader may always
+// look at a page it found. A slot's handle and kind are one atomic word, read
+// before and after its object: a writer clears the word before it changes the
+// object and sets it afterwards, so a reader that sees the same word twice
+// also saw that handle's object.
 //
 // Writers (registration and removal) take a short spin lock.
 #include "handle_table.h"
 
-#include <linux/membarrier.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -31,21 +32,38 @@
 namespace platform::detail {
 namespace {
 
-constexpr Handle kFirst = 0x10000;  // small numbers never look valid
+constexpr int kIndexBits = 21;
+constexpr uint32_t kSlots = uint32_t{1} << kIndexBits;         // handles alive at once
+constexpr uint32_t kGenerations = uint32_t{1} << (31 - kIndexBits);  // 1 .. kGenerations - 1 in use
+constexpr size_t kReuseDelay = 4096;
 constexpr int kPageBits = 12;
-constexpr int kPageSize = 1 << kPageBits;
-constexpr int64_t kPages = (int64_t{1} << 31) / kPageSize;
+constexpr uint32_t kPageSize = uint32_t{1} << kPageBits;
+constexpr uint32_t kPages = kSlots / kPageSize;
+
+// A handle is never 0 nor negative, and small numbers never look valid.
+static_assert(kGenerations >= 2 && (uint64_t{kGenerations - 1} << kIndexBits) + kSlots - 1 <= INT32_MAX);
+static_assert((uint32_t{1} << kIndexBits) > 0xFFFF);
+
+constexpr Handle make_handle(uint32_t index, uint32_t generation) {
+    return static_cast<Handle>((generation << kIndexBits) | index);
+}
+constexpr uint32_t index_of(Handle h) { return static_cast<uint32_t>(h) & (kSlots - 1); }
+constexpr uint32_t generation_of(Handle h) { return static_cast<uint32_t>(h) >> kIndexBits; }
+
+// The word a live slot holds: its handle and its kind. 0 for an empty slot.
+constexpr uint64_t tag_of(Handle h, HandleKind kind) {
+    return (uint64_t{static_cast<uint32_t>(h)} << 32) | static_cast<uint32_t>(kind);
+}
 
 struct Slot {
-    std::atomic<int32_t> kind{0};
-    bool permanent = false;
+    std::atomic<uint64_t> tag{0};
     std::atomic<void*> raw{nullptr};
     std::shared_ptr<void> owner;
+    uint32_t generation = 0;  // of the slot's last handle (under the lock)
+    bool permanent = false;
 };
 
 struct Page {
-    int live = 0;                // slots holding an object (under the lock)
-    Page* next_retired = nullptr;  // out of the table, waiting to be freed
     Slot slots[kPageSize];
 };
 
@@ -67,30 +85,17 @@ private:
     std::atomic<bool> taken_{false};
 };
 
-// One thread's announcement of its look-ups: raised while it reads the table.
-// Only its thread writes `reading`; records are never freed, a thread that
-// ends gives its record to the next new thread.
-struct alignas(64) ReaderRecord {
-    std::atomic<bool> reading{false};
-    std::atomic<bool> in_use{true};
-    bool fence = false;     // no membarrier here: the reader fences itself
-    bool outwait = false;   // seen reading at the last barrier (the writer's, under the lock)
-    ReaderRecord* next = nullptr;
-};
-
 struct Table {
     SpinLock lock;
-    Handle next = kFirst;
+    uint32_t fresh = 0;  // slots below this index have been given out at least once
+    uint32_t limit = kSlots;  // handles alive at once
+    uint32_t live = 0;
     int counts[16] = {};
     int64_t pages_held = 0;
-    int64_t pages_retired = 0;
-    Page* unbarriered = nullptr;  // out of the table, no barrier since
-    Page* waiting = nullptr;      // out, barrier passed, readers to outwait
-    std::atomic<ReaderRecord*> records{nullptr};
-    std::atomic<int32_t> shared_readers{0};  // threads without a record
+    std::deque<uint32_t>* free = nullptr;  // freed slots, oldest first (made at the first removal)
     // The places of the pages: plain pointers, read and written through
     // atomic_ref (page_place), so that the table is a constant needing no
-    // constructor: an array of 2^19 atomics is more than compilers evaluate.
+    // constructor.
     Page* pages[kPages] = {};
 };
 
@@ -101,7 +106,7 @@ static_assert(std::is_trivially_destructible_v<Table>);
 
 Table& table() { return the_table; }
 
-std::atomic_ref<Page*> page_place(const Table& t, int64_t page_no) {
+std::atomic_ref<Page*> page_place(const Table& t, uint32_t page_no) {
     return std::atomic_ref<Page*>(const_cast<Page*&>(t.pages[page_no]));
 }
 
@@ -110,150 +115,46 @@ int kind_index(HandleKind kind) {
     return (k >= 0 && k < 16) ? k : 0;
 }
 
-// ---- reader records --------------------------------------------------------------
-
-std::atomic<int> barrier_state{0};  // 0 not tried, 1 membarrier registered, 2 missing
-
-bool register_membarrier() {
-    int state = barrier_state.load(std::memory_order_acquire);
-    if (state == 0) {
-        static std::mutex once;
-        std::lock_guard lock(once);
-        state = barrier_state.load(std::memory_order_relaxed);
-        if (state == 0) {
-            const bool ok = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-            state = ok ? 1 : 2;
-            barrier_state.store(state, std::memory_order_release);
-        }
-    }
-    return state == 1;
-}
-
-// After the writer stored null in the places of pages it takes out: a full
-// memory barrier on every running thread that holds a reader record. The
-// writer's own fence comes first, so a record it does not find yet belongs to
-// a reader that will find those places empty; a record it finds was made after
-// membarrier was registered (or found missing), so the state read after it is
-// the one that record's reader relies on.
-void barrier_everywhere(const Table& t) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (t.records.load(std::memory_order_acquire) && barrier_state.load(std::memory_order_acquire) == 1)
-        syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-}
-
-thread_local ReaderRecord* t_record __attribute__((tls_model("initial-exec"))) = nullptr;
-thread_local bool t_ended __attribute__((tls_model("initial-exec"))) = false;
-
-// Gives the thread's record back when the thread ends.
-struct RecordReturn {
-    ~RecordReturn() {
-        if (t_record) t_record->in_use.store(false, std::memory_order_release);
-        t_record = nullptr;
-        t_ended = true;
-    }
-};
-
-ReaderRecord* take_record(Table& t) {
-    const bool fence = !register_membarrier();
-    ReaderRecord* head = t.records.load(std::memory_order_acquire);
-    for (ReaderRecord* r = head; r; r = r->next) {
-        bool free = false;
-        if (!r->in_use.load(std::memory_order_relaxed)) {
-            if (r->in_use.compare_exchange_strong(free, true, std::memory_order_seq_cst)) return r;
-        }
-    }
-    auto* r = new ReaderRecord;
-    r->fence = fence;
-    r->next = head;
-    while (!t.records.compare_exchange_weak(r->next, r, std::memory_order_seq_cst)) {
-    }
-    return r;
-}
-
-// The calling thread's record, made at its first look-up; null for a thread
-// that is ending.
-ReaderRecord* own_record(Table& t) {
-    if (t_ended) return nullptr;
-    static thread_local RecordReturn give_back;  // made on the thread's first look-up, run as it ends
-    t_record = take_record(t);
-    // Orders the record's entry into the list before this thread's first
-    // look at a page, against a writer's null store and list walk.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return t_record;
-}
-
-// Marks a lock-free read of the table for the time it is in scope.
-class Reading {
-public:
-    explicit Reading(Table& t) : t_(t), record_(t_record ? t_record : own_record(t)) {
-        if (!record_) {
-            t_.shared_readers.fetch_add(1, std::memory_order_seq_cst);
-            return;
-        }
-        record_->reading.store(true, std::memory_order_relaxed);
-        if (record_->fence)
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-        else
-            std::atomic_signal_fence(std::memory_order_seq_cst);  // the writer's membarrier fences for us
-    }
-    ~Reading() {
-        if (record_)
-            record_->reading.store(false, std::memory_order_release);
-        else
-            t_.shared_readers.fetch_sub(1, std::memory_order_release);
-    }
-    Reading(const Reading&) = delete;
-    Reading& operator=(const Reading&) = delete;
-
-private:
-    Table& t_;
-    ReaderRecord* record_;
-};
-
-Slot* slot_of(const Table& t, Handle h) {
-    if (h < kFirst) return nullptr;
-    const int64_t index = int64_t{h} - kFirst;
+Slot* slot_at(const Table& t, uint32_t index) {
     Page* page = page_place(t, index >> kPageBits).load(std::memory_order_acquire);
     return page ? &page->slots[index & (kPageSize - 1)] : nullptr;
 }
 
-// ---- freeing retired pages (under the lock) --------------------------------------
-
-// After a barrier: the records in a look-up now, whose end the waiting pages
-// must wait for.
-void note_busy_readers(Table& t) {
-    for (ReaderRecord* r = t.records.load(std::memory_order_acquire); r; r = r->next)
-        r->outwait = r->reading.load(std::memory_order_acquire);
+// The slot a handle names, if it names one at all (not yet checked for being live).
+Slot* slot_of(const Table& t, Handle h) {
+    if (h <= 0 || generation_of(h) == 0) return nullptr;
+    return slot_at(t, index_of(h));
 }
 
-bool readers_gone(Table& t) {
-    if (t.shared_readers.load(std::memory_order_seq_cst) != 0) return false;
-    bool gone = true;
-    for (ReaderRecord* r = t.records.load(std::memory_order_acquire); r; r = r->next) {
-        if (r->outwait) r->outwait = r->reading.load(std::memory_order_acquire);
-        gone = gone && !r->outwait;
+// The index of a slot for a new handle (under the lock), or kSlots when every
+// slot holds a live handle.
+uint32_t take_slot(Table& t) {
+    if (t.live >= t.limit) return kSlots;
+    const size_t waiting = t.free ? t.free->size() : 0;
+    if (waiting > kReuseDelay || (waiting > 0 && t.fresh == kSlots)) {
+        const uint32_t index = t.free->front();
+        t.free->pop_front();
+        return index;
     }
-    return gone;
+    if (t.fresh == kSlots) return kSlots;
+    const uint32_t index = t.fresh++;
+    const std::atomic_ref<Page*> place = page_place(t, index >> kPageBits);
+    if (!place.load(std::memory_order_relaxed)) {
+        place.store(new Page, std::memory_order_release);
+        ++t.pages_held;
+    }
+    return index;
 }
 
-// Frees the retired pages no reader can still be looking at. A reader that
-// comes later finds their places in the table empty.
-void free_retired(Table& t) {
-    if (t.unbarriered) {
-        barrier_everywhere(t);
-        while (Page* p = t.unbarriered) {
-            t.unbarriered = p->next_retired;
-            p->next_retired = t.waiting;
-            t.waiting = p;
-        }
-        note_busy_readers(t);  // later than the old pages' barrier too: outwaits their readers
-    }
-    if (!t.waiting || !readers_gone(t)) return;
-    while (Page* p = t.waiting) {
-        t.waiting = p->next_retired;
-        delete p;
-        --t.pages_retired;
-    }
+// The object of a live handle of that kind, or null: the slot's word is the
+// same before and after the object is read.
+void* raw_of(const Table& t, Handle h, HandleKind kind) {
+    Slot* s = slot_of(t, h);
+    if (!s) return nullptr;
+    const uint64_t want = tag_of(h, kind);
+    if (s->tag.load(std::memory_order_acquire) != want) return nullptr;
+    void* raw = s->raw.load(std::memory_order_acquire);
+    return s->tag.load(std::memory_order_relaxed) == want ? raw : nullptr;
 }
 
 }  // namespace
@@ -262,57 +163,38 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent)
     if (kind == HandleKind::None || !object) return kNoHandle;
     Table& t = table();
     std::lock_guard lock(t.lock);
-    if (t.next <= 0 || t.next == INT32_MAX) return kNoHandle;  // every handle has been used
-    const Handle h = t.next;
-    const int64_t index = int64_t{h} - kFirst;
-    const std::atomic_ref<Page*> place = page_place(t, index >> kPageBits);
-    Page* page = place.load(std::memory_order_relaxed);
-    if (!page) {
-        page = new Page;
-        ++t.pages_held;
-        place.store(page, std::memory_order_release);
-    }
-    Slot& s = page->slots[index & (kPageSize - 1)];
-    ++t.next;
-    ++page->live;
-    s.raw.store(object.get(), std::memory_order_relaxed);
+    const uint32_t index = take_slot(t);
+    if (index == kSlots) return kNoHandle;  // every slot holds a live handle
+    ++t.live;
+    Slot& s = *slot_at(t, index);
+    assert(s.tag.load(std::memory_order_relaxed) == 0 && !s.owner);
+    s.generation = s.generation + 1 < kGenerations ? s.generation + 1 : 1;
+    const Handle h = make_handle(index, s.generation);
+    s.raw.store(object.get(), std::memory_order_release);
     s.owner = std::move(object);
     s.permanent = permanent;
-    s.kind.store(static_cast<int32_t>(kind), std::memory_order_release);
+    s.tag.store(tag_of(h, kind), std::memory_order_release);
     if (!permanent) ++t.counts[kind_index(kind)];
-    if (t.waiting) free_retired(t);
     return h;
 }
 
-namespace {
-
-// The object of a slot if it holds one of that kind (inside a Reading).
-void* raw_of(const Table& t, Handle h, HandleKind kind) {
-    Slot* s = slot_of(t, h);
-    if (!s || s->kind.load(std::memory_order_acquire) != static_cast<int32_t>(kind)) return nullptr;
-    return s->raw.load(std::memory_order_relaxed);
-}
-
-}  // namespace
-
-void* find_raw(Handle h, HandleKind kind) {
-    Table& t = table();
-    Reading reading(t);
-    return raw_of(t, h, kind);
-}
+void* find_raw(Handle h, HandleKind kind) { return raw_of(table(), h, kind); }
 
 void* find_raw_any(Handle h, HandleKind* kind) {
     Table& t = table();
-    Reading reading(t);
     Slot* s = slot_of(t, h);
-    const int32_t k = s ? s->kind.load(std::memory_order_acquire) : 0;
-    *kind = static_cast<HandleKind>(k);
-    return k != 0 ? s->raw.load(std::memory_order_relaxed) : nullptr;
+    *kind = HandleKind::None;
+    if (!s) return nullptr;
+    const uint64_t tag = s->tag.load(std::memory_order_acquire);
+    if (tag >> 32 != static_cast<uint32_t>(h)) return nullptr;
+    void* raw = s->raw.load(std::memory_order_acquire);
+    if (s->tag.load(std::memory_order_relaxed) != tag) return nullptr;
+    *kind = static_cast<HandleKind>(static_cast<int32_t>(tag & 0xFFFFFFFFu));
+    return raw;
 }
 
 void find_raw_each(const Handle* handles, const HandleKind* kinds, void** objects, int count) {
-    Table& t = table();
-    Reading reading(t);
+    const Table& t = table();
     for (int i = 0; i < count; ++i) objects[i] = raw_of(t, handles[i], kinds[i]);
 }
 
@@ -320,7 +202,7 @@ std::shared_ptr<void> find_handle(Handle h, HandleKind kind) {
     Table& t = table();
     std::lock_guard lock(t.lock);
     Slot* s = slot_of(t, h);
-    if (!s || s->kind.load(std::memory_order_relaxed) != static_cast<int32_t>(kind)) return nullptr;
+    if (!s || s->tag.load(std::memory_order_relaxed) != tag_of(h, kind)) return nullptr;
     return s->owner;
 }
 
@@ -330,23 +212,14 @@ bool remove_handle(Handle h, HandleKind kind) {
     {
         std::lock_guard lock(t.lock);
         Slot* s = slot_of(t, h);
-        if (!s || s->kind.load(std::memory_order_relaxed) != static_cast<int32_t>(kind)) return false;
-        s->kind.store(0, std::memory_order_release);
-        s->raw.store(nullptr, std::memory_order_relaxed);
+        if (!s || s->tag.load(std::memory_order_relaxed) != tag_of(h, kind)) return false;
+        s->tag.store(0, std::memory_order_release);
+        s->raw.store(nullptr, std::memory_order_release);
         doomed = std::move(s->owner);
         if (!s->permanent) --t.counts[kind_index(kind)];
-        const int64_t index = int64_t{h} - kFirst;
-        const int64_t page_no = index >> kPageBits;
-        Page* page = page_place(t, page_no).load(std::memory_order_relaxed);
-        const bool handed_out = (page_no + 1) * kPageSize <= int64_t{t.next} - kFirst;
-        if (--page->live == 0 && handed_out) {
-            page_place(t, page_no).store(nullptr, std::memory_order_seq_cst);
-            --t.pages_held;
-            ++t.pages_retired;
-            page->next_retired = t.unbarriered;
-            t.unbarriered = page;
-        }
-        if (t.unbarriered || t.waiting) free_retired(t);
+        --t.live;
+        if (!t.free) t.free = new std::deque<uint32_t>;
+        t.free->push_back(index_of(h));
     }
     return true;
 }
@@ -356,10 +229,9 @@ bool remove_handle(Handle h, HandleKind kind) {
 namespace platform {
 
 HandleKind handle_kind(Handle h) {
-    auto& t = detail::table();
-    detail::Reading reading(t);
-    detail::Slot* s = detail::slot_of(t, h);
-    return s ? static_cast<HandleKind>(s->kind.load(std::memory_order_acquire)) : HandleKind::None;
+    HandleKind kind;
+    detail::find_raw_any(h, &kind);
+    return kind;
 }
 
 int live_handle_count(HandleKind kind) {
@@ -368,10 +240,19 @@ int live_handle_count(HandleKind kind) {
     return t.counts[detail::kind_index(kind)];
 }
 
+int32_t set_handle_limit(int32_t limit) {
+    auto& t = detail::table();
+    std::lock_guard lock(t.lock);
+    const auto before = static_cast<int32_t>(t.limit);
+    t.limit = static_cast<uint32_t>(std::clamp<int64_t>(limit, 0, detail::kSlots));
+    return before;
+}
+
 int64_t handle_table_bytes() {
     auto& t = detail::table();
     std::lock_guard lock(t.lock);
-    return (t.pages_held + t.pages_retired) * static_cast<int64_t>(sizeof(detail::Page));
+    const int64_t queued = t.free ? static_cast<int64_t>(t.free->size() * sizeof(uint32_t)) : 0;
+    return t.pages_held * static_cast<int64_t>(sizeof(detail::Page)) + queued;
 }
 
 }  // namespace platform

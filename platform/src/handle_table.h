@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide handle table. Every object the layer hands out as a handle
 // (device contexts, pens, brushes, fonts, regions, bitmaps, metafiles, windows,
-// component objects) is registered here under its kind. Handles are never
-// reused, so a stale handle stays unknown for the life of the process.
+// component objects) is registered here under its kind. A handle carries its
+// slot's generation: slots are reused, a stale handle stays refused.
 //
 // Registration and removal take a lock (any thread). find_raw reads without
 // it and is meant for the UI thread, which is also the one that deletes
@@ -18,7 +18,8 @@
 
 namespace platform::detail {
 
-// Registers an object and returns its new handle (0 when the table is full).
+// Registers an object and returns its new handle (0 when the table is full:
+// the caller fails and says so).
 // A permanent object (stock objects, the screen DC) lives until the process
 // ends and is left out of live_handle_count.
 Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent = false);

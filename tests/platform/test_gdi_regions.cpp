@@ -213,7 +213,9 @@ bool combined(int32_t op, bool a, bool b) {
 // filling it paints exactly those pixels, whatever part of it shows.
 TEST(Regions, CombinationsAgreeWithTheirParts) {
     const std::vector<std::vector<Point>> shapes = {
-        ring(30, 30, 25), ring(30, 30, 12), kStar, {{5, 40}, {55, 10}, {58, 58}}, {{0, 20}, {60, 20}, {60, 27}, {0, 27}}};
+        ring(30, 30, 25), ring(30, 30, 12), kStar, {{5, 40}, {55, 10}, {58, 58}}, {{0, 20}, {60, 20}, {60, 27}, {0, 27}},
+        // Spans that touch the strip's end and meet single spans of the others.
+        {{60, 0}, {64, 0}, {64, 64}, {60, 64}}};
     const int kSide = 64;
     for (size_t i = 0; i < shapes.size(); ++i) {
         for (size_t j = 0; j < shapes.size(); ++j) {
@@ -244,7 +246,8 @@ TEST(Regions, CombinationsAgreeWithTheirParts) {
                 EXPECT_EQ(region_area(c), count);
                 Rect got;
                 const int32_t type = region_box(c, &got);
-                EXPECT_EQ(type, count == 0 ? RegionNull : RegionComplex);
+                const bool one_box = count == int64_t{box.right - box.left} * (box.bottom - box.top);
+                EXPECT_EQ(type, count == 0 ? RegionNull : one_box ? RegionSimple : RegionComplex);
                 if (count > 0) {
                     EXPECT_EQ(got, box);
                 }
@@ -284,6 +287,43 @@ TEST(Regions, CombinationsAgreeWithTheirParts) {
                 for (Handle h : {a, b, c, brush}) delete_object(h);
             }
         }
+    }
+}
+
+// Combinations of two rectangles, one span a row each: spans that touch join
+// into one, so a union of touching boxes is one box again.
+TEST(Regions, CombinedSpansThatTouchJoin) {
+    struct Case {
+        const char* what;
+        Rect a, b;
+        int32_t op;
+        int32_t type;
+        Rect box;
+        int64_t area;
+    };
+    const Case cases[] = {
+        {"side by side, or", {0, 0, 10, 10}, {10, 0, 20, 10}, RgnOr, RegionSimple, {0, 0, 20, 10}, 200},
+        {"one gap, or", {0, 0, 10, 10}, {11, 0, 20, 10}, RgnOr, RegionComplex, {0, 0, 20, 10}, 190},
+        {"overlapping, or", {0, 0, 12, 10}, {8, 0, 20, 10}, RgnOr, RegionSimple, {0, 0, 20, 10}, 200},
+        {"side by side, and", {0, 0, 10, 10}, {10, 0, 20, 10}, RgnAnd, RegionNull, {0, 0, 0, 0}, 0},
+        {"overlapping, and", {0, 0, 12, 10}, {8, 0, 20, 10}, RgnAnd, RegionSimple, {8, 0, 12, 10}, 40},
+        {"a hole, diff", {0, 0, 10, 10}, {4, 0, 6, 10}, RgnDiff, RegionComplex, {0, 0, 10, 10}, 80},
+        {"the left end, diff", {0, 0, 10, 10}, {-5, 0, 3, 10}, RgnDiff, RegionSimple, {3, 0, 10, 10}, 70},
+        {"the right end, diff", {0, 0, 10, 10}, {7, 0, 15, 10}, RgnDiff, RegionSimple, {0, 0, 7, 10}, 70},
+        {"all of it, diff", {0, 0, 10, 10}, {-1, 0, 11, 10}, RgnDiff, RegionNull, {0, 0, 0, 0}, 0},
+        {"touching, diff", {0, 0, 10, 10}, {10, 0, 20, 10}, RgnDiff, RegionSimple, {0, 0, 10, 10}, 100},
+        {"side by side, xor", {0, 0, 10, 10}, {10, 0, 20, 10}, RgnXor, RegionSimple, {0, 0, 20, 10}, 200},
+    };
+    for (const Case& c : cases) {
+        const Handle a = create_rect_region(c.a.left, c.a.top, c.a.right, c.a.bottom);
+        const Handle b = create_rect_region(c.b.left, c.b.top, c.b.right, c.b.bottom);
+        const Handle r = create_rect_region(0, 0, 0, 0);
+        EXPECT_EQ(combine_region(r, a, b, c.op), c.type) << c.what;
+        Rect box{};
+        EXPECT_EQ(region_box(r, &box), c.type) << c.what;
+        if (c.type != RegionNull) EXPECT_EQ(box, c.box) << c.what;
+        EXPECT_EQ(region_area(r), c.area) << c.what;
+        for (Handle h : {a, b, r}) delete_object(h);
     }
 }
 

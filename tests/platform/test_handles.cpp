@@ -1,8 +1,10 @@
-// The handle table: what live_handle_count counts, and the memory of handles
-// long dead being given back while handle numbers are never given out twice.
+// The handle table: what live_handle_count counts, slots of dead handles
+// given out again while a dead or foreign handle stays refused, and a full
+// table failing the calls that make handles.
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "test_gdi_support.h"
@@ -59,25 +61,27 @@ TEST(HandleCounts, OrdinaryObjectsCountUntilDeleted) {
     EXPECT_EQ(counts(), before);
 }
 
-// Many handles made and deleted: the table's memory stays bounded, the old
-// handles are dead, and no number comes back.
+// Many handles made and deleted: the table's memory stays bounded (the slots
+// are given out again), the old handles are dead, and no number comes back.
 TEST(HandleTable, MemoryOfDeadHandlesIsGivenBack) {
-    const Handle kept = create_pen(PenSolid, 3, kBlue);  // pins its own page
+    const Handle kept = create_pen(PenSolid, 3, kBlue);
     const Handle first = create_solid_brush(kRed);
     ASSERT_TRUE(delete_object(first));
     const int64_t start = handle_table_bytes();
+    std::unordered_set<Handle> seen{kept, first};
     Handle last = first;
     for (int round = 0; round < 100; ++round) {
         std::vector<Handle> batch;
         for (int i = 0; i < 3000; ++i) batch.push_back(create_solid_brush(rgb(i, round, 0)));
         for (Handle h : batch) {
-            ASSERT_GT(h, last);  // increasing, so never an earlier number again
+            ASSERT_GT(h, 0);
+            ASSERT_TRUE(seen.insert(h).second) << "handle " << h << " given out twice";
             last = h;
             ASSERT_TRUE(delete_object(h));
         }
     }
-    // 300,000 handles went through (about 10 MB of slots); only the pages with
-    // live handles and the newest one are held.
+    // 300,000 handles went through (about 10 MB of slots had none been
+    // reused); the slots of about one batch are held.
     EXPECT_LE(handle_table_bytes(), start + 1000000);
     for (Handle dead : {first, Handle{first + 1}, Handle{first + 5000}, Handle{last - 100000}}) {
         EXPECT_EQ(handle_kind(dead), HandleKind::None) << dead;
@@ -97,13 +101,13 @@ TEST(HandleTable, MemoryOfDeadHandlesIsGivenBack) {
     EXPECT_EQ(s.at(4, 5), kBlue);
     EXPECT_TRUE(delete_object(kept));
     const Handle after = create_solid_brush(kRed);
-    EXPECT_GT(after, last);
+    EXPECT_FALSE(seen.contains(after));
     EXPECT_TRUE(delete_object(after));
 }
 
-// Lock-free look-ups on another thread while pages are given back: every
+// Lock-free look-ups on another thread while slots are given out again: every
 // answer is a kind or None, never a crash.
-TEST(HandleTable, LookUpsRaceWithPagesGivenBack) {
+TEST(HandleTable, LookUpsRaceWithSlotsGivenOutAgain) {
     const Handle base = create_solid_brush(kRed);
     delete_object(base);
     std::atomic<bool> stop{false};
@@ -218,7 +222,6 @@ TEST(HandleTable, ThreadsMakeLookUpAndDeleteAtOnce) {
             EXPECT_EQ(f.region_lost, 0) << "wave " << wave << " thread " << t;
             EXPECT_EQ(f.delete_failed, 0) << "wave " << wave << " thread " << t;
             EXPECT_EQ(f.stale_alive, 0) << "wave " << wave << " thread " << t;
-            EXPECT_TRUE(std::is_sorted(f.made.begin(), f.made.end()));  // one thread sees them increase
             all.insert(all.end(), f.made.begin(), f.made.end());
         }
     }
@@ -229,7 +232,7 @@ TEST(HandleTable, ThreadsMakeLookUpAndDeleteAtOnce) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a handle was given out twice";
     EXPECT_EQ(counts(), before);
     for (Handle h : {all.front(), all[all.size() / 2], all.back()}) EXPECT_EQ(handle_kind(h), HandleKind::None) << h;
-    // 360,000 handles went through; only the newest page is held beyond the start.
+    // 360,000 handles went through; their slots were given out again.
     const Handle after = create_solid_brush(kRed);
     EXPECT_TRUE(delete_object(after));
     EXPECT_LE(handle_table_bytes(), bytes_before + 1000000);
@@ -254,6 +257,107 @@ TEST(HandleTable, LookUpsWorkInAThreadsLastDestructors) {
     }).join();
     EXPECT_TRUE(ok);
     EXPECT_EQ(live_handle_count(HandleKind::Pen), pens);
+}
+
+// Handles whose slots now hold other objects: a deleted handle, and a live
+// handle used as another kind, are refused by every call that takes them.
+TEST(HandleTable, DeadAndForeignHandlesAreRefusedWhileSlotsAreReused) {
+    std::vector<Handle> dead;
+    for (int i = 0; i < 20000; ++i) {
+        const Handle h = create_pen(PenSolid, 1, rgb(i, 0, 0));
+        dead.push_back(h);
+        ASSERT_TRUE(delete_object(h));
+    }
+    // Enough new handles to take every slot the dead ones had.
+    std::vector<Handle> live;
+    for (int i = 0; i < 20000; ++i) live.push_back(create_solid_brush(rgb(0, 0, i)));
+    const std::unordered_set<Handle> live_set(live.begin(), live.end());
+    Surface s(4, 4);
+    for (const Handle h : dead) {
+        ASSERT_FALSE(live_set.contains(h)) << h;
+        ASSERT_EQ(handle_kind(h), HandleKind::None) << h;
+        ASSERT_FALSE(delete_object(h)) << h;
+        ASSERT_EQ(select_object(s.dc, h), kNoHandle) << h;
+    }
+    const Handle pen = create_pen(PenSolid, 1, kBlue);
+    const Handle recording = close_recording(create_recording_dc());
+    struct Foreign {
+        const char* what;
+        bool refused;
+    };
+    const Foreign cases[] = {
+        {"a pen filling", !fill_rect(s.dc, Rect{0, 0, 4, 4}, pen)},
+        {"a brush played", !play_metafile(s.dc, live.front())},
+        {"a brush deleted as a metafile", !delete_metafile(live.front())},
+        {"a recording deleted as an object", !delete_object(recording)},
+        {"a recording deleted as a DC", !delete_dc(recording)},
+        {"a pen deleted as a DC", !delete_dc(pen)},
+    };
+    for (const Foreign& c : cases) EXPECT_TRUE(c.refused) << c.what;
+    EXPECT_EQ(s.at(1, 1), kWhite);
+    EXPECT_EQ(handle_kind(pen), HandleKind::Pen);
+    EXPECT_EQ(handle_kind(recording), HandleKind::Metafile);
+    EXPECT_TRUE(delete_object(pen));
+    EXPECT_TRUE(delete_metafile(recording));
+    for (const Handle h : live) ASSERT_TRUE(delete_object(h)) << h;
+}
+
+// A table that cannot take another handle fails each call that would make
+// one, with 0 or false; nothing made before is harmed, and once handles are
+// deleted making them works again.
+TEST(HandleTable, AFullTableFailsTheCallsThatMakeHandles) {
+    Surface s(8, 8);
+    const Handle pen = create_pen(PenSolid, 1, kBlue);
+    const Handle open = create_recording_dc();
+    ASSERT_NE(open, kNoHandle);
+    const Point line[2] = {{0, 2}, {7, 2}};
+    select_object(open, pen);
+    ASSERT_TRUE(polyline(open, line, 2));
+    // Fill the table to a low limit.
+    const int32_t before = set_handle_limit(INT32_MAX);
+    std::vector<Handle> filler;
+    int alive = 0;
+    for (HandleKind k : {HandleKind::DC, HandleKind::Pen, HandleKind::Brush, HandleKind::Font,
+                         HandleKind::Region, HandleKind::Bitmap, HandleKind::Metafile, HandleKind::Window,
+                         HandleKind::Object})
+        alive += live_handle_count(k);
+    set_handle_limit(alive + 200);  // permanent handles count too: fill up whatever is left
+    for (Handle h; (h = create_solid_brush(kRed)) != kNoHandle;) filler.push_back(h);
+    ASSERT_LE(filler.size(), 200u);
+    ASSERT_FALSE(filler.empty());
+    struct Make {
+        const char* what;
+        Handle made;
+    };
+    FontSpec font;
+    font.height = -12;
+    font.face = "宋体";
+    const Make makes[] = {
+        {"pen", create_pen(PenSolid, 2, kRed)},
+        {"hatch brush", create_hatch_brush(HatchCross, kRed)},
+        {"font", create_font(font)},
+        {"region", create_rect_region(0, 0, 4, 4)},
+        {"bitmap", create_bitmap(4, 4)},
+        {"memory DC", create_memory_dc()},
+        {"recording DC", create_recording_dc()},
+        {"closed recording", close_recording(open)},
+    };
+    for (const Make& m : makes) EXPECT_EQ(m.made, kNoHandle) << m.what;
+    // What was made before still works.
+    select_object(s.dc, pen);
+    EXPECT_TRUE(polyline(s.dc, line, 2));
+    EXPECT_EQ(s.at(3, 2), kBlue);
+    select_object(s.dc, stock_object(StockBlackPen));
+    // Room again.
+    ASSERT_TRUE(delete_object(filler.back()));
+    filler.pop_back();
+    const Handle again = create_pen(PenSolid, 1, kRed);
+    EXPECT_NE(again, kNoHandle);
+    EXPECT_EQ(handle_kind(again), HandleKind::Pen);
+    set_handle_limit(before);
+    for (const Handle h : filler) EXPECT_TRUE(delete_object(h));
+    EXPECT_TRUE(delete_object(again));
+    EXPECT_TRUE(delete_object(pen));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/ShapeObject.h"
+#include "platform/gdi.h"
 #include "platform/handles.h"
 #include "records/records.h"
 
@@ -54,10 +55,16 @@ public:
     records::Flag InWord(int32_t X, int32_t Y) const;
 
 private:
-    void DRwordText(platform::Handle hdc, const std::string& text,
-                    const records::VbArray<records::PtInfo>& points, int32_t count,
-                    records::Colour color, float angle, int32_t size,
-                    const std::string& fontName, records::Flag opaque);
+    // Fills mLogFont for a text of that size and face and gives its font.
+    platform::gdi::FontSpec font_for(float angle, int32_t size, const std::string& fontName);
+    // Draws the characters of text, each at its point, in the font.
+    static void draw_text(platform::Handle hdc, const std::string& text,
+                          const records::VbArray<records::PtInfo>& points, int32_t count,
+                          records::Colour color, const platform::gdi::FontSpec& spec,
+                          records::Flag opaque);
+    // A box holding everything draw_text draws for the record.
+    static platform::gdi::Rect text_reach(const records::WordInfo& r,
+                                          const platform::gdi::FontSpec& spec);
 
     LogFont mLogFont;
 };

@@ -1,20 +1,24 @@
 #pragma once
 // The pattern shared by the six shape classes: each object owns one record of
-// its kind and a drawing of itself recorded in a private memory metafile.
+// its kind and a drawing of itself, a deferred recording (platform/gdi.h)
+// drawn when it is first played where it can be seen.
 //
 //  * The record property (getter / setter in each class) replaces the record
 //    and never re-records; the owner calls the class's DRmp... member after.
-//  * A recording is renewed, drawn and closed by record_with(): from the
-//    second recording on, the previous metafile is deleted and a new context
-//    opened first; a failure while drawing closes the context, deletes what it
-//    gave and leaves the object without a picture (result 0).
-//  * The paint member plays the last closed recording, nothing for a deleted
-//    record or an object that was never recorded.
+//  * A recording is renewed by record_with(): the previous one is deleted, the
+//    class checks its record and makes whatever changes recording makes to
+//    it, then hands over the box the drawing stays in and the drawing itself,
+//    which holds copies of what it draws. A failure there leaves the object
+//    without a picture (result 0).
+//  * The paint member plays the last recording, nothing for a deleted record
+//    or an object that was never recorded.
 //
-// At most one open recording context and one closed recording exist at a time;
-// the destructor releases both.
+// At most one recording exists at a time; the destructor deletes it. A
+// recording that was played into another stays valid after its object is
+// gone: it depends on nothing of the object.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/error.h"
@@ -39,42 +43,30 @@ public:
     platform::Handle recording() const { return mMeta; }
 
 protected:
-    explicit ShapeObject(Record initial) : mRecord(std::move(initial)) {
-        mMetaDC = platform::gdi::create_recording_dc();
-    }
+    explicit ShapeObject(Record initial) : mRecord(std::move(initial)) {}
 
     ~ShapeObject() {
         if (mMeta != platform::kNoHandle) platform::gdi::delete_metafile(mMeta);
-        discard_open_context();
     }
 
-    // Renews the recording, runs draw(dc) on the open context and closes it.
-    // 1 when recorded; 0 after a failure while drawing, the object then
-    // holding neither an open context nor a recording.
-    template <class Draw>
-    int32_t record_with(Draw&& draw) {
-        if (mRecorded != 0) {
-            if (mMeta != platform::kNoHandle) {
-                platform::gdi::delete_metafile(mMeta);
-                mMeta = platform::kNoHandle;
-            }
-            discard_open_context();
-            mMetaDC = platform::gdi::create_recording_dc();
-        } else {
-            mRecorded = records::kTrue;
+    // Renews the recording. prepare() checks the record (throwing on a fault)
+    // and returns the drawing's reach and the drawing, a function of the DC
+    // that owns copies of all it draws. 1 when recorded; 0 after a failure,
+    // the object then holding no recording.
+    template <class Prepare>
+    int32_t record_with(Prepare&& prepare) {
+        if (mMeta != platform::kNoHandle) {
+            platform::gdi::delete_metafile(mMeta);
+            mMeta = platform::kNoHandle;
         }
+        mRecorded = records::kTrue;
         try {
-            if (mMetaDC == platform::kNoHandle)
-                throw platform::Error("no recording context could be opened");
-            draw(mMetaDC);
-            const platform::Handle closed = platform::gdi::close_recording(mMetaDC);
-            mMetaDC = platform::kNoHandle;
-            if (closed == platform::kNoHandle)
-                throw platform::Error("the recording could not be closed");
-            mMeta = closed;
+            auto [reach, draw] = prepare();
+            mMeta = platform::gdi::create_deferred_recording(
+                reach, std::function<void(platform::Handle)>(std::move(draw)));
+            if (mMeta == platform::kNoHandle) throw platform::Error("no recording could be made");
             return 1;
         } catch (const std::exception&) {
-            discard_open_context();
             return 0;
         }
     }
@@ -92,18 +84,8 @@ protected:
     }
 
     Record mRecord;
-    platform::Handle mMetaDC = platform::kNoHandle;  // the open recording, if any
-    platform::Handle mMeta = platform::kNoHandle;    // the last closed recording
-    records::Flag mRecorded = records::kFalse;       // -1 once a recording began
-
-private:
-    // Closes a still open context and deletes the metafile that gives.
-    void discard_open_context() {
-        if (mMetaDC == platform::kNoHandle) return;
-        const platform::Handle left = platform::gdi::close_recording(mMetaDC);
-        if (left != platform::kNoHandle) platform::gdi::delete_metafile(left);
-        mMetaDC = platform::kNoHandle;
-    }
+    platform::Handle mMeta = platform::kNoHandle;  // the last recording
+    records::Flag mRecorded = records::kFalse;     // -1 once a recording began
 };
 
 }  // namespace document

@@ -10,6 +10,7 @@
 // text colour black, fill mode Alternate, viewport origin (0, 0), current
 // position (0, 0), the stock black pen, white brush and system font selected.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -228,6 +229,29 @@ bool delete_metafile(Handle metafile);
 bool metafile_bounds(Handle metafile, Rect* bounds);
 // Number of commands recorded at the top level (tests, benchmarks).
 int32_t metafile_command_count(Handle metafile);
+
+// A recording drawn when it is first needed: `draw` is run on a new recording
+// DC the first time the recording is played onto a surface that `reach`
+// touches, or listed, or its bounds or commands are asked for. Until then it
+// holds only `reach` and `draw`. The caller promises that `reach` (right and
+// bottom excluded) holds everything draw draws, in the DC's own pixels: a
+// play onto a surface the box misses is skipped without drawing. Played into
+// another recording it is one reference, like any closed recording. What draw
+// recorded is kept for the next plays while all such kept drawings fit in a
+// memory budget (set_deferred_budget), the least recently used given up
+// first (never the one drawn last) and drawn again when it is needed again. A draw that throws leaves a
+// recording that draws nothing. draw must not depend on anything that can
+// change after this call: it may run at any later time, or more than once.
+Handle create_deferred_recording(const Rect& reach, std::function<void(Handle dc)> draw);
+// The box a play tests before it draws: the reach of a deferred recording,
+// the bounds of any other; false when there is none (tests).
+bool metafile_reach(Handle metafile, Rect* reach);
+// The most memory the kept drawings of deferred recordings may take, in
+// bytes; returns the budget before. Drawings over it are given up at once,
+// oldest first.
+int64_t set_deferred_budget(int64_t bytes);
+// Memory the kept drawings take now, in bytes (tests, benchmarks).
+int64_t deferred_bytes();
 
 // ---- surfaces --------------------------------------------------------------
 // Size of the surface under a memory DC (its selected bitmap) or a window DC.

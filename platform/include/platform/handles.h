@@ -45,8 +45,15 @@ HandleKind handle_kind(Handle h);
 // bitmap of memory DCs), made at their first use, are not counted.
 int live_handle_count(HandleKind kind);
 
-// Memory held by the table's slots, in bytes (tests). Slots of handles long
-// dead are given back, so it follows the handles alive, not all ever made.
+// Memory held by the table's slots, in bytes (tests). Slots of dead handles
+// are given out again, so it follows the most handles alive at once, not all
+// ever made.
 int64_t handle_table_bytes();
+
+// The most handles alive at once (permanent ones included); making one more
+// fails, the call that makes it returning 0. Tests lower it to reach that
+// state; a limit above the table's size is the table's size. Returns the
+// limit before.
+int32_t set_handle_limit(int32_t limit);
 
 }  // namespace platform

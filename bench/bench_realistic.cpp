@@ -1,0 +1,285 @@
+// Realistic maps (bench/support/realistic_map.h) of 10,000, 100,000 and
+// 200,000 objects, pauses off: opening, the first 1600 x 1200 view painted, a
+// scroll repaint of that view, the whole map painted at its size, ScaleKivo,
+// MvKivo and save. The open and paint benchmarks report the process's peak
+// resident memory in MB (peak_MB, reset just before the measured step), and
+// the memory the kept drawings of shapes take after the paints (drawn_MB).
+//
+// The editor's own drawing path per line style: a realistic polyline recorded,
+// then played into a 1600 x 1200 view (BM_RecordPlay), and the recording
+// played again alone (BM_Play), as each repaint does.
+//
+// Run: build-rel/bin/bench_realistic [--benchmark_filter=...]
+//      [--benchmark_out=run.json --benchmark_out_format=json]
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Map_Kivo.h"
+#include "geometry/Terravoss_Line.h"
+#include "platform/gdi.h"
+#include "support/document_main.h"
+#include "support/realistic_map.h"
+
+namespace {
+
+namespace gdi = platform::gdi;
+
+constexpr uint64_t kSeed = 20;
+constexpr int kViewWidth = 1600;
+constexpr int kViewHeight = 1200;
+
+// ---- peak memory -------------------------------------------------------------------
+
+// The peak resident size is set back to the present one (Linux: clear_refs 5),
+// after the heap has given back what it can of memory freed before.
+void reset_peak_memory() {
+    malloc_trim(0);
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double peak_memory_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// ---- maps and documents ------------------------------------------------------------
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string map_path(int objects) {
+    const std::string path = folder().filePath(QString("map%1.KVO").arg(objects)).toStdString();
+    if (!std::ifstream(path).good()) bench::write_realistic_map(path, objects, kSeed);
+    return path;
+}
+
+// One open document at a time: the benchmarks of one size share it.
+struct OpenDocument {
+    int objects = 0;
+    std::unique_ptr<document::Map_Kivo> doc;
+};
+
+OpenDocument& shared() {
+    static OpenDocument d;
+    return d;
+}
+
+document::Map_Kivo& document_of(int objects) {
+    OpenDocument& d = shared();
+    if (d.objects != objects || !d.doc) {
+        d.doc.reset();
+        d.doc = std::make_unique<document::Map_Kivo>();
+        d.doc->OpenKivo(map_path(objects), nullptr);
+        d.objects = objects;
+    }
+    return *d.doc;
+}
+
+void close_document() {
+    shared().doc.reset();
+    shared().objects = 0;
+}
+
+// A memory DC over a white bitmap of the given size.
+struct Surface {
+    platform::Handle dc = gdi::create_memory_dc();
+    platform::Handle bitmap;
+    platform::Handle old;
+    platform::Handle white = gdi::create_solid_brush(0xFFFFFF);
+    int width, height;
+    Surface(int w, int h) : bitmap(gdi::create_bitmap(w, h)), width(w), height(h) {
+        old = gdi::select_object(dc, bitmap);
+        clear();
+    }
+    ~Surface() {
+        gdi::select_object(dc, old);
+        gdi::delete_object(bitmap);
+        gdi::delete_object(white);
+        gdi::delete_dc(dc);
+    }
+    void clear() { gdi::fill_rect(dc, gdi::Rect{0, 0, width, height}, white); }
+};
+
+// ---- documents -----------------------------------------------------------------------
+
+void BM_Open(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string path = map_path(objects);
+    close_document();
+    double peak = 0;
+    for (auto _ : state) {
+        reset_peak_memory();
+        auto doc = std::make_unique<document::Map_Kivo>();
+        benchmark::DoNotOptimize(doc->OpenKivo(path, nullptr));
+        peak = peak_memory_mb();
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_OpenFirstView(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string path = map_path(objects);
+    close_document();
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<Surface>(kViewWidth, kViewHeight);
+        state.ResumeTiming();
+        reset_peak_memory();
+        auto doc = std::make_unique<document::Map_Kivo>();
+        benchmark::DoNotOptimize(doc->OpenKivo(path, nullptr));
+        doc->PaintKivo(view->dc, 0, 0);
+        peak = peak_memory_mb();
+        state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
+        state.PauseTiming();
+        doc.reset();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_ScrollRepaint(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    Surface view(kViewWidth, kViewHeight);
+    // Views across the map, one step of a scroll bar apart.
+    int step = 0;
+    for (auto _ : state) {
+        const int x = (step * 400) % (bench::kRealisticWidth - kViewWidth);
+        const int y = (step * 300) % (bench::kRealisticHeight - kViewHeight);
+        ++step;
+        view.clear();
+        doc.PaintKivo(view.dc, x, y);
+    }
+    state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
+}
+
+void BM_WholeMap(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        reset_peak_memory();
+        Surface map(bench::kRealisticWidth, bench::kRealisticHeight);
+        doc.PaintKivo(map.dc, 0, 0);
+        peak = peak_memory_mb();
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_ScaleKivo(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    bool up = true;
+    for (auto _ : state) {
+        doc.ScaleKivo(up ? 2.0f : 0.5f, nullptr, 1);
+        up = !up;
+    }
+    if (!up) {  // the document is left at its own size for the benchmarks after
+        state.PauseTiming();
+        doc.ScaleKivo(0.5f, nullptr, 1);
+        state.ResumeTiming();
+    }
+}
+
+void BM_MvKivo(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    int d = 10;
+    for (auto _ : state) {
+        doc.MvKivo(d, d, nullptr);
+        d = -d;
+    }
+    if (d < 0) {
+        state.PauseTiming();
+        doc.MvKivo(-10, -10, nullptr);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Save(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    const std::string target = folder().filePath("saved.KVO").toStdString();
+    for (auto _ : state) doc.SaveAsKivo(target);
+}
+
+// ---- record, then play back, per line style ----------------------------------------------
+
+std::vector<records::PtInfo> style_polyline() {
+    bench::MapRandom r(kSeed);
+    std::vector<records::PtInfo> pts;
+    records::PtInfo p{400, 600};
+    for (int i = 0; i < 20; ++i) {
+        pts.push_back(p);
+        p.x = std::clamp(p.x + r.in(-150, 150), 0, kViewWidth - 1);
+        p.y = std::clamp(p.y + r.in(-150, 150), 0, kViewHeight - 1);
+    }
+    return pts;
+}
+
+platform::Handle record_style(int style, const std::vector<records::PtInfo>& pts) {
+    const platform::Handle rec = gdi::create_recording_dc();
+    geometry::Terravoss_Line().DRedge(rec, pts, static_cast<int32_t>(pts.size()), style, 0x203040);
+    return gdi::close_recording(rec);
+}
+
+void BM_RecordPlay(benchmark::State& state) {
+    const int style = static_cast<int>(state.range(0));
+    const std::vector<records::PtInfo> pts = style_polyline();
+    Surface view(kViewWidth, kViewHeight);
+    for (auto _ : state) {
+        const platform::Handle meta = record_style(style, pts);
+        gdi::play_metafile(view.dc, meta);
+        gdi::delete_metafile(meta);
+    }
+}
+
+void BM_Play(benchmark::State& state) {
+    const int style = static_cast<int>(state.range(0));
+    const std::vector<records::PtInfo> pts = style_polyline();
+    Surface view(kViewWidth, kViewHeight);
+    const platform::Handle meta = record_style(style, pts);
+    for (auto _ : state) gdi::play_metafile(view.dc, meta);
+    gdi::delete_metafile(meta);
+}
+
+void register_all() {
+    // Size by size, so that each size's document is opened once for the
+    // benchmarks that share it and only one is held at a time.
+    for (const int objects : {10000, 100000, 200000}) {
+        const bool big = objects > 10000;
+        benchmark::RegisterBenchmark("BM_Open", BM_Open)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_OpenFirstView", BM_OpenFirstView)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_ScrollRepaint", BM_ScrollRepaint)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WholeMap", BM_WholeMap)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("BM_ScaleKivo", BM_ScaleKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
+        benchmark::RegisterBenchmark("BM_MvKivo", BM_MvKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
+        benchmark::RegisterBenchmark("BM_Save", BM_Save)->Arg(objects)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_RecordPlay", BM_RecordPlay)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Play", BM_Play)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_all();
+    return bench::run_document_benchmarks(argc, argv);
+}
