@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <string>
 
+#include "setup/PageDriver.h"
+#include "setup/ProgressFrm.h"
 #include "setup/mainMoD.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
         ended = true;
         QCoreApplication::exit(0);
     };
+    setup::SetInstallerRoutes();
+    setup::StartPageDriver();
     setup::mainMoD.Main(argc > 1 ? std::string(argv[1]) : std::string());
     if (ended) return 0;
     return app.exec();

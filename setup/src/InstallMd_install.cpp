@@ -18,6 +18,7 @@
 #include "setup/PackageFormat.h"
 #include "setup/ProjectInfo.h"
 #include "setup/mainMoD.h"
+#include "setup/UnInstallMd.h"
 #include "setup/setupMD.h"
 #include "InstallMd_internal.h"
 
@@ -46,6 +47,7 @@ public:
             from = slash;
             if (path.empty() || platform::files::is_folder(path)) continue;
             if (!platform::files::create_folder(path)) throw platform::Error("the folder " + path + " cannot be made");
+            made_.push_back(path);
             OnUndo([path] { platform::files::remove_empty_folder(path); });
         }
     }
@@ -75,6 +77,9 @@ public:
         return existed;
     }
 
+    // The folders made so far, outside in.
+    const std::vector<std::string>& MadeFolders() const { return made_; }
+
     // The run succeeded: nothing is undone, and what was kept aside goes.
     void Commit() {
         undo_.clear();
@@ -97,6 +102,7 @@ public:
 private:
     std::vector<std::function<void()>> undo_;
     std::vector<std::string> kept_;
+    std::vector<std::string> made_;
 };
 
 // One file of the package and where it goes.
@@ -255,6 +261,8 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
     if (platform::files::same_file(uninstaller, own)) return fail(own);
 
     Journal journal;
+    UnInstallMd::InstallationRecord record;
+    record.uninstaller = uninstaller;
     std::string item = own;
     try {
         journal.MakeFolders(T);
@@ -267,6 +275,8 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
             Pace(List, p.listed, !p.program);
             const std::string bytes = platform::files::read_range(own, p.offset, p.size);
             const bool existed = journal.PutFile(p.target, bytes, ModeFor(p, bytes));
+            // A file that stood there before stays at uninstall.
+            if (existed && !p.support) record.kept.push_back(p.target);
             if (p.support) {
                 const std::string name = fc.GetFileShortN(p.target);
                 AddSupportReference(name, existed);
@@ -286,6 +296,11 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         Pace(List, uninstaller, false);
         const std::string head = platform::files::read_range(own, 0, layout.payloadStart);
         journal.PutFile(uninstaller, head + layout.record + layout.sizeBlock + std::string(UnInstallTag), 0755);
+        // What the uninstaller cannot learn from its record.
+        record.folders = journal.MadeFolders();
+        UnInstallMd::RecordInstallation(WithoutExe(fc.GetFileShortN(info.MainFile)), record, [&journal](std::function<void()> undo) {
+            journal.OnUndo(std::move(undo));
+        });
         platform::files::flush_file_system(T);
     } catch (const std::exception&) {
         journal.Rollback();

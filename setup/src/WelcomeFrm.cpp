@@ -11,6 +11,7 @@
 #include "QtText.h"
 #include "platform/screen.h"
 #include "setup/MAP_filecon.h"
+#include "setup/PageDriver.h"
 #include "setup/PageLog.h"
 #include "setup/ProjectInfo.h"
 #include "setup/mainMoD.h"
@@ -120,6 +121,7 @@ void WelcomeFrm::LeaveFor(const std::function<void()>& next) {
 void WelcomeFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     NotePageShown("WelcomeFrm", windowTitle().toStdString(), Text1->text().toStdString());
+    PageShown(*this);
 }
 
 void WelcomeFrm::reject() { close(); }
