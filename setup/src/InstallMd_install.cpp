@@ -298,6 +298,8 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         journal.PutFile(uninstaller, head + layout.record + layout.sizeBlock + std::string(UnInstallTag), 0755);
         // What the uninstaller cannot learn from its record.
         record.folders = journal.MadeFolders();
+        for (const std::string& k : UnInstallMd::FileTypeParentKeys(info.Assoc[1]))
+            if (!platform::registry::key_exists(platform::registry::Root::ClassesRoot, k)) record.typeKeys.push_back(k);
         UnInstallMd::RecordInstallation(WithoutExe(fc.GetFileShortN(info.MainFile)), record, [&journal](std::function<void()> undo) {
             journal.OnUndo(std::move(undo));
         });

@@ -76,6 +76,13 @@ void Advance() {
         }
         d.steps.pop_front();
         if (button) button->click();
+    } else if (s.action == "wait") {
+        auto* button = page->findChild<QAbstractButton*>(QtText(s.target));
+        if (button && !button->isEnabled()) {
+            Schedule(50);
+            return;
+        }
+        d.steps.pop_front();
     } else if (s.action == "type") {
         d.steps.pop_front();
         if (auto* box = page->findChild<QLineEdit*>(QtText(s.target))) box->setText(QtText(s.text));

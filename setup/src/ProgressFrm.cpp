@@ -114,31 +114,28 @@ void ProgressFrm::DestCd_Click() {
 }
 
 bool ProgressFrm::PrepareTarget(const std::string& T) {
-    madeFolders_.clear();
-    const auto undo = [this] {
-        for (auto f = madeFolders_.rbegin(); f != madeFolders_.rend(); ++f) platform::files::remove_empty_folder(*f);
-        madeFolders_.clear();
-    };
     try {
-        // Every level of the path, outside in: a level that is there must be
-        // a folder; a missing one is made now.
+        // Every level of the path that is there must be a folder, and the
+        // deepest of them must take new files: the run then makes the
+        // missing levels before it writes anything.
+        std::string deepest = "/";
         for (size_t slash = T.find('/', 1); slash != std::string::npos; slash = T.find('/', slash + 1)) {
             const std::string level = T.substr(0, slash);
-            if (platform::files::is_folder(level)) continue;
-            if (platform::files::exists(level) || !platform::files::create_folder(level)) {
-                undo();
+            if (platform::files::is_folder(level)) {
+                deepest = level + "/";
+                continue;
+            }
+            if (platform::files::exists(level)) {
                 TargetError();
                 return false;
             }
-            madeFolders_.push_back(level);
+            break;
         }
-        if (!CanWriteIn(T)) {
-            undo();
+        if (!CanWriteIn(deepest)) {
             TargetError();
             return false;
         }
     } catch (const std::exception&) {
-        undo();
         TargetError();
         return false;
     }
@@ -167,17 +164,14 @@ void ProgressFrm::RunCd_Click() {
         state_ = State::Running;
         CloseCd->setEnabled(false);
         RunCd->setEnabled(false);
-        bool ok = false;
+        InstallMd::InstallReport report;
         {
             platform::events::InputBlocker blocker;
-            ok = InstallMd::InstallAll(T, list).ok;
+            report = InstallMd::InstallAll(T, list);
         }
-        if (!ok) {
-            for (auto f = madeFolders_.rbegin(); f != madeFolders_.rend(); ++f)
-                platform::files::remove_empty_folder(*f);
-            madeFolders_.clear();
-        }
-        Finish(ok);
+        // A component whose registration went wrong is named in the list.
+        for (const std::string& f : report.failedRegistrations) AddLine("文件正在使用或文件错误:" + f);
+        Finish(report.ok && report.failedRegistrations.empty());
     } else {
         state_ = State::Running;
         CloseCd->setEnabled(false);

@@ -86,6 +86,14 @@ std::string WithoutSlash(std::string folder) {
     return folder;
 }
 
+// The folders the install made for the installation folder itself (it and
+// the levels above it), outside in: they go once the uninstaller has
+// deleted its own file.
+std::vector<std::string>& FoldersAfterSelf() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
 // The running program's own file, as the platform tells it.
 std::string RunningFile() { return mainMoD.OwnFile ? mainMoD.OwnFile() : platform::files::program_file(); }
 
@@ -128,6 +136,7 @@ void RecordInstallation(const std::string& Name, const InstallationRecord& recor
         k.set_text("Uninstaller", record.uninstaller);
         k.set_text("Kept", Join(kept));
         k.set_text("Folders", Join(folders));
+        k.set_text("TypeKeys", Join(record.typeKeys));
     });
     if (!onUndo) return;
     onUndo([path, earlierRecord] {
@@ -148,6 +157,7 @@ InstallationRecord ReadInstallation(const std::string& Name, const std::string& 
     r.uninstaller = Uninstaller;
     r.kept = Split(k->value("Kept"));
     r.folders = Split(k->value("Folders"));
+    r.typeKeys = Split(k->value("TypeKeys"));
     return r;
 }
 
@@ -177,9 +187,35 @@ void RemoveLinks() {
     step([&] { GroupMd::RemoveGroup(G); });
 }
 
+std::vector<std::string> FileTypeParentKeys(const std::string& EXTname) {
+    if (EXTname.empty() || !IsPlainName(EXTname)) return {};
+    const std::string type = EXTname + " FILE";
+    return {type, type + "\\SHELL", type + "\\SHELL\\OPEN"};
+}
+
+namespace {
+
+// The file type's parent keys that the record says the install made.
+std::vector<std::string>& TypeKeysToRemove() {
+    static std::vector<std::string> keys;
+    return keys;
+}
+
+}  // namespace
+
 void RemoveFileType() {
+    const std::string& E = Project.Info.Assoc[1];
     try {
-        MAP_filecon().DelMyFileType(Project.Info.Assoc[1]);
+        MAP_filecon().DelMyFileType(E);
+        const std::vector<std::string>& made = TypeKeysToRemove();
+        const std::vector<std::string> parents = FileTypeParentKeys(E);
+        platform::registry::update(Root::ClassesRoot, [&](Key& root) {
+            for (auto k = parents.rbegin(); k != parents.rend(); ++k) {
+                if (std::find(made.begin(), made.end(), *k) == made.end()) continue;
+                const Key* key = root.find(*k);
+                if (key && key->values().empty() && key->subkeys().empty()) root.remove(*k);
+            }
+        });
     } catch (const std::exception&) {
         // Registry failures are not reported.
     }
@@ -217,6 +253,7 @@ UninstallReport UnInstallAll(const InstallMd::ListSink& List) {
         S = fc.getSYSpath();
         if (!platform::files::is_regular_file(mainProgram)) return refuse(mainProgram);
         record = ReadInstallation(entry, own);
+        TypeKeysToRemove() = record.typeKeys;
         const std::set<std::string> kept(record.kept.begin(), record.kept.end());
         for (int32_t i = 1; i <= info.SupportCount; ++i) {
             const std::string p = InstallMd::GetSupportFilePath(Project.Support.SupportPaths[At(i)]);
@@ -265,8 +302,13 @@ UninstallReport UnInstallAll(const InstallMd::ListSink& List) {
     // The folders the install made, inside out, when they are empty now.
     // The installation folder and the support folder go with the
     // uninstaller itself.
+    FoldersAfterSelf().clear();
     for (auto f = record.folders.rbegin(); f != record.folders.rend(); ++f) {
         const std::string folder = WithoutSlash(*f);
+        if (Normal(folder) == Normal(T) || Inside(T, folder)) {
+            FoldersAfterSelf().insert(FoldersAfterSelf().begin(), folder);
+            continue;
+        }
         if (!Inside(folder, T) && !Inside(folder, S)) continue;
         if (Normal(folder) == Normal(InstallMd::GetSupportPath())) continue;
         if (!platform::files::is_folder(folder)) continue;
@@ -311,6 +353,8 @@ bool SelfDelete(const std::string& Path) {
         try {
             platform::files::remove_empty_folder(WithoutSlash(InstallMd::GetSupportPath()));
             platform::files::remove_empty_folder(WithoutSlash(fc.GetFilePath(Path)));
+            const std::vector<std::string>& made = FoldersAfterSelf();
+            for (auto f = made.rbegin(); f != made.rend(); ++f) platform::files::remove_empty_folder(*f);
         } catch (const std::exception&) {
         }
     }

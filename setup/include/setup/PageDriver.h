@@ -4,6 +4,7 @@
 // tests (TERRAVOSS_TEST is "1") and PAKVELL_PAGE_SCRIPT names a file of
 // steps, one a line:
 //   <page> click <button>        clicks a button (waits while it is disabled)
+//   <page> wait <button>         waits until the button is enabled
 //   <page> type <box> <text>     replaces the text of a text box
 //   <page> grab <file>           saves a picture of the page as PNG
 //   <page> close                 closes the page by its frame

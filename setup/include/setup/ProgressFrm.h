@@ -6,7 +6,6 @@
 // button.
 #include <QDialog>
 #include <string>
-#include <vector>
 
 class QLineEdit;
 class QListWidget;
@@ -47,9 +46,9 @@ protected:
 
 private:
     void Form_Load();
-    // Checks the installation folder T (ending in "/") and makes every
-    // missing folder of it; false after the message "目标位置错误" with
-    // nothing left made.
+    // Checks the installation folder T (ending in "/"): each level of it that
+    // exists is a folder and the deepest one takes new files. False after
+    // the message "目标位置错误".
     bool PrepareTarget(const std::string& T);
     void AddLine(const std::string& line);
     void Finish(bool ok);
@@ -57,8 +56,6 @@ private:
     State state_ = State::Ready;
     bool succeeded_ = false;
     bool ending_ = false;
-    // Folders this page made for the installation folder, outside in.
-    std::vector<std::string> madeFolders_;
 };
 
 // Sets the welcome page's routes of the installer and the uninstaller: the

@@ -24,7 +24,14 @@ struct InstallationRecord {
     std::string uninstaller;           // the uninstaller's path
     std::vector<std::string> kept;     // files that stood in their places before the install
     std::vector<std::string> folders;  // folders the install made, outside in
+    // The keys above the file type's open command that the install made
+    // (the type's key, its SHELL and OPEN keys); removing the type leaves
+    // them, the uninstall removes them once they are empty.
+    std::vector<std::string> typeKeys;
 };
+
+// The keys above the open command of the file type EXTname, outside in.
+std::vector<std::string> FileTypeParentKeys(const std::string& EXTname);
 
 // Writes the record of the installation Name (a plain name). A record of an
 // earlier install by the same uninstaller keeps what it knew: what stood
@@ -66,7 +73,8 @@ UninstallReport UnInstallAll(const InstallMd::ListSink& List);
 // Deletes the shortcuts of the record's group and then the group folder
 // when it is empty. A shortcut that is gone already is passed over.
 void RemoveLinks();
-// Removes the file association the installation registered.
+// Removes the file association the installation registered, then the
+// record's parent keys of it that are left empty.
 void RemoveFileType();
 
 // Deletes the running program's own file Path, when Path still names the
