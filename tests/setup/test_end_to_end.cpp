@@ -49,7 +49,7 @@ int RunAndWait(const std::vector<std::string>& argv, const std::map<std::string,
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         const std::string name = v.substr(0, v.find('='));
-        if (extra.count(name) || name == "LD_LIBRARY_PATH") continue;
+        if (extra.count(name) || name == "LD_LIBRARY_PATH" || name == "GLIBC_TUNABLES") continue;
         env.push_back(v);
     }
     for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
