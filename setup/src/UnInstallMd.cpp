@@ -272,10 +272,12 @@ UninstallReport UnInstallAll(const InstallMd::ListSink& List) {
     }
 
     report.removedAny = true;
+    // A path that cannot be deleted is reported; it is a failure of the run
+    // while it is still there (one gone already is what the run wants).
     const auto failed = [&](const std::string& path) {
         const std::string msg = "文件不存在或文件错误:" + path;
         mainMoD.ShowMsg(msg, MsgOk);
-        report.failures.push_back(msg);
+        if (platform::files::exists(path)) report.failures.push_back(msg);
     };
 
     RemoveLinks();
@@ -324,14 +326,17 @@ UninstallReport UnInstallAll(const InstallMd::ListSink& List) {
     }
     RemoveFileType();
 
-    // The uninstall entry last, so a run that stops on the way leaves an
+    // The uninstall entry last, and only once everything else is gone, so a
+    // run that stops on the way, or leaves something behind, leaves an
     // installation that can still be uninstalled.
-    try {
-        fc.DelRegInfo(entry, own);
-        DropInstallation(entry, own);
-    } catch (const std::exception&) {
-    }
     report.ok = report.failures.empty();
+    if (report.ok) {
+        try {
+            fc.DelRegInfo(entry, own);
+            DropInstallation(entry, own);
+        } catch (const std::exception&) {
+        }
+    }
     return report;
 }
 

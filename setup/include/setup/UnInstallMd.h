@@ -63,8 +63,9 @@ struct UninstallReport {
 // files this installation put there (not those that stood there before),
 // the support files no other installation still counts, the emptied
 // folders the install made, the main program, the file association, and
-// last the uninstall entry. A file that cannot be deleted shows
-// "文件不存在或文件错误:" with its path and the run goes on. Every path comes
+// last, when nothing of the installation is left, the uninstall entry. A
+// file that cannot be deleted shows "文件不存在或文件错误:" with its path and
+// the run goes on. Every path comes
 // from the record through the installer's own path rules and is deleted only
 // when it lies inside the installation folder, the system folder or the
 // programs folder. List gets each deleted file and removed folder.
