@@ -75,7 +75,11 @@ void Advance() {
             return;
         }
         d.steps.pop_front();
+        // The next step may run while the click's handler lets events
+        // through (a step that looks at a page during its run).
+        Schedule(0);
         if (button) button->click();
+        return;
     } else if (s.action == "wait") {
         auto* button = page->findChild<QAbstractButton*>(QtText(s.target));
         if (button && !button->isEnabled()) {

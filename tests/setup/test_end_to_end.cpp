@@ -373,6 +373,7 @@ TEST_F(EndToEndTest, PackInstallStartAndUninstall) {
 // A package that is not sound shows one message at the welcome page and
 // one at the run, and writes nothing; the package stays.
 TEST_F(EndToEndTest, DamagedPackagesWriteNothing) {
+    shots = at("shots");  // the pictures of the real install only
     const std::string good = read(BuildProbePackage());
     const setup::PackageLayout layout = setup::ReadPackageFile(at("out/Probe_Setup"));
     const std::string payload = good.substr(0, good.size() - layout.record.size() - setup::kTrailerLength);
@@ -410,6 +411,7 @@ TEST_F(EndToEndTest, DamagedPackagesWriteNothing) {
 // An install that fails half way, after its files and registrations, is
 // undone, and the package stays for another try.
 TEST_F(EndToEndTest, AnInstallThatFailsHalfWayIsUndone) {
+    shots = at("shots");  // the pictures of the real install only
     const std::string pkg = BuildProbePackage();
     const std::string bytes = read(pkg);
     // A folder where the uninstaller goes.
@@ -427,6 +429,7 @@ TEST_F(EndToEndTest, AnInstallThatFailsHalfWayIsUndone) {
 // An uninstaller whose record is damaged, or names paths outside its
 // installation, removes nothing and keeps itself.
 TEST_F(EndToEndTest, AnUninstallerWithADamagedRecordRemovesNothing) {
+    shots = at("shots");  // the pictures of the real install only
     const std::string pkg = BuildProbePackage();
     ASSERT_EQ(Drive(pkg, InstallSteps()), 0);
     ASSERT_EQ(Messages(), std::vector<std::string>{});
