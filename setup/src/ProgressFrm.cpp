@@ -176,12 +176,14 @@ void ProgressFrm::RunCd_Click() {
         state_ = State::Running;
         CloseCd->setEnabled(false);
         RunCd->setEnabled(false);
-        bool ok = false;
+        UnInstallMd::UninstallReport report;
         {
             platform::events::InputBlocker blocker;
-            ok = UnInstallMd::UnInstallAll(list).ok;
+            report = UnInstallMd::UnInstallAll(list);
         }
-        Finish(ok);
+        // Each step that failed stays in the list once its message is gone.
+        for (const std::string& f : report.failures) AddLine(f);
+        Finish(report.ok);
     }
 }
 

@@ -236,6 +236,28 @@ TEST_F(InstallPagesTest, TheUninstallerRemovesTheInstallationAndItself) {
     EXPECT_FALSE(platform::files::exists(at("T")));
 }
 
+// An uninstall that leaves a file behind lists it, and keeps the uninstaller.
+TEST_F(InstallPagesTest, AnUninstallThatLeavesAFileKeepsTheUninstaller) {
+    Package();
+    ASSERT_TRUE(setup::InstallMd::InstallAll(at("T") + "/", nullptr).ok);
+    platform::files::delete_file(at("T/readme.txt"));
+    std::filesystem::create_directories(at("T/readme.txt/inside"));
+    const std::string self = at("T/AppUnInstall");
+    mainMoD.OwnPath = self;
+    mainMoD.OwnFile = [self] { return self; };
+    Project = setup::ProjectState{};
+    ProgressFrm* p = Page(setup::RoleUninstaller);
+    p->RunCd_Click();
+    const std::string failure = "文件不存在或文件错误:" + at("T/readme.txt");
+    EXPECT_EQ(messages, std::vector<std::string>{failure});
+    EXPECT_FALSE(p->succeeded());
+    ASSERT_GT(p->LstFile->count(), 0);
+    EXPECT_EQ(p->LstFile->item(p->LstFile->count() - 1)->text().toStdString(), failure);
+    p->CloseCd_Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(platform::files::exists(self));
+}
+
 TEST_F(InstallPagesTest, AgreementLines) {
     struct Case {
         std::string bytes, shown;
