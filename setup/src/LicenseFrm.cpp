@@ -9,7 +9,7 @@
 #include <string>
 
 #include "InstallMd_internal.h"
-#include "PageTwips.h"
+#include "PageLayout.h"
 #include "QtText.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -54,9 +54,7 @@ LicenseFrm* LicenseFrm::ShowForm() {
 
 LicenseFrm::LicenseFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(7680), Py(6435));
+    PreparePage(*this, 7680, 6435);
 
     LicenseTxt = new QPlainTextEdit(this);
     LicenseTxt->setObjectName("LicenseTxt");

@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <exception>
 
-#include "PageTwips.h"
+#include "PageLayout.h"
 #include "QtText.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -57,9 +57,7 @@ ProgressFrm* ProgressFrm::ShowForm() {
 
 ProgressFrm::ProgressFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(8070), Py(5955));
+    PreparePage(*this, 8070, 5955);
 
     DestTxt = new QLineEdit(this);
     DestTxt->setObjectName("DestTxt");

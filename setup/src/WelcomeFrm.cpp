@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <cmath>
 
+#include "PageLayout.h"
 #include "QtText.h"
 #include "platform/screen.h"
 #include "setup/MAP_filecon.h"
@@ -21,9 +22,6 @@ namespace setup {
 namespace {
 
 WelcomeFrm* g_form = nullptr;
-
-int Px(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_x())); }
-int Py(int twips) { return static_cast<int>(std::nearbyint(twips / platform::screen::twips_per_pixel_y())); }
 
 }  // namespace
 
@@ -42,9 +40,7 @@ WelcomeFrm* WelcomeFrm::ShowForm() {
 
 WelcomeFrm::WelcomeFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(7275), Py(3285));
+    PreparePage(*this, 7275, 3285);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");

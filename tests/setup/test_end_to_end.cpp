@@ -374,14 +374,10 @@ TEST_F(EndToEndTest, PackInstallStartAndUninstall) {
 // one at the run, and writes nothing; the package stays.
 TEST_F(EndToEndTest, DamagedPackagesWriteNothing) {
     shots = at("shots");  // the pictures of the real install only
-    const std::string good = read(BuildProbePackage());
-    const setup::PackageLayout layout = setup::ReadPackageFile(at("out/Probe_Setup"));
-    const std::string payload = good.substr(0, good.size() - layout.record.size() - setup::kTrailerLength);
+    const std::string built = BuildProbePackage();
+    const std::string good = read(built);
     const auto withRecord = [&](const std::function<void(setup::ProjectState&)>& change) {
-        setup::ProjectState p = layout.project;
-        change(p);
-        const std::string r = setup::PackProject(p);
-        return payload + r + setup::SizeBlock(r.size()) + std::string(setup::PackageTag);
+        return WithChangedRecord(built, change, setup::PackageTag);
     };
     struct Case {
         const char* what;
@@ -434,15 +430,13 @@ TEST_F(EndToEndTest, AnUninstallerWithADamagedRecordRemovesNothing) {
     ASSERT_EQ(Drive(pkg, InstallSteps()), 0);
     ASSERT_EQ(Messages(), std::vector<std::string>{});
     const std::string un = T + "ProbeUnInstall";
-    const std::string good = read(un);
     const setup::PackageLayout layout = setup::ReadPackageFile(un);
-    const std::string head = good.substr(0, layout.payloadStart);
-    const auto withRecord = [&](const std::function<void(setup::ProjectState&)>& change) {
-        setup::ProjectState p = layout.project;
-        change(p);
-        const std::string r = setup::PackProject(p);
-        return head + r + setup::SizeBlock(r.size()) + std::string(setup::UnInstallTag);
-    };
+    const std::string head = read(un).substr(0, layout.payloadStart);
+    // Made before the uninstaller is changed.
+    const std::string climbing = WithChangedRecord(
+        un, [](setup::ProjectState& p) { p.Files.FilePlaces[1] = "app../../../"; }, setup::UnInstallTag);
+    const std::string supportClimbing = WithChangedRecord(
+        un, [](setup::ProjectState& p) { p.Support.SupportPaths[1] = "/x/.."; }, setup::UnInstallTag);
     struct Case {
         const char* what;
         std::string bytes;
@@ -451,10 +445,8 @@ TEST_F(EndToEndTest, AnUninstallerWithADamagedRecordRemovesNothing) {
         {"a record length one too short",
          head + layout.record + setup::SizeBlock(layout.record.size() - 1) + std::string(setup::UnInstallTag)},
         {"a record cut short", head + layout.record.substr(1) + layout.sizeBlock + std::string(setup::UnInstallTag)},
-        {"a file place that climbs out",
-         withRecord([](setup::ProjectState& p) { p.Files.FilePlaces[1] = "app../../../"; })},
-        {"a support file that climbs out",
-         withRecord([](setup::ProjectState& p) { p.Support.SupportPaths[1] = "/x/.."; })},
+        {"a file place that climbs out", climbing},
+        {"a support file that climbs out", supportClimbing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,6 +65,16 @@ protected:
         mainMoD.RunMode = role;
         return ProgressFrm::ShowForm();
     }
+    // The package installed into T; its uninstaller then runs, on its page.
+    ProgressFrm* InstalledUninstaller() {
+        Package();
+        EXPECT_TRUE(setup::InstallMd::InstallAll(at("T") + "/", nullptr).ok);
+        const std::string self = at("T/AppUnInstall");
+        mainMoD.OwnPath = self;
+        mainMoD.OwnFile = [self] { return self; };
+        Project = setup::ProjectState{};
+        return Page(setup::RoleUninstaller);
+    }
     std::string pkg;
 };
 
@@ -218,13 +228,7 @@ TEST_F(InstallPagesTest, CloseBeforeTheRunAsksFirst) {
 // The uninstaller's page runs the removal; "完成" deletes the uninstaller
 // and the emptied installation folder.
 TEST_F(InstallPagesTest, TheUninstallerRemovesTheInstallationAndItself) {
-    Package();
-    ASSERT_TRUE(setup::InstallMd::InstallAll(at("T") + "/", nullptr).ok);
-    const std::string self = at("T/AppUnInstall");
-    mainMoD.OwnPath = self;
-    mainMoD.OwnFile = [self] { return self; };
-    Project = setup::ProjectState{};
-    ProgressFrm* p = Page(setup::RoleUninstaller);
+    ProgressFrm* p = InstalledUninstaller();
     p->RunCd_Click();
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(p->succeeded());
@@ -238,15 +242,10 @@ TEST_F(InstallPagesTest, TheUninstallerRemovesTheInstallationAndItself) {
 
 // An uninstall that leaves a file behind lists it, and keeps the uninstaller.
 TEST_F(InstallPagesTest, AnUninstallThatLeavesAFileKeepsTheUninstaller) {
-    Package();
-    ASSERT_TRUE(setup::InstallMd::InstallAll(at("T") + "/", nullptr).ok);
+    ProgressFrm* p = InstalledUninstaller();
     platform::files::delete_file(at("T/readme.txt"));
     std::filesystem::create_directories(at("T/readme.txt/inside"));
-    const std::string self = at("T/AppUnInstall");
-    mainMoD.OwnPath = self;
-    mainMoD.OwnFile = [self] { return self; };
-    Project = setup::ProjectState{};
-    ProgressFrm* p = Page(setup::RoleUninstaller);
+    const std::string self = mainMoD.OwnPath;
     p->RunCd_Click();
     const std::string failure = "文件不存在或文件错误:" + at("T/readme.txt");
     EXPECT_EQ(messages, std::vector<std::string>{failure});

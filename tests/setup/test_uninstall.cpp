@@ -191,13 +191,9 @@ TEST_F(UninstallTest, DamagedUninstallersRemoveNothing) {
     Install(T1());
     const std::string self = T1() + "AppUnInstall";
     const std::string good = read(self);
-    const setup::PackageLayout layout = setup::ReadPackageFile(self);
-    const std::string head = good.substr(0, layout.payloadStart);
+    const std::string head = good.substr(0, setup::ReadPackageFile(self).payloadStart);
     const auto withRecord = [&](const std::function<void(setup::ProjectState&)>& change) {
-        setup::ProjectState p = layout.project;
-        change(p);
-        const std::string r = setup::PackProject(p);
-        return head + r + setup::SizeBlock(r.size()) + std::string(setup::UnInstallTag);
+        return WithChangedRecord(self, change, setup::UnInstallTag);
     };
     struct Case {
         const char* what;
