@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -35,7 +36,9 @@ std::string folder_of(const std::string& path) {
 // descriptor in `fd` (-1 with errno set when none could be made).
 std::string unique_beside(const std::string& target, const char* kind, int& fd, mode_t mode) {
     static std::atomic<unsigned> counter{0};
-    std::random_device rd;
+    // Names differ by process and count; the random part, drawn once, keeps
+    // a name of another process from being guessed.
+    static const unsigned seed = std::random_device{}();
     std::string base = std::filesystem::path(target).filename().string();
     if (base.size() > 180) base.resize(180);
     const std::string folder = folder_of(target);
@@ -43,7 +46,7 @@ std::string unique_beside(const std::string& target, const char* kind, int& fd, 
     fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         name = folder + "/." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
-               std::to_string(rd()) + kind;
+               std::to_string(seed) + kind;
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -104,6 +107,35 @@ void ReplacingOutput::commit(unsigned mode, bool flush) {
     }
 }
 
+void read_range_into(std::string_view path, uint64_t offset, uint64_t count, std::string& out) {
+    require_no_nul(path, "read file");
+    const std::string p(path);
+    // Not blocking: a pipe in place of the file is refused, never waited on.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw Error("the file " + p + " cannot be opened: " + errno_text(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error("the file " + p + " cannot be read");
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (offset > size || count > size - offset || count > out.max_size())
+        throw Error("the file " + p + " holds no bytes " + std::to_string(offset) + " + " + std::to_string(count));
+    out.resize(static_cast<size_t>(count));
+    uint64_t done = 0;
+    while (done < count) {
+        const ssize_t r = ::pread(fd, out.data() + done, static_cast<size_t>(std::min<uint64_t>(count - done, 1u << 30)),
+                                  static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw Error("the file " + p + " cannot be read: " + errno_text(errno));
+        }
+        if (r == 0) throw Error("the file " + p + " ended early");
+        done += static_cast<uint64_t>(r);
+    }
+}
+
 bool same_file(std::string_view a, std::string_view b) {
     if (a.find('\0') != std::string_view::npos || b.find('\0') != std::string_view::npos) return false;
     struct stat sa, sb;
@@ -131,16 +163,6 @@ void put_back(std::string_view kept, std::string_view path) {
     require_no_nul(path, "put a file back");
     if (::rename(std::string(kept).c_str(), std::string(path).c_str()) != 0)
         throw Error("put a file back at " + std::string(path) + ": " + errno_text(errno));
-}
-
-void flush_file_system(std::string_view path) {
-    require_no_nul(path, "flush");
-    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Error("flush " + std::string(path) + ": " + errno_text(errno));
-    const int r = ::syncfs(fd);
-    const int e = errno;
-    ::close(fd);
-    if (r != 0) throw Error("flush " + std::string(path) + ": " + errno_text(e));
 }
 
 }  // namespace platform::files

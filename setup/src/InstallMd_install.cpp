@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
 
     // Makes every missing folder of `folder` (ending in "/" or not), outside in.
     void MakeFolders(const std::string& folder) {
+        if (!made_.insert(folder).second) return;
         std::string path;
         size_t from = 0;
         while (from < folder.size()) {
@@ -47,7 +49,7 @@ public:
             from = slash;
             if (path.empty() || platform::files::is_folder(path)) continue;
             if (!platform::files::create_folder(path)) throw platform::Error("the folder " + path + " cannot be made");
-            made_.push_back(path);
+            created_.push_back(path);
             OnUndo([path] { platform::files::remove_empty_folder(path); });
         }
     }
@@ -57,12 +59,12 @@ public:
     bool PutFile(const std::string& path, const std::string& bytes, unsigned mode) {
         std::optional<std::string> kept;
         const bool existed = platform::files::exists(path);
-        if (existed && !platform::files::is_folder(path) && platform::files::is_regular_file(path))
-            kept = platform::files::keep_aside(path);
+        if (existed && platform::files::is_regular_file(path)) kept = platform::files::keep_aside(path);
         try {
             platform::files::ReplacingOutput out(path);
             out.append(bytes);
-            // One flush of the whole file system ends the run instead.
+            // Installed files are copies of what the package keeps: put in
+            // place whole, but not each flushed to the disk.
             out.commit(mode, false);
         } catch (...) {
             if (kept) platform::files::delete_file(*kept);
@@ -78,7 +80,7 @@ public:
     }
 
     // The folders made so far, outside in.
-    const std::vector<std::string>& MadeFolders() const { return made_; }
+    const std::vector<std::string>& MadeFolders() const { return created_; }
 
     // The run succeeded: nothing is undone, and what was kept aside goes.
     void Commit() {
@@ -101,8 +103,9 @@ public:
 
 private:
     std::vector<std::function<void()>> undo_;
+    std::vector<std::string> created_;
     std::vector<std::string> kept_;
-    std::vector<std::string> made_;
+    std::set<std::string> made_;
 };
 
 // One file of the package and where it goes.
@@ -264,6 +267,7 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
     UnInstallMd::InstallationRecord record;
     record.uninstaller = uninstaller;
     std::string item = own;
+    std::string bytes;  // one buffer for every file
     try {
         journal.MakeFolders(T);
         for (const std::string& folder : folders) {
@@ -273,7 +277,7 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         for (const Piece& p : pieces) {
             item = p.listed;
             Pace(List, p.listed, !p.program);
-            const std::string bytes = platform::files::read_range(own, p.offset, p.size);
+            platform::files::read_range_into(own, p.offset, p.size, bytes);
             const bool existed = journal.PutFile(p.target, bytes, ModeFor(p, bytes));
             // A file that stood there before stays at uninstall.
             if (existed && !p.support) record.kept.push_back(p.target);
@@ -300,10 +304,8 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         record.folders = journal.MadeFolders();
         for (const std::string& k : UnInstallMd::FileTypeParentKeys(info.Assoc[1]))
             if (!platform::registry::key_exists(platform::registry::Root::ClassesRoot, k)) record.typeKeys.push_back(k);
-        UnInstallMd::RecordInstallation(WithoutExe(fc.GetFileShortN(info.MainFile)), record, [&journal](std::function<void()> undo) {
-            journal.OnUndo(std::move(undo));
-        });
-        platform::files::flush_file_system(T);
+        UnInstallMd::RecordInstallation(WithoutExe(fc.GetFileShortN(info.MainFile)), record,
+                                        [&journal](std::function<void()> undo) { journal.OnUndo(std::move(undo)); });
     } catch (const std::exception&) {
         journal.Rollback();
         return fail(item);

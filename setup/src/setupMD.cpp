@@ -17,9 +17,22 @@ namespace {
 
 std::atomic<int64_t> g_limit_ms{10000};
 
+bool HasElfMagic(const std::string& path) {
+    try {
+        return platform::files::file_size(path) >= 4 && platform::files::read_range(path, 0, 4) == "\x7f" "ELF";
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 RegistrationCall CallEntry(const std::string& FileName, const char* entryName, int32_t returned, int32_t timedOut) {
     RegistrationCall call;
     if (FileName.empty()) return call;
+    // What is no ELF image cannot load; the loader need not be asked.
+    if (!HasElfMagic(FileName)) {
+        call.status = NotALibrary;
+        return call;
+    }
     std::optional<platform::system::Library> library;
     try {
         library = platform::system::Library::load(FileName);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "package_fixture.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "setup/CompileMd.h"
 #include "setup/PackageFormat.h"
@@ -282,4 +283,28 @@ TEST(PackageFormat, ProgramsAreToldFromOtherFiles) {
     EXPECT_FALSE(setup::LooksLikeProgram("plain text"));
     EXPECT_FALSE(setup::LooksLikeProgram(platform::files::read_file(LETRIVON_LIBRARY)));
     EXPECT_TRUE(setup::LooksLikeProgram(platform::files::read_file(PAKVELL_PROGRAM)));
+}
+
+// A file that changes between measuring and writing: the record stores the
+// length of the bytes written, so the package still adds up.
+TEST_F(BuildTest, SizesAreThoseOfTheBytesWritten) {
+    Project.Info.MainFile = source("src/App", "M");
+    const std::string grows = source("src/grows.txt", "short");
+    cm::AddFile(grows);
+    int calls = 0;
+    platform::events::Service service = platform::events::instant_service();
+    // Events are let through before each file is measured (head, main file,
+    // package file) and again before each is appended.
+    service.let_events_through = [&] {
+        if (++calls == 6) write(grows, "a good deal longer now");
+    };
+    const platform::events::Service old = platform::events::set_service(service);
+    const bool built = cm::BuildPackage(at("App_Setup"));
+    platform::events::set_service(old);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(Project.Files.FileSizes[1], 22);
+    const setup::PackageLayout layout = setup::ReadPackageFile(at("App_Setup"));
+    EXPECT_EQ(layout.project.Files.FileSizes[1], 22);
+    EXPECT_EQ(read(at("App_Setup")).substr(head.size() + 1, 22), "a good deal longer now");
 }

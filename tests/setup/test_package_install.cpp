@@ -96,6 +96,24 @@ protected:
         return im::InstallAll(folder, [this](const std::string& line) { list.push_back(line); });
     }
 
+    // Every file and key a run could write, to show afterwards that it wrote
+    // nothing (registry files by their keys: a file rewritten with the same
+    // keys is no change).
+    struct Written {
+        Tree files;
+        std::string registry;
+    };
+    static Written Record() {
+        Written e{Snapshot(Everything()), RegistryText()};
+        std::erase_if(e.files, [](const auto& f) { return f.first.rfind("root/registry", 0) == 0; });
+        return e;
+    }
+    static void ExpectUntouched(const Written& before) {
+        const Written now = Record();
+        EXPECT_EQ(now.files, before.files);
+        EXPECT_EQ(now.registry, before.registry);
+    }
+
     std::string icon, readme, tool, driver;
     setup::ProjectState built;
     std::vector<std::string> list;
@@ -231,18 +249,13 @@ TEST_F(InstallTest, AFailedRunUndoesEverythingAndKeepsThePackage) {
     std::filesystem::create_directories(T() + "AppUnInstall");
     write(T() + "AppUnInstall/keep", "k");
     write(T() + "readme.txt", "OLD README");
-    Tree before = Snapshot(Everything());
-    const std::string registry = RegistryText();
+    const Written before = Record();
 
     const im::InstallReport report = Install(T());
     EXPECT_FALSE(report.ok);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "文件正在使用或文件错误:AppUnInstall");
-    EXPECT_EQ(RegistryText(), registry);
-    Tree after = Snapshot(Everything());
-    for (Tree* t : {&before, &after})
-        std::erase_if(*t, [](const auto& e) { return e.first.rfind("root/registry", 0) == 0; });
-    EXPECT_EQ(after, before);
+    ExpectUntouched(before);
     EXPECT_EQ(read(pkg), pkgBytes);
 }
 
@@ -251,16 +264,11 @@ TEST_F(InstallTest, AFolderThatCannotBeMadeUndoesTheFilesWritten) {
     const std::string pkg = Package();
     std::filesystem::create_directories(T());
     write(T() + "data", "a file where the folder goes");
-    Tree before = Snapshot(Everything());
-    const std::string registry = RegistryText();
+    const Written before = Record();
     EXPECT_FALSE(Install(T()).ok);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "文件正在使用或文件错误:data");
-    EXPECT_EQ(RegistryText(), registry);
-    Tree after = Snapshot(Everything());
-    for (Tree* t : {&before, &after})
-        std::erase_if(*t, [](const auto& e) { return e.first.rfind("root/registry", 0) == 0; });
-    EXPECT_EQ(after, before);
+    ExpectUntouched(before);
 }
 
 TEST_F(InstallTest, ThePackageItselfIsNoTarget) {
@@ -319,6 +327,9 @@ TEST_F(InstallTest, CraftedPackagesAreRefusedBeforeAnythingIsWritten) {
         {"a position that climbs out", withRecord([](setup::ProjectState& p) { p.Files.FilePlaces[1] = "app../../x/"; })},
         {"a group that climbs out", withRecord([](setup::ProjectState& p) { p.Info.GroupName = "../../.config/autostart"; })},
         {"a file name that climbs out", withRecord([](setup::ProjectState& p) { p.Files.FilePaths[1] = "/src/.."; })},
+        {"a support file name that climbs out",
+         withRecord([](setup::ProjectState& p) { p.Support.SupportPaths[1] = "/b/Support/.."; })},
+        {"an icon name that climbs out", withRecord([](setup::ProjectState& p) { p.Info.Assoc[2] = "/art/.."; })},
         {"a shortcut with a line break", withRecord([](setup::ProjectState& p) { p.Info.LinkNames[1] = "a\nb"; })},
         {"an extension that climbs out", withRecord([](setup::ProjectState& p) { p.Info.Assoc[1] = "../kvx"; })},
         {"a record length one too long", withSizeBlock(record.size() + 1)},
@@ -345,8 +356,7 @@ TEST_F(InstallTest, CraftedPackagesAreRefusedBeforeAnythingIsWritten) {
         setup::ProjectState marker;
         marker.Info.GroupName = "as it was";
         Project = marker;
-        Tree before = Snapshot(Everything());
-        const std::string registry = RegistryText();
+        const Written before = Record();
 
         EXPECT_EQ(im::LoadPackageInfo(crafted), "");
         EXPECT_EQ(Project, marker);
@@ -356,8 +366,7 @@ TEST_F(InstallTest, CraftedPackagesAreRefusedBeforeAnythingIsWritten) {
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], "文件正在使用或文件错误:App_Setup");
         EXPECT_EQ(messages[1], "文件正在使用或文件错误:App_Setup");
-        EXPECT_EQ(Snapshot(Everything()), before);
-        EXPECT_EQ(RegistryText(), registry);
+        ExpectUntouched(before);
     }
 }
 
@@ -392,14 +401,12 @@ TEST_F(InstallTest, TooLittleFreeSpaceStopsTheRun) {
         out << tail;
     }
     setup::mainMoD.OwnPath = pkg;
-    Tree before = Snapshot(Everything());
-    const std::string registry = RegistryText();
+    const Written before = Record();
     EXPECT_FALSE(Install(T()).ok);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "磁盘空间不够!");
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(Snapshot(Everything()), before);
-    EXPECT_EQ(RegistryText(), registry);
+    ExpectUntouched(before);
     platform::files::delete_file(pkg);
 }
 

@@ -40,6 +40,12 @@ private:
     bool committed_ = false;
 };
 
+// Reads `count` bytes from the 0-based `offset` of the regular file `path`
+// into `out`, whose storage is reused (no fresh allocation for a buffer
+// that is large enough already). Error when the range does not lie wholly
+// inside the file or it cannot be read.
+void read_range_into(std::string_view path, uint64_t offset, uint64_t count, std::string& out);
+
 // True when both paths name one existing file (links followed): the same
 // device and the same file number. False when either is missing.
 bool same_file(std::string_view a, std::string_view b);
@@ -52,9 +58,5 @@ std::string keep_aside(std::string_view path);
 // Puts a file kept aside back at `path` (a rename over whatever is there).
 // Error on a failure.
 void put_back(std::string_view kept, std::string_view path);
-
-// Flushes everything written to the file system that holds `path` to the
-// disk. Error on a failure.
-void flush_file_system(std::string_view path);
 
 }  // namespace platform::files
