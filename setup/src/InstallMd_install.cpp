@@ -1,6 +1,7 @@
 // The installation run: every file of the package to its place, then the
 // registrations, the uninstaller, the shortcuts, the uninstall entry and the
 // file association. A run that fails undoes what it did.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -266,6 +267,13 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
     Journal journal;
     UnInstallMd::InstallationRecord record;
     record.uninstaller = uninstaller;
+    const std::string entry = WithoutExe(fc.GetFileShortN(info.MainFile));
+    // An install repeated over itself: the support files it counted already.
+    std::vector<std::string> counted;
+    try {
+        counted = UnInstallMd::ReadInstallation(entry, uninstaller).support;
+    } catch (const std::exception&) {
+    }
     std::string item = own;
     std::string bytes;  // one buffer for every file
     try {
@@ -283,8 +291,11 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
             if (existed && !p.support) record.kept.push_back(p.target);
             if (p.support) {
                 const std::string name = fc.GetFileShortN(p.target);
-                AddSupportReference(name, existed);
-                journal.OnUndo([name] { DropSupportReference(name); });
+                record.support.push_back(name);
+                if (!existed || std::find(counted.begin(), counted.end(), name) == counted.end()) {
+                    AddSupportReference(name, existed);
+                    journal.OnUndo([name] { DropSupportReference(name); });
+                }
             }
         }
         // Registration once every file is in place, so a library finds the
@@ -304,7 +315,7 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         record.folders = journal.MadeFolders();
         for (const std::string& k : UnInstallMd::FileTypeParentKeys(info.Assoc[1]))
             if (!platform::registry::key_exists(platform::registry::Root::ClassesRoot, k)) record.typeKeys.push_back(k);
-        UnInstallMd::RecordInstallation(WithoutExe(fc.GetFileShortN(info.MainFile)), record,
+        UnInstallMd::RecordInstallation(entry, record,
                                         [&journal](std::function<void()> undo) { journal.OnUndo(std::move(undo)); });
     } catch (const std::exception&) {
         journal.Rollback();

@@ -137,6 +137,7 @@ void RecordInstallation(const std::string& Name, const InstallationRecord& recor
         k.set_text("Kept", Join(kept));
         k.set_text("Folders", Join(folders));
         k.set_text("TypeKeys", Join(record.typeKeys));
+        k.set_text("Support", Join(record.support));
     });
     if (!onUndo) return;
     onUndo([path, earlierRecord] {
@@ -158,6 +159,7 @@ InstallationRecord ReadInstallation(const std::string& Name, const std::string& 
     r.kept = Split(k->value("Kept"));
     r.folders = Split(k->value("Folders"));
     r.typeKeys = Split(k->value("TypeKeys"));
+    r.support = Split(k->value("Support"));
     return r;
 }
 

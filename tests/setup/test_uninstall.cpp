@@ -303,3 +303,23 @@ TEST_F(UninstallTest, SelfDeleteDeletesOnlyTheRunningFile) {
     EXPECT_FALSE(un::SelfDelete(self));
     EXPECT_EQ(messages.size(), 1u);
 }
+
+// Installed twice into the same folder: the second install finds the first
+// one's files in place, and they are still the installation's to remove;
+// what stood before the first install still stays.
+TEST_F(UninstallTest, AnInstallRepeatedOverItselfIsRemovedWhole) {
+    SampleProject();
+    Package();
+    std::filesystem::create_directories(T1());
+    write(T1() + "readme.txt", "THE USER'S README");
+    Install(T1());
+    Install(T1());
+    EXPECT_TRUE(Uninstall(T1()).ok);
+    EXPECT_TRUE(un::SelfDelete(mainMoD.OwnPath));
+    EXPECT_EQ(Snapshot(T1()), (Tree{{"readme.txt", {"0644", "README"}}}));
+    EXPECT_FALSE(platform::files::exists(system() + "drivers"));
+    // Its support files were counted once, and go.
+    EXPECT_FALSE(platform::files::exists(system() + "InstallSupport"));
+    EXPECT_FALSE(reg::key_exists(Root::LocalMachine, im::kSharedSupportKey));
+    EXPECT_FALSE(reg::key_exists(Root::LocalMachine, un::kInstallationsKey));
+}

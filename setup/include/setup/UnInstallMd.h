@@ -28,6 +28,9 @@ struct InstallationRecord {
     // (the type's key, its SHELL and OPEN keys); removing the type leaves
     // them, the uninstall removes them once they are empty.
     std::vector<std::string> typeKeys;
+    // The support files (by name) this installation counts as one of their
+    // users, so an install repeated over itself counts them once.
+    std::vector<std::string> support;
 };
 
 // The keys above the open command of the file type EXTname, outside in.
