@@ -4,9 +4,14 @@
 #include <string>
 
 #include "setup/BuilderState.h"
+#include "platform/library_room.h"
+#include "setup/PageDriver.h"
+#include "setup/ProgressFrm.h"
 #include "setup/mainMoD.h"
 
 int main(int argc, char** argv) {
+    // The components a package registers may load the platform library.
+    platform::library_room::ensure_room_for_platform_library(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pakvell");
     // Pages close themselves before they show the next one, so the program
@@ -18,6 +23,8 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(0);
     };
     setup::UseBuilderPages();
+    setup::SetInstallerRoutes();
+    setup::StartPageDriver();
     setup::mainMoD.Main(argc > 1 ? std::string(argv[1]) : std::string());
     if (ended) return 0;
     return app.exec();

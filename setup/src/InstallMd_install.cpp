@@ -1,6 +1,7 @@
 // The installation run: every file of the package to its place, then the
 // registrations, the uninstaller, the shortcuts, the uninstall entry and the
 // file association. A run that fails undoes what it did.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "setup/PackageFormat.h"
 #include "setup/ProjectInfo.h"
 #include "setup/mainMoD.h"
+#include "setup/UnInstallMd.h"
 #include "setup/setupMD.h"
 #include "InstallMd_internal.h"
 
@@ -48,6 +50,7 @@ public:
             from = slash;
             if (path.empty() || platform::files::is_folder(path)) continue;
             if (!platform::files::create_folder(path)) throw platform::Error("the folder " + path + " cannot be made");
+            created_.push_back(path);
             OnUndo([path] { platform::files::remove_empty_folder(path); });
         }
     }
@@ -77,6 +80,9 @@ public:
         return existed;
     }
 
+    // The folders made so far, outside in.
+    const std::vector<std::string>& MadeFolders() const { return created_; }
+
     // The run succeeded: nothing is undone, and what was kept aside goes.
     void Commit() {
         undo_.clear();
@@ -98,6 +104,7 @@ public:
 
 private:
     std::vector<std::function<void()>> undo_;
+    std::vector<std::string> created_;
     std::vector<std::string> kept_;
     std::set<std::string> made_;
 };
@@ -258,6 +265,15 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
     if (platform::files::same_file(uninstaller, own)) return fail(own);
 
     Journal journal;
+    UnInstallMd::InstallationRecord record;
+    record.uninstaller = uninstaller;
+    const std::string entry = WithoutExe(fc.GetFileShortN(info.MainFile));
+    // An install repeated over itself: the support files it counted already.
+    std::vector<std::string> counted;
+    try {
+        counted = UnInstallMd::ReadInstallation(entry, uninstaller).support;
+    } catch (const std::exception&) {
+    }
     std::string item = own;
     std::string bytes;  // one buffer for every file
     try {
@@ -271,10 +287,15 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
             Pace(List, p.listed, !p.program);
             platform::files::read_range_into(own, p.offset, p.size, bytes);
             const bool existed = journal.PutFile(p.target, bytes, ModeFor(p, bytes));
+            // A file that stood there before stays at uninstall.
+            if (existed && !p.support) record.kept.push_back(p.target);
             if (p.support) {
                 const std::string name = fc.GetFileShortN(p.target);
-                AddSupportReference(name, existed);
-                journal.OnUndo([name] { DropSupportReference(name); });
+                record.support.push_back(name);
+                if (!existed || std::find(counted.begin(), counted.end(), name) == counted.end()) {
+                    AddSupportReference(name, existed);
+                    journal.OnUndo([name] { DropSupportReference(name); });
+                }
             }
         }
         // Registration once every file is in place, so a library finds the
@@ -290,6 +311,12 @@ InstallReport InstallAll(const std::string& Tin, const ListSink& List) {
         Pace(List, uninstaller, false);
         const std::string head = platform::files::read_range(own, 0, layout.payloadStart);
         journal.PutFile(uninstaller, head + layout.record + layout.sizeBlock + std::string(UnInstallTag), 0755);
+        // What the uninstaller cannot learn from its record.
+        record.folders = journal.MadeFolders();
+        for (const std::string& k : UnInstallMd::FileTypeParentKeys(info.Assoc[1]))
+            if (!platform::registry::key_exists(platform::registry::Root::ClassesRoot, k)) record.typeKeys.push_back(k);
+        UnInstallMd::RecordInstallation(entry, record,
+                                        [&journal](std::function<void()> undo) { journal.OnUndo(std::move(undo)); });
     } catch (const std::exception&) {
         journal.Rollback();
         return fail(item);

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "PageLayout.h"
 #include "QtText.h"
 #include "setup/BuilderPage.h"
 #include "setup/MAP_filecon.h"
+#include "setup/PageDriver.h"
 #include "setup/PageLog.h"
 #include "setup/ProjectInfo.h"
 #include "setup/mainMoD.h"
@@ -37,9 +39,7 @@ WelcomeFrm* WelcomeFrm::ShowForm() {
 
 WelcomeFrm::WelcomeFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(7275), Py(3285));
+    PreparePage(*this, 7275, 3285);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
@@ -116,6 +116,7 @@ void WelcomeFrm::LeaveFor(const std::function<void()>& next) {
 void WelcomeFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     NotePageShown("WelcomeFrm", windowTitle().toStdString(), Text1->text().toStdString());
+    PageShown(*this);
 }
 
 void WelcomeFrm::reject() { close(); }

@@ -233,7 +233,9 @@ TEST_F(KvoFile, ThinnedOutGroupsSaveReopenAndSaveToTheSameBytes) {
         const int32_t l3 = c.deleteFirst ? 2 : 3;
         EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, l3 - 1).groupIndex, 1);
         EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, l3).groupIndex, 1);
-        if (!c.deleteFirst) EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, 1).groupIndex, 0);
+        if (!c.deleteFirst) {
+            EXPECT_EQ(selected<records::LineInfo>(back, records::ObjLine, 1).groupIndex, 0);
+        }
         EXPECT_EQ(saved(back, "second.KVO"), first);
     }
 }

@@ -321,7 +321,9 @@ TEST(Regions, CombinedSpansThatTouchJoin) {
         EXPECT_EQ(combine_region(r, a, b, c.op), c.type) << c.what;
         Rect box{};
         EXPECT_EQ(region_box(r, &box), c.type) << c.what;
-        if (c.type != RegionNull) EXPECT_EQ(box, c.box) << c.what;
+        if (c.type != RegionNull) {
+            EXPECT_EQ(box, c.box) << c.what;
+        }
         EXPECT_EQ(region_area(r), c.area) << c.what;
         for (Handle h : {a, b, r}) delete_object(h);
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "setup/CompileMd.h"
 #include "setup/InstallMd.h"
 #include "setup/MAP_filecon.h"
+#include "setup/PackageFormat.h"
+#include "setup/mainMoD.h"
 #include "setup_fixture.h"
 
 class PackageTest : public SetupTest {
@@ -69,6 +72,20 @@ protected:
     // process (platform root, data and temporary folders, program folder).
     static std::string Everything() {
         return std::filesystem::path(platform::files::platform_root()).parent_path().string();
+    }
+
+    // The package or uninstaller `file` with its record replaced by the
+    // record of its project after `change`: the same head and payload, a
+    // size block that fits the new record, and `tag`.
+    static std::string WithChangedRecord(const std::string& file, const std::function<void(setup::ProjectState&)>& change,
+                                         std::string_view tag) {
+        const std::string bytes = platform::files::read_file(file);
+        const setup::PackageLayout layout = setup::ReadPackageFile(file);
+        setup::ProjectState p = layout.project;
+        change(p);
+        const std::string r = setup::PackProject(p);
+        return bytes.substr(0, bytes.size() - layout.record.size() - setup::kTrailerLength) + r +
+               setup::SizeBlock(r.size()) + std::string(tag);
     }
 
     std::string head;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,10 +29,15 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (v.rfind("PAKVELL_PAGE_LOG=", 0) == 0 || v.rfind("LD_LIBRARY_PATH=", 0) == 0) continue;
+            if (v.rfind("PAKVELL_PAGE_LOG=", 0) == 0 || v.rfind("LD_LIBRARY_PATH=", 0) == 0 ||
+                v.rfind("PAKVELL_PAGE_SCRIPT=", 0) == 0 || v.rfind("TERRAVOSS_TEST=", 0) == 0)
+                continue;
             env.push_back(v);
         }
         env.push_back("PAKVELL_PAGE_LOG=" + log);
+        // No steps: message boxes are answered and noted in the log.
+        env.push_back("PAKVELL_PAGE_SCRIPT=/dev/null");
+        env.push_back("TERRAVOSS_TEST=1");
         env.push_back("QT_QPA_PLATFORM=offscreen");
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
@@ -72,13 +78,14 @@ private:
 
 class PakvellProcessTest : public SetupTest {
 protected:
-    // Waits (at most half a minute, for a loaded machine) until `log` holds a line.
+    // Waits (at most half a minute, for a loaded machine) until `log` holds a
+    // page's line, and returns it; message lines before it are left out.
     std::string FirstLine(const std::string& log, Child& child) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
-            const std::string text = read(log);
-            const size_t nl = text.find('\n');
-            if (nl != std::string::npos) return text.substr(0, nl);
+            std::istringstream lines(read(log));
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Message\t", 0) != 0 && lines.good()) return line;
             if (!child.running()) return "the program ended";
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -105,6 +112,7 @@ TEST_F(PakvellProcessTest, ACopyStartsInItsOwnFolderAndShowsTheWelcomePage) {
     };
     const Case cases[] = {
         {"Pakvell", shipped, "WelcomeFrm\tPakvell\t欢迎使用Pakvell软件"},
+        // No sound package: its record does not load, and it greets all the same.
         {"MyApp_Setup.exe", shipped + "payload" + std::string(setup::PackageTag),
          "WelcomeFrm\tMyApp_Setup\t欢迎使用MyApp_Setup软件"},
         {"AppUnInstall", shipped + std::string(setup::UnInstallTag),
