@@ -118,12 +118,13 @@ private:
         drain_set_ = true;
     }
 
-    // The platform library is loaded with the program, so its few thread
-    // variables can sit in the static block (no look-up call per use).
-    static inline thread_local Node* head_ __attribute__((tls_model("initial-exec"))) = nullptr;
-    static inline thread_local int count_ __attribute__((tls_model("initial-exec"))) = 0;
-    static inline thread_local bool drain_set_ __attribute__((tls_model("initial-exec"))) = false;
-    static inline thread_local bool ended_ __attribute__((tls_model("initial-exec"))) = false;
+    // The platform library is also loaded later, with the components a setup
+    // package registers, into a program that did not link it; so its thread
+    // variables stay in the dynamic block (TLS descriptors keep each use cheap).
+    static inline thread_local Node* head_ = nullptr;
+    static inline thread_local int count_ = 0;
+    static inline thread_local bool drain_set_ = false;
+    static inline thread_local bool ended_ = false;
 };
 
 template <class T>

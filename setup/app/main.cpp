@@ -4,14 +4,11 @@
 #include <string>
 
 #include "setup/BuilderState.h"
-#include "platform/library_room.h"
 #include "setup/PageDriver.h"
 #include "setup/ProgressFrm.h"
 #include "setup/mainMoD.h"
 
 int main(int argc, char** argv) {
-    // The components a package registers may load the platform library.
-    platform::library_room::ensure_room_for_platform_library(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pakvell");
     // Pages close themselves before they show the next one, so the program

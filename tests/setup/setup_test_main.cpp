@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -16,18 +15,6 @@
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
-    // The platform library keeps initial-exec thread-local data, which a
-    // process that did not link it can load only with room to spare in its
-    // static TLS block; the registration tests load the text entry control,
-    // and with it that library, into this process. The loader reads the room
-    // it keeps from the environment at start, so the program starts again.
-    if (!std::getenv("SETUP_TESTS_STATIC_TLS")) {
-        std::string tunables = "glibc.rtld.optional_static_tls=1048576";
-        if (const char* t = std::getenv("GLIBC_TUNABLES"); t && *t) tunables = std::string(t) + ":" + tunables;
-        setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-        setenv("SETUP_TESTS_STATIC_TLS", "1", 1);
-        ::execv("/proc/self/exe", argv);
-    }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir fresh;
     if (!fresh.isValid()) return 2;
