@@ -341,6 +341,11 @@ bool PropertyFrm::Store() {
         MainMode.ShowMsg(kNoName, MsgOk);
         return false;
     }
+    const std::string text = dialogs::TrimBlanks(Text(namTxt[3]));
+    if (f == 2 && text.empty()) {
+        MainMode.ShowMsg(kNoText, MsgOk);
+        return false;
+    }
     // Groups find their members by name: a name another object of the kind
     // carries would pull that object into them.
     if (name != rec.name && NameTaken(rec.kind, rec.index, name)) {
@@ -363,11 +368,6 @@ bool PropertyFrm::Store() {
         defaults.lineStyle = rec.lineStyle;
         defaults.lineColor = rec.lineColor;
     } else {
-        const std::string text = dialogs::TrimBlanks(Text(namTxt[3]));
-        if (text.empty()) {
-            MainMode.ShowMsg(kNoText, MsgOk);
-            return false;
-        }
         std::string message;
         const std::optional<int32_t> size = SizeOfText(SCmb->currentText().toStdString(), &message);
         if (!size) {
