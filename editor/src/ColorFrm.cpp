@@ -43,7 +43,7 @@ records::Colour Rgb(int32_t red, int32_t green, int32_t blue) { return red + 256
 
 void FillGrey(QWidget* w) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColorFrm::QColorOf(kFormGrey));
+    p.setColor(QPalette::Window, dialogs::QColorOf(kFormGrey));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -87,14 +87,10 @@ QPoint Inside(QPoint at, QSize frame, QRect available) {
 
 ColorFrm* ColorFrm::instance() { return g_form; }
 
-QColor ColorFrm::QColorOf(records::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 void ColorFrm::ShowForm(QWidget* parent) {
     if (!parent) parent = QApplication::activeModalWidget();
     if (!parent) parent = MAINFrm::instance();
-    std::unique_ptr<ColorFrm> form(new ColorFrm(parent));
-    form->Form_Load();
-    form->exec();
+    dialogs::ShowModal(g_form, parent);
 }
 
 ColorFrm::ColorFrm(QWidget* parent) : QDialog(parent) {
@@ -235,7 +231,7 @@ void ColorFrm::Pic_MouseDown(double X, double Y) {
     const int32_t c = static_cast<int32_t>(std::floor(X / (W / 8))) + 1;
     const int32_t r = static_cast<int32_t>(std::floor(Y / (H / 8))) + 1;
     const records::Colour colour = CellColour(c, r);
-    Pict->set_back_colour(QColorOf(colour));
+    Pict->set_back_colour(dialogs::QColorOf(colour));
     geometry::MapPUB pub;
     const geometry::RgbInfo rgb = pub.Getcolor(colour);
     RTxt->setText(QString::number(rgb.R));
@@ -268,7 +264,7 @@ void ColorFrm::Txt_Change(int i) {
     ShowSample();
 }
 
-void ColorFrm::ShowSample() { Pict->set_back_colour(QColorOf(Rgb(r, g, b))); }
+void ColorFrm::ShowSample() { Pict->set_back_colour(dialogs::QColorOf(Rgb(r, g, b))); }
 
 void ColorFrm::Cd_Click(int Index) {
     if (Index != 0) {

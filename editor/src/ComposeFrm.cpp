@@ -11,10 +11,13 @@
 #include "editor/WORKFrm.h"
 #include "editor/WorkFrmCon.h"
 #include "platform/numeric.h"
+#include "twips.h"
 
 namespace editor {
 
 namespace {
+
+using dialogs::Text;
 
 ComposeFrm* g_form = nullptr;
 
@@ -41,7 +44,7 @@ ComposeFrm::ComposeFrm(QWidget* parent) : DialogForm(parent, "组合对象属性
     NameTxt = AddField(1320, 240, 2775, 375);
     AddLabel("可 视  性", 1200, 885, 1100);
     VisibleChck[0] = new QCheckBox(this);
-    Place(VisibleChck[0], 2400, 840, 255, 255);
+    twips::Place(VisibleChck[0], 2400, 840, 255, 255);
     AddLabel("缩放比例（25--200%）", 240, 1320, 2000);
     Stxt = AddField(2280, 1320, 1815, 270);
     AddButtons(480, 2640, 1920, 1455, 495);
@@ -64,7 +67,7 @@ void ComposeFrm::Form_Load() {
 
 std::optional<std::string> ComposeFrm::CheckFields() const {
     if (dialogs::TrimBlanks(Text(NameTxt)).empty()) return "名称不能为空！";
-    return FirstFailure({{Text(Stxt), ScaleField()}});
+    return dialogs::FirstFailure({{Text(Stxt), ScaleField()}});
 }
 
 void ComposeFrm::Command1_Click() {

@@ -100,4 +100,37 @@ NumberCheck CheckNumber(const std::string& text, const NumberField& field) {
     return out;
 }
 
+std::optional<std::string> FirstFailure(std::initializer_list<std::pair<std::string, NumberField>> fields) {
+    for (const auto& [text, rule] : fields) {
+        const NumberCheck c = CheckNumber(text, rule);
+        if (!c.ok()) return c.message;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr const char* kSizeText = "图片高宽请输入3--100 之间的整数！";
+
+}  // namespace
+
+NumberField MapHeightField() {
+    NumberField f = NumberField::Of(3, 100, kSizeText, true, true);
+    f.emptyText = "高度不能为空！";
+    return f;
+}
+
+NumberField MapWidthField() {
+    NumberField f = NumberField::Of(3, 100, "图片高宽请输入3--100之间的整数！", true, true);
+    f.wholeText = kSizeText;
+    f.emptyText = "宽度不能为空！";
+    return f;
+}
+
+NumberField MapScaleField() {
+    NumberField f = NumberField::Of(1, 1000000000.0, "比例尺请输入1--1000000000 之间的整数！", true, true);
+    f.emptyText = "比例尺不能为空！";
+    return f;
+}
+
 }  // namespace editor::dialogs

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "editor/DialogWindow.h"
 #include "editor/MAINFrm.h"
@@ -20,20 +21,20 @@
 
 namespace editor {
 
+using twips::Place;
+
 const std::string DialogForm::kFailedText = "数据溢出，图片未改动！";
 
 QWidget* DialogParent() { return MAINFrm::instance(); }
 
 DialogForm::DialogForm(QWidget* parent, const char* caption, Frame frame, double width, double height)
     : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(caption));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    const QSize size(twips::ToPixelsX(width), twips::ToPixelsY(height));
-    if (frame == Frame::Fixed)
-        setFixedSize(size);
-    else
-        resize(size);
+    if (frame == Frame::Fixed) {
+        dialogs::SetUpDialog(*this, QString::fromUtf8(caption), width, height);
+    } else {
+        dialogs::SetUpDialog(*this, QString::fromUtf8(caption));
+        resize(twips::ToPixelsX(width), twips::ToPixelsY(height));
+    }
 }
 
 void DialogForm::Command2_Click() { done(QDialog::Rejected); }
@@ -41,10 +42,6 @@ void DialogForm::Command2_Click() { done(QDialog::Rejected); }
 void DialogForm::done(int result) {
     QueryUnload();
     QDialog::done(result);
-}
-
-void DialogForm::Place(QWidget* w, double x, double y, double width, double height) {
-    w->setGeometry(twips::ToPixelsX(x), twips::ToPixelsY(y), twips::ToPixelsX(width), twips::ToPixelsY(height));
 }
 
 QLabel* DialogForm::AddLabel(const char* text, double x, double y, double width, double height) {
@@ -78,30 +75,25 @@ UpDown* DialogForm::AddUpDown(QLineEdit* field, double lo, double hi) {
 }
 
 void DialogForm::AddButtons(double okX, double cancelX, double y, double width, double height) {
-    Command1 = new QPushButton(QStringLiteral("确  定"), this);
-    Place(Command1, okX, y, width, height);
+    const std::vector<QPushButton*> buttons =
+        dialogs::ButtonArray(this, {"确  定", "取  消"}, {okX, cancelX}, y, width, height, [this](int i) {
+            if (i == 0)
+                Command1_Click();
+            else
+                Command2_Click();
+        });
+    Command1 = buttons[0];
+    Command2 = buttons[1];
+    // Enter presses the button that has the focus, OK when none has.
+    Command1->setAutoDefault(true);
+    Command2->setAutoDefault(true);
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("取  消"), this);
-    Place(Command2, cancelX, y, width, height);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
-
-std::string DialogForm::Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 bool DialogForm::Refused(const std::optional<std::string>& message) {
     if (!message) return false;
     MainMode.ShowMsg(*message, MsgOk);
     return true;
-}
-
-std::optional<std::string> DialogForm::FirstFailure(
-    std::initializer_list<std::pair<std::string, dialogs::NumberField>> fields) {
-    for (const auto& [text, rule] : fields) {
-        const dialogs::NumberCheck c = dialogs::CheckNumber(text, rule);
-        if (!c.ok()) return c.message;
-    }
-    return std::nullopt;
 }
 
 void DialogForm::ClearSelAndTool() {

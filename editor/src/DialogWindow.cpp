@@ -2,6 +2,7 @@
 #include "editor/DialogWindow.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
@@ -19,6 +20,11 @@ void SetUpDialog(QDialog& dialog, const QString& caption) {
     dialog.setModal(true);
 }
 
+void SetUpDialog(QDialog& dialog, const QString& caption, double width, double height) {
+    SetUpDialog(dialog, caption);
+    dialog.setFixedSize(twips::ToPixelsX(width), twips::ToPixelsY(height));
+}
+
 std::vector<QPushButton*> ButtonArray(QWidget* parent, std::initializer_list<const char*> captions,
                                       std::initializer_list<double> xs, double y, double width, double height,
                                       std::function<void(int)> click) {
@@ -34,6 +40,18 @@ std::vector<QPushButton*> ButtonArray(QWidget* parent, std::initializer_list<con
     }
     return out;
 }
+
+QFrame* Rule(QWidget* parent, double x, double y, double width, double height) {
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    twips::Place(rule, x, y, width, height);
+    return rule;
+}
+
+std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+
+QColor QColorOf(int32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
 void StepField(QLineEdit* field, double delta, double lo, double hi) {
     const std::optional<double> v = ReadNumber(field->text().toStdString());

@@ -13,6 +13,8 @@ namespace editor {
 
 namespace {
 
+using dialogs::Text;
+
 LayerNam* g_form = nullptr;
 
 }  // namespace
@@ -21,24 +23,17 @@ LayerNam* LayerNam::instance() { return g_form; }
 
 void LayerNam::ShowForm() { ShowDialog<LayerNam>(); }
 
-LayerNam::LayerNam(QWidget* parent) : DialogForm(parent, "图层名", Frame::Sizable, 4200, 1560) {
-    g_form = this;
-    AddLabel("图层名称", 240, 300, 1000);
-    Mtxt = AddField(1320, 270, 2640, 330);
-    AddButtons(600, 2400, 900, 1200, 420);
-}
+LayerNam::LayerNam(QWidget* parent) : LayerNameForm(parent, "图层名") { g_form = this; }
 
 LayerNam::~LayerNam() {
     if (g_form == this) g_form = nullptr;
 }
 
-void LayerNam::Form_Load() { WorkFrmCon::SetFrmPos(*this); }
-
 void LayerNam::Command1_Click() {
     if (Refused(CheckLayerName(Text(Mtxt)))) return;
     document::Map_Kivo& kivo = MainMode.NowKivo();
     records::LayerInfo layer = kivo.layerM();
-    layer.name = layer.name2 = dialogs::TrimBlanks(Text(Mtxt));
+    layer.name = layer.name2 = TypedName();
     kivo.layerM(layer);
     // A rename is a change the user may want to save.
     MainMode.IfChanged = kTrue;

@@ -11,10 +11,13 @@
 #include "editor/UpDown.h"
 #include "editor/WorkFrmCon.h"
 #include "geometry/Map_Ms.h"
+#include "twips.h"
 
 namespace editor {
 
 namespace {
+
+using dialogs::Text;
 
 MirrerFrm* g_form = nullptr;
 
@@ -58,7 +61,7 @@ MirrerFrm::MirrerFrm(QWidget* parent) : DialogForm(parent, "旋转镜像", Frame
     ScaleTxt = AddField(1800, 720, 1695, 270);
     AddLabel("上下翻转", 1200, 1245, 735);
     TurnChck[1] = new QCheckBox(this);
-    Place(TurnChck[1], 2145, 1200, 255, 255);
+    twips::Place(TurnChck[1], 2145, 1200, 255, 255);
     AddButtons(600, 2040, 1680, 1095, 495);
 }
 
@@ -74,7 +77,7 @@ void MirrerFrm::Form_Load() {
 }
 
 std::optional<std::string> MirrerFrm::CheckFields() const {
-    return FirstFailure({{Text(Mtxt), AngleField()}, {Text(ScaleTxt), ScaleField()}});
+    return dialogs::FirstFailure({{Text(Mtxt), AngleField()}, {Text(ScaleTxt), ScaleField()}});
 }
 
 void MirrerFrm::Command1_Click() {

@@ -13,6 +13,8 @@ namespace editor {
 
 namespace {
 
+using dialogs::Text;
+
 MvKivoFrm* g_form = nullptr;
 
 dialogs::NumberField ShiftField() {
@@ -49,7 +51,7 @@ void MvKivoFrm::Form_Load() {
 }
 
 std::optional<std::string> MvKivoFrm::CheckFields() const {
-    return FirstFailure({{Text(Htxt), ShiftField()}, {Text(Wtxt), ShiftField()}});
+    return dialogs::FirstFailure({{Text(Htxt), ShiftField()}, {Text(Wtxt), ShiftField()}});
 }
 
 void MvKivoFrm::Command1_Click() {

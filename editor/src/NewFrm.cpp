@@ -29,18 +29,11 @@ namespace {
 
 NewFrm* g_form = nullptr;
 
-// Range texts of width and height: the height's and the width's "not whole"
-// have a blank before "之间", the width's "not a number" and "out of range"
-// none.
-constexpr const char* kSizeText = "图片高宽请输入3--100 之间的整数！";
-constexpr const char* kWidthText = "图片高宽请输入3--100之间的整数！";
-constexpr const char* kScaleText = "比例尺请输入1--1000000000 之间的整数！";
-
 constexpr double kSizeMin = 3.0;
 constexpr double kSizeMax = 100.0;
 constexpr double kScaleMax = 1000000000.0;
 
-std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+using dialogs::Text;
 
 // Pixels of c centimetres at t twips per pixel, in single precision.
 float CentimetresToPixels(float c, double twipsPerPixel) {
@@ -52,13 +45,7 @@ float CentimetresToPixels(float c, double twipsPerPixel) {
 NewFrm* NewFrm::instance() { return g_form; }
 
 void NewFrm::ShowForm() {
-    if (g_form) {
-        g_form->exec();
-        return;
-    }
-    std::unique_ptr<NewFrm> form(new NewFrm(MAINFrm::instance()));
-    form->Form_Load();
-    form->exec();
+    dialogs::ShowModal(g_form, MAINFrm::instance());
 }
 
 NewFrm::NewFrm(QWidget* parent) : QDialog(parent) {
@@ -128,38 +115,11 @@ void NewFrm::Form_Load() {
     Stxt->setText(QStringLiteral("1"));
 }
 
-namespace {
-
-using dialogs::NumberField;
-
-NumberField HeightField() {
-    NumberField f = NumberField::Of(kSizeMin, kSizeMax, kSizeText, true, true);
-    f.emptyText = "高度不能为空！";
-    return f;
-}
-NumberField WidthField() {
-    NumberField f = NumberField::Of(kSizeMin, kSizeMax, kWidthText, true, true);
-    f.wholeText = kSizeText;
-    f.emptyText = "宽度不能为空！";
-    return f;
-}
-NumberField ScaleField() {
-    NumberField f = NumberField::Of(1.0, kScaleMax, kScaleText, true, true);
-    f.emptyText = "比例尺不能为空！";
-    return f;
-}
-
-}  // namespace
-
 std::optional<std::string> NewFrm::CheckFields() const {
     if (dialogs::TrimBlanks(Text(NameTxt)).empty()) return "名称不能为空！";
-    const std::pair<const QLineEdit*, NumberField> fields[] = {
-        {Htxt, HeightField()}, {Wtxt, WidthField()}, {Stxt, ScaleField()}};
-    for (const auto& [box, field] : fields) {
-        const dialogs::NumberCheck c = dialogs::CheckNumber(Text(box), field);
-        if (!c.ok()) return c.message;
-    }
-    return std::nullopt;
+    return dialogs::FirstFailure({{Text(Htxt), dialogs::MapHeightField()},
+                                  {Text(Wtxt), dialogs::MapWidthField()},
+                                  {Text(Stxt), dialogs::MapScaleField()}});
 }
 
 void NewFrm::Command1_Click() {

@@ -12,6 +12,8 @@ namespace editor {
 
 namespace {
 
+using dialogs::Text;
+
 NewLayerFrm* g_form = nullptr;
 
 // What the layer grid puts before the current layer's name.
@@ -29,28 +31,32 @@ std::optional<std::string> CheckLayerName(const std::string& typed) {
     return std::nullopt;
 }
 
-NewLayerFrm* NewLayerFrm::instance() { return g_form; }
-
-void NewLayerFrm::ShowForm() { ShowDialog<NewLayerFrm>(); }
-
-NewLayerFrm::NewLayerFrm(QWidget* parent) : DialogForm(parent, "图层", Frame::Sizable, 4200, 1560) {
-    g_form = this;
+LayerNameForm::LayerNameForm(QWidget* parent, const char* caption)
+    : DialogForm(parent, caption, Frame::Sizable, 4200, 1560) {
     AddLabel("图层名称", 240, 300, 1000);
     Mtxt = AddField(1320, 270, 2640, 330);
     AddButtons(600, 2400, 900, 1200, 420);
 }
 
+void LayerNameForm::Form_Load() { WorkFrmCon::SetFrmPos(*this); }
+
+std::string LayerNameForm::TypedName() const { return dialogs::TrimBlanks(Text(Mtxt)); }
+
+NewLayerFrm* NewLayerFrm::instance() { return g_form; }
+
+void NewLayerFrm::ShowForm() { ShowDialog<NewLayerFrm>(); }
+
+NewLayerFrm::NewLayerFrm(QWidget* parent) : LayerNameForm(parent, "图层") { g_form = this; }
+
 NewLayerFrm::~NewLayerFrm() {
     if (g_form == this) g_form = nullptr;
 }
-
-void NewLayerFrm::Form_Load() { WorkFrmCon::SetFrmPos(*this); }
 
 void NewLayerFrm::Command1_Click() {
     if (Refused(CheckLayerName(Text(Mtxt)))) return;
     document::Map_Kivo& kivo = MainMode.NowKivo();
     const int32_t count = kivo.kivoM().layerCount;
-    kivo.Add_Layer(dialogs::TrimBlanks(Text(Mtxt)));
+    kivo.Add_Layer(TypedName());
     kivo.mNowLayerM(count + 1);
     MainFrmCon::FillLayerGrid();
     MainMode.SetMenuState();

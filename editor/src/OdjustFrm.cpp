@@ -16,15 +16,9 @@ namespace editor {
 
 namespace {
 
+using dialogs::Text;
+
 OdjustFrm* g_form = nullptr;
-
-constexpr const char* kScaleText = "比例尺请输入1--1000000000 之间的整数！";
-
-dialogs::NumberField ScaleField() {
-    dialogs::NumberField f = dialogs::NumberField::Of(1, 1000000000.0, kScaleText, true, true);
-    f.emptyText = "比例尺不能为空！";
-    return f;
-}
 
 // The zoom's "not a number" has a blank before "之间", its range and whole
 // texts none.
@@ -86,7 +80,8 @@ void OdjustFrm::Form_Load() {
 
 std::optional<std::string> OdjustFrm::CheckFields() const {
     if (dialogs::TrimBlanks(Text(NameTxt)).empty()) return "图片名不能为空！";
-    if (auto failed = FirstFailure({{Text(Stxt), ScaleField()}, {Text(Odjusttxt), ZoomField()}})) return failed;
+    if (auto failed = dialogs::FirstFailure({{Text(Stxt), dialogs::MapScaleField()}, {Text(Odjusttxt), ZoomField()}}))
+        return failed;
     const double zoom = *dialogs::ReadNumber(Text(Odjusttxt));
     const records::KivoInfo head = MainMode.NowKivo().kivoM();
     if (!ZoomedSizeFits(zoom, head.height) || !ZoomedSizeFits(zoom, head.width)) return "图片高宽应在3--100 之间！";

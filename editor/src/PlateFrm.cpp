@@ -16,23 +16,9 @@ namespace editor {
 
 namespace {
 
+using dialogs::Text;
+
 PlateFrm* g_form = nullptr;
-
-// The height's texts and the width's "not whole" have a blank before "之间",
-// the width's "not a number" and "out of range" none.
-constexpr const char* kSizeText = "图片高宽请输入3--100 之间的整数！";
-
-dialogs::NumberField HeightField() {
-    dialogs::NumberField f = dialogs::NumberField::Of(3, 100, kSizeText, true, true);
-    f.emptyText = "高度不能为空！";
-    return f;
-}
-dialogs::NumberField WidthField() {
-    dialogs::NumberField f = dialogs::NumberField::Of(3, 100, "图片高宽请输入3--100之间的整数！", true, true);
-    f.wholeText = kSizeText;
-    f.emptyText = "宽度不能为空！";
-    return f;
-}
 
 // Pixels in whole centimetres, rounded up.
 std::string CentimetresText(float pixels, double twipsPerPixel) {
@@ -72,7 +58,7 @@ void PlateFrm::Form_Load() {
 }
 
 std::optional<std::string> PlateFrm::CheckFields() const {
-    return FirstFailure({{Text(Htxt), HeightField()}, {Text(Wtxt), WidthField()}});
+    return dialogs::FirstFailure({{Text(Htxt), dialogs::MapHeightField()}, {Text(Wtxt), dialogs::MapWidthField()}});
 }
 
 void PlateFrm::Command1_Click() {

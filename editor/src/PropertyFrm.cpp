@@ -49,7 +49,7 @@ constexpr int32_t kLargest = 72;
 
 const char* const kSizeSuffix = "号字";
 
-std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+using dialogs::Text;
 
 int32_t Nearest(double v) { return platform::round_half_even(v); }
 
@@ -84,7 +84,7 @@ ColourBox::ColourBox(QWidget* parent) : QFrame(parent) {
 void ColourBox::SetColour(records::Colour colour) {
     colour_ = colour;  // kept as stored; shown by its low three bytes
     QPalette p = palette();
-    p.setColor(QPalette::Window, ColorFrm::QColorOf(colour & 0xFFFFFF));
+    p.setColor(QPalette::Window, dialogs::QColorOf(colour & 0xFFFFFF));
     p.setColor(QPalette::WindowText, QColor(128, 128, 128));
     setPalette(p);
 }
@@ -98,9 +98,7 @@ void ColourBox::mousePressEvent(QMouseEvent* event) {
 PropertyFrm* PropertyFrm::instance() { return g_form; }
 
 void PropertyFrm::ShowForm() {
-    std::unique_ptr<PropertyFrm> form(new PropertyFrm(MAINFrm::instance()));
-    form->Form_Load();
-    form->exec();
+    dialogs::ShowModal(g_form, MAINFrm::instance());
 }
 
 PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
@@ -147,27 +145,26 @@ PropertyFrm::PropertyFrm(QWidget* parent) : QDialog(parent) {
         into.push_back(u);
     };
 
+    // The rows that shapes and lines share: name, flag, outline colour and style.
+    auto outlineRows = [&](QGroupBox* in) {
+        label(in, "名 称", 0);
+        name(in, 0);
+        check(in, 1);
+        label(in, "描 边 色", 2);
+        colour(in, 2, LineColor);
+        label(in, "描 边 方 式", 3);
+        upDown(in, 3, kLineStyles, LUpD);
+    };
+
     // Rectangle, polygon, circle.
-    label(qFram, "名 称", 0);
-    name(qFram, 0);
-    check(qFram, 1);
-    label(qFram, "描 边 色", 2);
-    colour(qFram, 2, LineColor);
-    label(qFram, "描 边 方 式", 3);
-    upDown(qFram, 3, kLineStyles, LUpD);
+    outlineRows(qFram);
     label(qFram, "填 充 色", 4);
     colour(qFram, 4, FColor);
     label(qFram, "填 充 方 式", 5);
     upDown(qFram, 5, kFillStyles, FUpD);
 
     // Polyline, curve.
-    label(LFram, "名 称", 0);
-    name(LFram, 0);
-    check(LFram, 1);
-    label(LFram, "描 边 色", 2);
-    colour(LFram, 2, LineColor);
-    label(LFram, "描 边 方 式", 3);
-    upDown(LFram, 3, kLineStyles, LUpD);
+    outlineRows(LFram);
 
     // Text.
     label(wFram, "名 称", 0);
@@ -344,6 +341,11 @@ bool PropertyFrm::Store() {
         MainMode.ShowMsg(kNoName, MsgOk);
         return false;
     }
+    const std::string text = dialogs::TrimBlanks(Text(namTxt[3]));
+    if (f == 2 && text.empty()) {
+        MainMode.ShowMsg(kNoText, MsgOk);
+        return false;
+    }
     // Groups find their members by name: a name another object of the kind
     // carries would pull that object into them.
     if (name != rec.name && NameTaken(rec.kind, rec.index, name)) {
@@ -366,11 +368,6 @@ bool PropertyFrm::Store() {
         defaults.lineStyle = rec.lineStyle;
         defaults.lineColor = rec.lineColor;
     } else {
-        const std::string text = dialogs::TrimBlanks(Text(namTxt[3]));
-        if (text.empty()) {
-            MainMode.ShowMsg(kNoText, MsgOk);
-            return false;
-        }
         std::string message;
         const std::optional<int32_t> size = SizeOfText(SCmb->currentText().toStdString(), &message);
         if (!size) {

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <optional>
 
-#include "ToolWindow.h"
+#include "editor/DialogWindow.h"
+#include "editor/MAINFrm.h"
 #include "editor/MainMode.h"
 #include "editor/WorkFrmCon.h"
+#include "twips.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 #include "utilities/MAP_filecon.h"
@@ -22,6 +24,8 @@
 namespace editor {
 
 namespace {
+
+using twips::Place;
 
 aboutFrm* g_form = nullptr;
 
@@ -38,8 +42,6 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
     }
     return true;
 }
-
-QColor AsQColor(platform::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -58,12 +60,11 @@ bool IsWebAddress(const std::string& address) {
 
 aboutFrm* aboutFrm::instance() { return g_form; }
 
-void aboutFrm::ShowForm() { tool_window::ShowModal(g_form); }
+void aboutFrm::ShowForm() { dialogs::ShowModal(g_form, MAINFrm::instance()); }
 
 aboutFrm::aboutFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    tool_window::Setup(*this, QStringLiteral("关于 Terravoss"), 6555, 5880);
-    using twips::Place;
+    dialogs::SetUpDialog(*this, QStringLiteral("关于 Terravoss"), 6555, 5880);
 
     Picture1 = new QLabel(this);
     Place(Picture1, 120, 120, 1695, 4575);
@@ -98,7 +99,7 @@ aboutFrm::aboutFrm(QWidget* parent) : QDialog(parent) {
     SetLabelColour(kWebLink, kRed);
     SetLabelColour(kMailLink, kRed);
 
-    Picture3 = tool_window::Rule(this, 0, 4800, 6615, 55);
+    Picture3 = dialogs::Rule(this, 0, 4800, 6615, 55);
 
     Cd = new QPushButton(QStringLiteral("确     定"), this);
     Place(Cd, 4680, 5040, 1455, 495);
@@ -151,7 +152,7 @@ platform::Colour aboutFrm::LabelColour(int Index) const {
 void aboutFrm::SetLabelColour(int Index, platform::Colour colour) {
     QLabel* label = Lb[static_cast<size_t>(Index)];
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AsQColor(colour));
+    palette.setColor(QPalette::WindowText, dialogs::QColorOf(colour));
     label->setPalette(palette);
 }
 

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "ToolWindow.h"
+#include "editor/DialogWindow.h"
+#include "editor/MAINFrm.h"
 #include "editor/MainMode.h"
 #include "editor/WorkFrmCon.h"
+#include "twips.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 
@@ -17,18 +19,19 @@ namespace editor {
 
 namespace {
 
+using twips::Place;
+
 licenseFrm* g_form = nullptr;
 
 }  // namespace
 
 licenseFrm* licenseFrm::instance() { return g_form; }
 
-void licenseFrm::ShowForm() { tool_window::ShowModal(g_form); }
+void licenseFrm::ShowForm() { dialogs::ShowModal(g_form, MAINFrm::instance()); }
 
 licenseFrm::licenseFrm(QWidget* parent) : QDialog(parent) {
     g_form = this;
-    tool_window::Setup(*this, QStringLiteral("许可协议"), 8295, 6180);
-    using twips::Place;
+    dialogs::SetUpDialog(*this, QStringLiteral("许可协议"), 8295, 6180);
 
     Text = new QPlainTextEdit(this);
     Place(Text, 120, 120, 7935, 4935);
@@ -37,7 +40,7 @@ licenseFrm::licenseFrm(QWidget* parent) : QDialog(parent) {
     Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Picture1 = tool_window::Rule(this, 0, 5160, 8295, 55);
+    Picture1 = dialogs::Rule(this, 0, 5160, 8295, 55);
 
     Command1 = new QPushButton(QStringLiteral("确     定"), this);
     Place(Command1, 6240, 5400, 1695, 495);

@@ -358,6 +358,12 @@ TEST_F(PropertyDialog, EachRefusalShowsItsMessageAndChangesNothing) {
     ASSERT_FALSE(thirdRect.empty());
     ASSERT_NE(thirdRect, "S");
     MainMode.NowKivo().Del_Angle(3, 0);
+    records::WordInfo second = records::new_word_info();  // a second text, "w2"
+    second.id = second.name = "w2";
+    second.text = "cd";
+    second.size = 12;
+    SetPoints(second, {{400, 40}, {408, 40}});
+    MainMode.NowKivo().Add_Word(second);
 
     struct Case {
         int32_t kind, index;
@@ -372,6 +378,8 @@ TEST_F(PropertyDialog, EachRefusalShowsItsMessageAndChangesNothing) {
         {6, 1, "", "", "对象名不能为空！"},  // the name is checked first
         {4, 1, "L1", "", "对象名已存在！"},           // polyline 2's name
         {1, 1, " " + thirdRect + " ", "", "对象名已存在！"},  // a deleted rectangle's
+        {6, 1, "w2", "cd", "对象名已存在！"},               // the other text's
+        {6, 1, "w2", "  ", "文字不能为空！"},  // the empty text before the taken name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + "|" + c.text);

@@ -40,8 +40,6 @@ public:
     explicit ColorFrm(QWidget* parent = nullptr);
     ~ColorFrm() override;
 
-    // A colour 0x00BBGGRR for the widgets.
-    static QColor QColorOf(records::Colour c);
     // The colour of palette cell (column c, row r), 1-based; black outside 1..8.
     static records::Colour CellColour(int32_t c, int32_t r);
     // A box's component for a number typed into it: nearest whole number (an

@@ -11,8 +11,10 @@
 // read in double precision, whatever the locale, so a whole number above 2^24
 // is judged as typed. A field whose value is stored in single precision
 // refuses, with its range message, a value that a single cannot hold exactly.
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace editor::dialogs {
 
@@ -49,5 +51,17 @@ struct NumberCheck {
 };
 
 NumberCheck CheckNumber(const std::string& text, const NumberField& field);
+
+// The message of the first of the numeric fields (text, rule) that fails its
+// check; none when all pass.
+std::optional<std::string> FirstFailure(std::initializer_list<std::pair<std::string, NumberField>> fields);
+
+// The fields of a map's side in whole centimetres, 3..100, and of its scale,
+// 1..1,000,000,000, as the dialogs that size a map check them. The height's
+// texts and the width's "not whole" have a blank before "之间", the width's
+// "not a number" and "out of range" none.
+NumberField MapHeightField();
+NumberField MapWidthField();
+NumberField MapScaleField();
 
 }  // namespace editor::dialogs

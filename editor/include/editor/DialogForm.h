@@ -8,12 +8,12 @@
 // whichever way.
 #include <QDialog>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "editor/DialogFields.h"
+#include "editor/DialogWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,7 +49,6 @@ protected:
     // What closing the dialog does besides closing it.
     virtual void QueryUnload() {}
 
-    void Place(QWidget* w, double x, double y, double width, double height);
     QLabel* AddLabel(const char* text, double x, double y, double width, double height = 255);
     QLineEdit* AddField(double x, double y, double width, double height);
     // A spin button at the right end of `field` that steps its whole number
@@ -58,14 +57,8 @@ protected:
     // OK and Cancel, each width x height, at (okX, y) and (cancelX, y).
     void AddButtons(double okX, double cancelX, double y, double width, double height);
 
-    // The text of a field as typed.
-    static std::string Text(const QLineEdit* field);
     // Shows the message in an OK box when there is one: true when it did.
     static bool Refused(const std::optional<std::string>& message);
-    // The message of the first of the numeric fields (text, rule) that fails
-    // its check; none when all pass.
-    static std::optional<std::string> FirstFailure(
-        std::initializer_list<std::pair<std::string, dialogs::NumberField>> fields);
     // No current object, no tool, the commands enabled afresh.
     static void ClearSelAndTool();
     // Lays the canvas out from the document header and repaints it, with
@@ -80,13 +73,7 @@ QWidget* DialogParent();
 // modally and unloads it when it closes; a loaded one is shown again.
 template <class Form>
 void ShowDialog() {
-    if (Form* f = Form::instance()) {
-        f->exec();
-        return;
-    }
-    std::unique_ptr<Form> form(new Form(DialogParent()));
-    form->Form_Load();
-    form->exec();
+    dialogs::ShowModal(Form::instance(), DialogParent());
 }
 
 }  // namespace editor

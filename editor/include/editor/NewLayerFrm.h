@@ -17,7 +17,21 @@ namespace editor {
 // message of the failing check; none when the name passes.
 std::optional<std::string> CheckLayerName(const std::string& typed);
 
-class NewLayerFrm : public DialogForm {
+// What both layer name dialogs show: the one field "图层名称", empty when the
+// dialog opens, and OK and Cancel; the dialog is centred when it loads.
+class LayerNameForm : public DialogForm {
+public:
+    void Form_Load();
+
+    QLineEdit* Mtxt = nullptr;  // the name
+
+protected:
+    LayerNameForm(QWidget* parent, const char* caption);
+    // The name typed, without the blanks around it.
+    std::string TypedName() const;
+};
+
+class NewLayerFrm : public LayerNameForm {
 public:
     static NewLayerFrm* instance();
     static void ShowForm();
@@ -25,11 +39,8 @@ public:
     explicit NewLayerFrm(QWidget* parent = nullptr);
     ~NewLayerFrm() override;
 
-    void Form_Load();
     // OK: checks the name, then adds the layer.
     void Command1_Click() override;
-
-    QLineEdit* Mtxt = nullptr;  // the layer's name
 
 protected:
     void QueryUnload() override;
