@@ -77,7 +77,19 @@ struct Fixture {
         source = dir.filePath("big.KVO").toStdString();
         target = dir.filePath("saved.KVO").toStdString();
         std::vector<uint8_t> file;
-        put(file, bench::kivo_header(kLayers, 4000.0f, 3000.0f));
+        records::KivoInfo h = records::new_kivo_info();
+        h.width = 4000.0f;
+        h.height = 3000.0f;
+        h.layerCount = kLayers;
+        h.layerDeleted = records::VbArray<records::Flag>::with_bounds(1, kLayers);
+        h.layerVisible = records::VbArray<records::Flag>::with_bounds(1, kLayers);
+        h.layerNames = records::VbArray<std::string>::with_bounds(1, kLayers);
+        h.layerNames2 = records::VbArray<std::string>::with_bounds(1, kLayers);
+        for (int i = 1; i <= kLayers; ++i) {
+            h.layerVisible[i] = records::kTrue;
+            h.layerNames[i] = h.layerNames2[i] = "layer" + std::to_string(i);
+        }
+        put(file, h);
         put(file, records::no_bmap_info());
         for (int l = 0; l < kLayers; ++l) layer_block(file, l);
         std::ofstream(source, std::ios::binary)
