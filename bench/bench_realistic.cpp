@@ -1,7 +1,7 @@
 // Realistic maps (bench/support/realistic_map.h) of 10,000, 100,000 and
 // 200,000 objects, pauses off: opening, the first 1600 x 1200 view painted, a
 // scroll repaint of that view, the whole map painted at its size, ScaleKivo,
-// MvKivo and save. The open and paint benchmarks report the process's peak
+// MvKivo, save, a pick at a point and one object added. The open and paint benchmarks report the process's peak
 // resident memory in MB (peak_MB, reset just before the measured step), and
 // the memory the kept drawings of shapes take after the paints (drawn_MB).
 //
@@ -193,11 +193,7 @@ void BM_ScaleKivo(benchmark::State& state) {
         doc.ScaleKivo(up ? 2.0f : 0.5f, nullptr, 1);
         up = !up;
     }
-    if (!up) {  // the document is left at its own size for the benchmarks after
-        state.PauseTiming();
-        doc.ScaleKivo(0.5f, nullptr, 1);
-        state.ResumeTiming();
-    }
+    if (!up) doc.ScaleKivo(0.5f, nullptr, 1);  // back to its own size for the benchmarks after
 }
 
 void BM_MvKivo(benchmark::State& state) {
@@ -207,17 +203,45 @@ void BM_MvKivo(benchmark::State& state) {
         doc.MvKivo(d, d, nullptr);
         d = -d;
     }
-    if (d < 0) {
-        state.PauseTiming();
-        doc.MvKivo(-10, -10, nullptr);
-        state.ResumeTiming();
-    }
+    if (d < 0) doc.MvKivo(-10, -10, nullptr);  // back in its place
 }
 
 void BM_Save(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     const std::string target = folder().filePath("saved.KVO").toStdString();
     for (auto _ : state) doc.SaveAsKivo(target);
+}
+
+// A polyline of the realistic kind added to the current layer, as the drawing
+// tool adds one (recorded, the layer and the document re-recorded).
+void BM_AddObject(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    bench::MapRandom r(kSeed + 1);
+    for (auto _ : state) {
+        auto rec = records::new_line_info();
+        const std::vector<records::PtInfo> pts = bench::realistic::walk(r, 20, bench::kRealisticWidth,
+                                                                        bench::kRealisticHeight);
+        rec.points = bench::realistic::as_points(pts);
+        rec.count = static_cast<int32_t>(pts.size());
+        rec.lineStyle = r.in(1, 66);
+        rec.opaque = records::kTrue;
+        rec.id = rec.name = "L";
+        doc.Add_Line(rec);
+    }
+    close_document();  // it has grown: the next benchmarks of this size open it again
+}
+
+// Picks at points spread over the map, in the current layer.
+void BM_Pick(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    bench::MapRandom r(kSeed + 2);
+    std::vector<records::PtInfo> at(256);
+    for (records::PtInfo& p : at) p = {r.in(0, bench::kRealisticWidth - 1), r.in(0, bench::kRealisticHeight - 1)};
+    size_t n = 0;
+    for (auto _ : state) {
+        const records::PtInfo p = at[n++ % at.size()];
+        doc.GetObj(p.x, p.y, 1000.0f);
+    }
 }
 
 // ---- record, then play back, per line style ----------------------------------------------
@@ -272,6 +296,8 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_ScaleKivo", BM_ScaleKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
         benchmark::RegisterBenchmark("BM_MvKivo", BM_MvKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
         benchmark::RegisterBenchmark("BM_Save", BM_Save)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Pick", BM_Pick)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AddObject", BM_AddObject)->Arg(objects)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_RecordPlay", BM_RecordPlay)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Play", BM_Play)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);

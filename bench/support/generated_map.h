@@ -118,6 +118,23 @@ void put(std::vector<uint8_t>& out, const R& r) {
     records::write(w, r);
 }
 
+// A document header of `layers` visible layers named layer1, layer2, ...
+inline records::KivoInfo kivo_header(int layers, float width, float height) {
+    records::KivoInfo h = records::new_kivo_info();
+    h.width = width;
+    h.height = height;
+    h.layerCount = layers;
+    h.layerDeleted = records::VbArray<records::Flag>::with_bounds(1, layers);
+    h.layerVisible = records::VbArray<records::Flag>::with_bounds(1, layers);
+    h.layerNames = records::VbArray<std::string>::with_bounds(1, layers);
+    h.layerNames2 = records::VbArray<std::string>::with_bounds(1, layers);
+    for (int i = 1; i <= layers; ++i) {
+        h.layerVisible[i] = records::kTrue;
+        h.layerNames[i] = h.layerNames2[i] = "layer" + std::to_string(i);
+    }
+    return h;
+}
+
 // The shape records of one layer block, a list per kind, in the order a
 // stored layer holds them.
 struct LayerLists {

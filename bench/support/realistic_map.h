@@ -79,6 +79,16 @@ void style_open(MapRandom& r, Record& rec) {
     rec.lineColor = r.colour();
 }
 
+// A closed shape of two defining points in random styles, named.
+template <class Record>
+Record two_points(MapRandom& r, Record rec, records::PtInfo a, records::PtInfo b, const std::string& name) {
+    rec.points = as_points({a, b});
+    rec.count = 2;
+    style_closed(r, rec);
+    rec.id = rec.name = name;
+    return rec;
+}
+
 inline const char* const kHanzi[] = {"地", "图", "山", "河", "路", "村", "镇", "林", "湖", "桥",
                                      "铁", "站", "县", "市", "江", "岭"};
 
@@ -89,13 +99,9 @@ void object(MapRandom& r, int i, int32_t W, int32_t H, Visit&& visit) {
     const std::string name = std::to_string(i);
     switch (i % 6) {
     case 0: {
-        auto rec = records::new_angle_info();
         const int32_t x = r.in(0, W - 1), y = r.in(0, H - 1);
-        rec.points = as_points({{x, y}, {x + r.in(2, 400), y + r.in(2, 400)}});
-        rec.count = 2;
-        style_closed(r, rec);
-        rec.id = rec.name = "S" + name;
-        visit(rec);
+        const int32_t w = r.in(2, 400), h = r.in(2, 400);
+        visit(two_points(r, records::new_angle_info(), {x, y}, {x + w, y + h}, "S" + name));
         break;
     }
     case 1: {
@@ -114,14 +120,10 @@ void object(MapRandom& r, int i, int32_t W, int32_t H, Visit&& visit) {
         break;
     }
     case 2: {
-        auto rec = records::new_circle_info();
         const int32_t cx = r.in(0, W - 1), cy = r.in(0, H - 1);
         const int32_t radius = r.in(2, 400);
-        rec.points = as_points({{cx - radius, cy - radius}, {cx + radius, cy + radius}});
-        rec.count = 2;
-        style_closed(r, rec);
-        rec.id = rec.name = "C" + name;
-        visit(rec);
+        visit(two_points(r, records::new_circle_info(), {cx - radius, cy - radius}, {cx + radius, cy + radius},
+                         "C" + name));
         break;
     }
     case 3:
@@ -193,19 +195,7 @@ inline std::vector<uint8_t> realistic_map_file(int objects, uint64_t seed, int32
                                                int32_t height = kRealisticHeight, bool texts = true) {
     MapRandom r(seed);
     std::vector<uint8_t> file;
-    records::KivoInfo h = records::new_kivo_info();
-    h.width = static_cast<float>(width);
-    h.height = static_cast<float>(height);
-    h.layerCount = kRealisticLayers;
-    h.layerDeleted = records::VbArray<records::Flag>::with_bounds(1, kRealisticLayers);
-    h.layerVisible = records::VbArray<records::Flag>::with_bounds(1, kRealisticLayers);
-    h.layerNames = records::VbArray<std::string>::with_bounds(1, kRealisticLayers);
-    h.layerNames2 = records::VbArray<std::string>::with_bounds(1, kRealisticLayers);
-    for (int i = 1; i <= kRealisticLayers; ++i) {
-        h.layerVisible[i] = records::kTrue;
-        h.layerNames[i] = h.layerNames2[i] = "layer" + std::to_string(i);
-    }
-    put(file, h);
+    put(file, kivo_header(kRealisticLayers, static_cast<float>(width), static_cast<float>(height)));
     put(file, records::no_bmap_info());
     for (int l = 0; l < kRealisticLayers; ++l)
         realistic::layer_block(file, r, l, objects / kRealisticLayers + (l < objects % kRealisticLayers ? 1 : 0),
