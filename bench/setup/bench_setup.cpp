@@ -75,6 +75,20 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
 }
 
+// The same copy made as durable as the package the builder writes, whose
+// bytes are flushed to the disk before it is put in place.
+void BM_CopyWithCpAndSync(benchmark::State& state) {
+    const std::string dst = g_scene->top + "/copy";
+    for (auto _ : state) {
+        Run({"cp", "-r", g_scene->src, dst});
+        Run({"sync", "-f", dst});
+        state.PauseTiming();
+        Remove(dst);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+}
+
 void BM_BuildPackage(benchmark::State& state) {
     const std::string out = g_scene->top + "/built/App_Setup";
     std::filesystem::create_directories(g_scene->top + "/built");
@@ -111,6 +125,7 @@ void BM_BuildAndInstall(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_BuildPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_InstallPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_BuildAndInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
