@@ -44,33 +44,27 @@ if [[ -e "${findings[0]}" ]]; then
   "$build/bin/kvo_reader_fuzz" -timeout=25 -rss_limit_mb=4096 -malloc_limit_mb=1024 "${findings[@]}"
 fi
 
-# The platform's handle table keeps a small slot for every handle ever made,
-# so a long run grows by a few hundred megabytes; the RSS limit leaves room
-# for that while any single allocation over the malloc limit still fails.
-"$build/bin/kvo_reader_fuzz" \
-  -max_total_time="$seconds" \
-  -timeout=25 \
-  -rss_limit_mb=4096 \
-  -malloc_limit_mb=1024 \
-  -detect_leaks=1 \
-  -max_len=16384 \
-  -print_final_stats=1 \
-  -artifact_prefix="$build/fuzz-artifacts/" \
-  "$work/corpus"
-
-# The setup program's readers, each on its own seeds for at most 20 seconds.
-setup_seconds="${SETUP_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
-for pair in project_record:project_corpus package_reader:package_corpus; do
-  target="${pair%%:*}" corpus="${pair#*:}"
-  cp -r "$root/tests/fuzz/$corpus" "$work/$corpus"
+# fuzz TARGET CORPUS SECONDS MAX_LEN: one bounded run of a target on a copy
+# of its seeds. The RSS limit leaves room for the handle table and the kept
+# drawings of a long run, while any single allocation over the malloc limit
+# still fails.
+fuzz() {
+  local target="$1" corpus="$2" time="$3" max_len="$4"
+  [[ -d "$work/$corpus" ]] || cp -r "$root/tests/fuzz/$corpus" "$work/$corpus"
   "$build/bin/${target}_fuzz" \
-    -max_total_time="$setup_seconds" \
+    -max_total_time="$time" \
     -timeout=25 \
     -rss_limit_mb=4096 \
     -malloc_limit_mb=1024 \
     -detect_leaks=1 \
-    -max_len=32768 \
+    -max_len="$max_len" \
     -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/$target-" \
     "$work/$corpus"
-done
+}
+
+fuzz kvo_reader corpus "$seconds" 16384
+# The setup program's readers, each on its own seeds for at most 20 seconds.
+setup_seconds="${SETUP_FUZZ_SECONDS:-$(( seconds < 20 ? seconds : 20 ))}"
+fuzz project_record project_corpus "$setup_seconds" 32768
+fuzz package_reader package_corpus "$setup_seconds" 32768
