@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -41,17 +42,28 @@ int64_t floor_div(int64_t a, int64_t b) {
     return q;
 }
 
+// Generations are drawn from one count for every base map, so that no two
+// base maps of a process, nor two states of one, share a generation.
+uint64_t next_generation() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-Map_BasicMap::Map_BasicMap() : mBmap(records::no_bmap_info()) {}
+Map_BasicMap::Map_BasicMap() : mBmap(records::no_bmap_info()), mGeneration(next_generation()) {}
 
 Map_BasicMap::~Map_BasicMap() { FreeBmapDC(); }
 
 records::BmapInfo Map_BasicMap::bmapM() const { return mBmap; }
 
-void Map_BasicMap::bmapM(const records::BmapInfo& vNewValue) { mBmap.mode = vNewValue.mode; }
+void Map_BasicMap::bmapM(const records::BmapInfo& vNewValue) {
+    mGeneration = next_generation();
+    mBmap.mode = vNewValue.mode;
+}
 
 void Map_BasicMap::AddBmap(const std::string& Fn, int32_t Bstyle) {
+    mGeneration = next_generation();
     utilities::MAP_filecon files;
     if (files.FILExit(Fn) == 0) return;  // no such file: the present base map stays
     std::optional<std::vector<uint8_t>> bytes = fileio::read_file_bytes(Fn);
@@ -60,6 +72,7 @@ void Map_BasicMap::AddBmap(const std::string& Fn, int32_t Bstyle) {
 }
 
 int32_t Map_BasicMap::GetMapFromClipboard(int32_t Bstyle) {
+    mGeneration = next_generation();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull()) return 0;
@@ -74,6 +87,7 @@ int32_t Map_BasicMap::GetMapFromClipboard(int32_t Bstyle) {
 }
 
 void Map_BasicMap::DelBmap() {
+    mGeneration = next_generation();
     mBmap.bytes = records::VbArray<uint8_t>::of(0, {uint8_t{0}});
     mBmap.width = 0;
     mBmap.height = 0;
@@ -86,11 +100,15 @@ void Map_BasicMap::DelBmap() {
     FreeBmapDC();
 }
 
-void Map_BasicMap::BaseMapVisible(int32_t Bv) { mBmap.visible = Bv; }
+void Map_BasicMap::BaseMapVisible(int32_t Bv) {
+    mGeneration = next_generation();
+    mBmap.visible = Bv;
+}
 
 void Map_BasicMap::WriteF(records::Writer& Fn) const { records::write(Fn, mBmap); }
 
 void Map_BasicMap::ReadF(records::Reader& Fn) {
+    mGeneration = next_generation();
     // Read whole before anything is replaced: a damaged record keeps the
     // present base map.
     records::BmapInfo read;

@@ -2,6 +2,7 @@
 // paint at a scroll offset and the progress bar.
 #include <QColor>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "document/Map_Kivo.h"
@@ -74,9 +75,13 @@ void Map_Kivo::DrawerEadge(int32_t OBJstyle, const std::vector<records::PtInfo>&
     mEdgeDC = platform::kNoHandle;
 }
 
-void Map_Kivo::PaintKivo(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) {
-    // Painting reports nothing: a step that fails is left out, and the device
-    // origin goes back to (0, 0) on every way out.
+namespace {
+
+// Runs paint with map point (Off_X, Off_Y) at the device's top-left; the
+// device origin is (0, 0) again on every way out. Nothing when the offset
+// cannot be set.
+template <class Paint>
+void paint_at(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y, Paint&& paint) {
     struct OriginBack {
         platform::Handle dc;
         ~OriginBack() { gdi::set_viewport_origin(dc, 0, 0); }
@@ -86,17 +91,46 @@ void Map_Kivo::PaintKivo(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) {
     } catch (const std::exception&) {
         return;
     }
-    try {
-        const int32_t w = platform::round_half_even(mHeader.width);
-        const int32_t h = platform::round_half_even(mHeader.height);
-        mBaseMap->PaintBmap(Thdc, w, h);
-    } catch (const std::exception&) {
-    }
-    if (mMeta != platform::kNoHandle) gdi::play_metafile(Thdc, mMeta);
-    if (mEdgePending == records::kTrue) {
-        if (mEdgeMeta != platform::kNoHandle) gdi::play_metafile(Thdc, mEdgeMeta);
-        DropEdge();
-    }
+    paint();
+}
+
+}  // namespace
+
+void Map_Kivo::PaintKivo(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) {
+    PaintUnderEdge(Thdc, Off_X, Off_Y);
+    PaintEdge(Thdc, Off_X, Off_Y);
+}
+
+void Map_Kivo::PaintUnderEdge(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) const {
+    // Painting reports nothing: a step that fails is left out.
+    paint_at(Thdc, Off_X, Off_Y, [&] {
+        try {
+            const int32_t w = platform::round_half_even(mHeader.width);
+            const int32_t h = platform::round_half_even(mHeader.height);
+            mBaseMap->PaintBmap(Thdc, w, h);
+        } catch (const std::exception&) {
+        }
+        if (mMeta != platform::kNoHandle) gdi::play_metafile(Thdc, mMeta);
+    });
+}
+
+void Map_Kivo::PaintEdge(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) {
+    paint_at(Thdc, Off_X, Off_Y, [&] {
+        if (mEdgePending == records::kTrue) {
+            if (mEdgeMeta != platform::kNoHandle) gdi::play_metafile(Thdc, mEdgeMeta);
+            DropEdge();
+        }
+    });
+}
+
+std::vector<int64_t> Map_Kivo::UnderEdgeKey() const {
+    // The header's sizes by their bits: whatever they hold, a change shows.
+    uint32_t w = 0, h = 0;
+    static_assert(sizeof(mHeader.width) == sizeof(w) && sizeof(mHeader.height) == sizeof(h));
+    std::memcpy(&w, &mHeader.width, sizeof(w));
+    std::memcpy(&h, &mHeader.height, sizeof(h));
+    return {static_cast<int64_t>(mMeta), static_cast<int64_t>(mBaseMap->generation()), static_cast<int64_t>(w),
+            static_cast<int64_t>(h)};
 }
 
 void Map_Kivo::DrawProgress(platform::PictureBox* Wpic, float percent) {

@@ -13,9 +13,25 @@ namespace editor::MainFrmCon {
 
 void PaintWork(platform::PictureBox& P, const records::Flag& G) {
     P.set_persistent(true);
-    P.clear();
-    if (G == kTrue) DrawGrid(P);
-    MainMode.NowKivo().PaintKivo(P.hdc(), MainMode.ScrollX, MainMode.ScrollY);
+    document::Map_Kivo& kivo = MainMode.NowKivo();
+    // The box keeps the picture under the pending outline (ground, grid, base
+    // map and document drawing). While nothing it was drawn from has changed,
+    // a repaint puts it back and draws only the outline over it.
+    std::vector<int64_t> key = UnderOutlineKey(G);
+    if (!P.show_kept(key)) {
+        P.begin_keep();
+        P.clear();
+        if (G == kTrue) DrawGrid(P);
+        kivo.PaintUnderEdge(P.hdc(), MainMode.ScrollX, MainMode.ScrollY);
+        P.keep_picture(std::move(key));
+    }
+    kivo.PaintEdge(P.hdc(), MainMode.ScrollX, MainMode.ScrollY);
+}
+
+std::vector<int64_t> UnderOutlineKey(const records::Flag& G) {
+    std::vector<int64_t> key = MainMode.NowKivo().UnderEdgeKey();
+    key.insert(key.end(), {int64_t{MainMode.ScrollX}, int64_t{MainMode.ScrollY}, int64_t{G}});
+    return key;
 }
 
 void DrawGrid(platform::PictureBox& P) {

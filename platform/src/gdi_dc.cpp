@@ -19,6 +19,22 @@ namespace detail {
 
 DcObject* find_dc(Handle dc) { return find_raw_as<DcObject>(dc, HandleKind::DC); }
 
+std::optional<DcSnapshot> dc_snapshot(Handle dc) {
+    const DcObject* d = find_dc(dc);
+    if (!d) return std::nullopt;
+    return DcSnapshot{d->cur, d->saved.size()};
+}
+
+bool same_state(const DcSnapshot& a, const DcSnapshot& b) {
+    const Selection& x = a.cur;
+    const Selection& y = b.cur;
+    return a.saved == b.saved && x.pen == y.pen && x.pen_h == y.pen_h && x.brush == y.brush &&
+           x.brush_h == y.brush_h && x.font == y.font && x.font_h == y.font_h && x.mix == y.mix &&
+           x.bk_mode == y.bk_mode && x.bk_colour == y.bk_colour && x.text_colour == y.text_colour &&
+           x.fill_mode == y.fill_mode && x.origin.x == y.origin.x && x.origin.y == y.origin.y &&
+           x.pos.x == y.pos.x && x.pos.y == y.pos.y && x.set == y.set;
+}
+
 namespace {
 
 // Large command lists of recordings that are gone, kept for the next

@@ -1,6 +1,7 @@
 #pragma once
 // Device contexts inside the layer.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -78,5 +79,15 @@ private:
 };
 
 DcObject* find_dc(Handle dc);
+
+// What drawing on a DC takes from it besides its surface: the selected
+// objects, the modes, the origin, the position and the saved states. Holding
+// one keeps the selected objects alive, so equal snapshots mean equal state.
+struct DcSnapshot {
+    Selection cur;
+    size_t saved = 0;
+};
+std::optional<DcSnapshot> dc_snapshot(Handle dc);
+bool same_state(const DcSnapshot& a, const DcSnapshot& b);
 
 }  // namespace platform::gdi::detail

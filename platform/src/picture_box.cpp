@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cstring>
+#include <optional>
+
+#include "gdi_dc.h"
 #include "gdi_internal.h"
 #include "window_internal.h"
 
@@ -56,6 +60,16 @@ struct PictureBox::State {
     Handle dc = kNoHandle;
     Handle window = kNoHandle;
     QColor back = Qt::white;
+
+    // The kept picture and what it was kept with.
+    struct Kept {
+        std::vector<int64_t> key;
+        QImage image;
+        QRgb back = 0;
+        gdi::detail::DcSnapshot dc;
+    };
+    std::optional<Kept> kept;
+    std::optional<gdi::detail::DcSnapshot> keeping;  // noted by begin_keep
 };
 
 namespace {
@@ -110,6 +124,46 @@ void PictureBox::set_back_colour(QColor colour) {
 QColor PictureBox::back_colour() const { return state_->back; }
 
 QImage PictureBox::shown_image() const { return state_->surface->shown(); }  // fits the image first
+
+void PictureBox::begin_keep() { state_->keeping = gdi::detail::dc_snapshot(state_->dc); }
+
+void PictureBox::keep_picture(std::vector<int64_t> key) {
+    state_->kept.reset();
+    std::optional<gdi::detail::DcSnapshot> before;
+    before.swap(state_->keeping);
+    const std::optional<gdi::detail::DcSnapshot> now = gdi::detail::dc_snapshot(state_->dc);
+    if (!before || !now || !gdi::detail::same_state(*before, *now)) return;
+    auto& s = *state_->surface;
+    s.fit();
+    state_->kept = State::Kept{std::move(key), s.persistent.image().copy(), state_->back.rgb(), *now};
+}
+
+bool PictureBox::show_kept(const std::vector<int64_t>& key) {
+    if (!state_->kept) return false;
+    const State::Kept& k = *state_->kept;
+    const std::optional<gdi::detail::DcSnapshot> now = gdi::detail::dc_snapshot(state_->dc);
+    if (k.key != key || k.back != state_->back.rgb() || k.image.size() != size().expandedTo(QSize(1, 1)) ||
+        !now || !gdi::detail::same_state(k.dc, *now))
+        return false;
+    auto& s = *state_->surface;
+    s.transient.reset();
+    gdi::detail::Canvas& c = s.persistent;
+    if (c.image().size() == k.image.size() && c.image().format() == k.image.format()) {
+        // Copied row by row into the image the painter is open on.
+        c.prepare_direct();
+        const size_t bytes = static_cast<size_t>(k.image.width()) * 4;
+        for (int y = 0; y < k.image.height(); ++y) std::memcpy(c.row(y), k.image.constScanLine(y), bytes);
+    } else {
+        c.reset(k.image.copy());
+    }
+    update();
+    return true;
+}
+
+void PictureBox::drop_kept() {
+    state_->kept.reset();
+    state_->keeping.reset();
+}
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     auto& s = *state_->surface;

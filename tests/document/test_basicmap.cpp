@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "document/Map_BasicMap.h"
 #include "platform/error.h"
@@ -296,6 +299,44 @@ TEST_F(BasicMap, ReleasesItsHandles) {
     }
     EXPECT_EQ(platform::live_handle_count(platform::HandleKind::DC), dcs);
     EXPECT_EQ(platform::live_handle_count(platform::HandleKind::Bitmap), bitmaps);
+}
+
+// Whatever may change the painting gives a new generation, and no two base
+// maps share one, so a picture kept for one generation is never shown for
+// another state.
+TEST_F(BasicMap, EveryChangeGivesANewGeneration) {
+    Map_BasicMap map;
+    Map_BasicMap other;
+    EXPECT_NE(map.generation(), other.generation());
+    const Bytes packed = records::pack(records::no_bmap_info());
+    const std::string pic = file("g.bmp", picture_file(4, 3, Qt::blue));
+    struct Case {
+        const char* what;
+        std::function<void(Map_BasicMap&)> change;
+    };
+    const Case cases[] = {
+        {"loaded", [&](Map_BasicMap& m) { m.AddBmap(pic, records::BmapCentre); }},
+        {"mode", [](Map_BasicMap& m) { m.bmapM(records::BmapInfo{}); }},
+        {"hidden", [](Map_BasicMap& m) { m.BaseMapVisible(0); }},
+        {"shown", [](Map_BasicMap& m) { m.BaseMapVisible(1); }},
+        {"removed", [](Map_BasicMap& m) { m.DelBmap(); }},
+        {"read", [&](Map_BasicMap& m) {
+             records::Reader rd(packed);
+             m.ReadF(rd);
+         }},
+    };
+    std::vector<uint64_t> seen{map.generation(), other.generation()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(map);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), map.generation()), 0);
+        seen.push_back(map.generation());
+    }
+    const uint64_t last = map.generation();
+    Bytes out;
+    records::Writer w(out);
+    map.WriteF(w);
+    EXPECT_EQ(map.generation(), last);  // writing changes nothing
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ public:
 
     // The memory bitmap (0 when none), for tests and the painting above.
     platform::Handle memory_bitmap() const { return mBitmap; }
+    // Changes whenever a member may have changed what PaintBmap draws; no two
+    // base maps share one.
+    uint64_t generation() const { return mGeneration; }
 
 private:
     // The record for the picture file bytes: sizes from the decoded picture.
@@ -81,6 +84,7 @@ private:
     platform::Handle mBitmap = platform::kNoHandle;     // the decoded picture, 0 when none
     platform::Handle mOldBitmap = platform::kNoHandle;  // what mBmapDC held before
     bool mHasDC = false;
+    uint64_t mGeneration;
 };
 
 }  // namespace document

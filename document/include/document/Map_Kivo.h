@@ -99,6 +99,16 @@ public:
     // map point (Off_X, Off_Y) at the device's top-left; the device origin is
     // (0, 0) afterwards.
     void PaintKivo(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y);
+    // PaintKivo in two steps: base map and document drawing, then the pending
+    // outline (which is dropped once painted). Each leaves the device origin
+    // at (0, 0).
+    void PaintUnderEdge(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y) const;
+    void PaintEdge(platform::Handle Thdc, int32_t Off_X, int32_t Off_Y);
+    // Names what PaintUnderEdge draws at a given offset on a given device:
+    // the document recording (closed recordings never change, and a new one
+    // has another handle), the base map's generation and the header's sizes.
+    // Two equal keys paint the same pixels.
+    std::vector<int64_t> UnderEdgeKey() const;
 
     // ---- base map --------------------------------------------------------
     void AddBmap(const std::string& Fn, int32_t Bstyle);

@@ -1,6 +1,9 @@
 #pragma once
 // MainFrmCon: the main window's controller module: the canvas repaint and its
 // grid, the side-bar grids and control-point panel, the recent documents.
+#include <cstdint>
+#include <vector>
+
 #include "records/records.h"
 
 namespace platform {
@@ -11,7 +14,14 @@ namespace editor::MainFrmCon {
 
 // The one repaint of the canvas: clear, the grid when G is true (-1), then the
 // base map, the document at the scroll offset and, once, a pending outline.
+// Everything under the outline is kept by the box and put back while
+// UnderOutlineKey(G) stays the same, so a repaint that changed only the
+// outline draws only the outline.
 void PaintWork(platform::PictureBox& P, const records::Flag& G);
+// What the canvas picture under a pending outline is drawn from: the
+// document's drawing key, the scroll offsets and the grid flag (the box adds
+// its own size, ground and drawing state).
+std::vector<int64_t> UnderOutlineKey(const records::Flag& G);
 // The 10-pixel grid over the whole picture, fixed to the canvas.
 void DrawGrid(platform::PictureBox& P);
 
