@@ -87,7 +87,7 @@ void Map_Layer::add_object(typename Shape::RecordType& record) {
     }
     const bool boxesCurrent = pick_boxes_current();
     const int32_t index = append_object<Shape>(record);
-    pick_box_changed<Shape>(static_cast<size_t>(index), boxesCurrent);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 
@@ -98,7 +98,7 @@ void Map_Layer::del_object(int32_t index) {
     record.deleted = records::kTrue;
     const bool boxesCurrent = pick_boxes_current();
     layer::ShapeKind<Shape>::store(shape, record);
-    pick_box_changed<Shape>(static_cast<size_t>(index), boxesCurrent);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 
@@ -108,7 +108,7 @@ void Map_Layer::mody_object(int32_t index, const typename Shape::RecordType& rec
     const bool boxesCurrent = pick_boxes_current();
     layer::ShapeKind<Shape>::store(shape, record);
     layer::ShapeKind<Shape>::rerecord(shape);
-    pick_box_changed<Shape>(static_cast<size_t>(index), boxesCurrent);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 

@@ -161,28 +161,22 @@ void Map_Layer::make_pick_boxes(int64_t textReach) {
     mPickBoxes.made = true;
 }
 
-template <class Shape>
-void Map_Layer::pick_box_changed(size_t index, bool wasCurrent) {
-    std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
-    const ShapeList<Shape>& list = list_of<Shape>();
-    if (!wasCurrent || index == 0 || index >= list.size() || list.size() > boxes.size() + 1) {
-        mPickBoxes.made = false;
-        return;
-    }
-    const uint64_t changes = shape_record_changes();
-    boxes.resize(list.size());
-    boxes[index] = pick_box(*list[index], mPickBoxes.textReach);
-    mPickBoxes.changes = changes;
+void Map_Layer::pick_box_changed(int32_t kind, size_t index, bool wasCurrent) {
+    bool kept = false;
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        if (kind != layer::ShapeKind<Shape>::code) return;
+        std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
+        const ShapeList<Shape>& list = list_of<Shape>();
+        if (!wasCurrent || index == 0 || index >= list.size() || list.size() > boxes.size() + 1) return;
+        const uint64_t changes = shape_record_changes();
+        boxes.resize(list.size());
+        boxes[index] = pick_box(*list[index], mPickBoxes.textReach);
+        mPickBoxes.changes = changes;
+        kept = true;
+    });
+    if (!kept) mPickBoxes.made = false;
 }
-
-#define TERRAVOSS_LAYER_KIND(Shape) template void Map_Layer::pick_box_changed<Shape>(size_t index, bool wasCurrent);
-TERRAVOSS_LAYER_KIND(Map_angle)
-TERRAVOSS_LAYER_KIND(Map_Tangle)
-TERRAVOSS_LAYER_KIND(Map_Circle)
-TERRAVOSS_LAYER_KIND(Map_Line)
-TERRAVOSS_LAYER_KIND(Map_bezier)
-TERRAVOSS_LAYER_KIND(Map_Word)
-#undef TERRAVOSS_LAYER_KIND
 
 void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
     mObj.scale = mScale;

@@ -334,10 +334,9 @@ private:
     PickBoxes mPickBoxes;
     bool pick_boxes_current() const;
     void make_pick_boxes(int64_t textReach);
-    // After a change of object `index` of a kind, and of nothing else, since
-    // `wasCurrent` was taken from pick_boxes_current().
-    template <class Shape>
-    void pick_box_changed(size_t index, bool wasCurrent);
+    // After a change of object `index` of kind code `kind`, and of nothing
+    // else, since `wasCurrent` was taken from pick_boxes_current().
+    void pick_box_changed(int32_t kind, size_t index, bool wasCurrent);
 
     // Loads count and points of the selection record from the selected object.
     void LoadSelObj();
