@@ -35,6 +35,10 @@ constexpr int64_t kBandReach = 24;
 constexpr int64_t kTextReach = 24;
 constexpr double kLargestTextSize = 72.0;
 
+// How far ahead of the object being boxed its successors are fetched.
+constexpr size_t kObjectsAhead = 16;
+constexpr size_t kPointsAhead = 8;
+
 // The points' box minX .. maxX, minY .. maxY of an object of `count` points
 // widened by what its outline adds.
 template <class Shape>
@@ -154,7 +158,16 @@ void Map_Layer::make_pick_boxes(int64_t textReach) {
         const ShapeList<Shape>& list = list_of<Shape>();
         std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
         boxes.resize(list.size());
-        for (size_t i = 1; i < list.size(); ++i) boxes[i] = pick_box(*list[i], textReach);
+        const size_t n = list.size();
+        for (size_t i = 1; i < n; ++i) {
+            // The objects and their points lie apart in memory: ask early for
+            // the object some way ahead, and for the points of a nearer one
+            // (whose object has arrived by then), so the walk does not wait
+            // on each in turn.
+            if (i + kObjectsAhead < n) __builtin_prefetch(&list[i + kObjectsAhead]->record().points);
+            if (i + kPointsAhead < n) __builtin_prefetch(list[i + kPointsAhead]->record().points.items().data());
+            boxes[i] = pick_box(*list[i], textReach);
+        }
     });
     mPickBoxes.changes = changes;
     mPickBoxes.textReach = textReach;
