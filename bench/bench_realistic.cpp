@@ -231,14 +231,35 @@ void BM_AddObject(benchmark::State& state) {
     close_document();  // it has grown: the next benchmarks of this size open it again
 }
 
-// Picks at points spread over the map, in the current layer.
-void BM_Pick(benchmark::State& state) {
-    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+// Points spread over the map to pick at.
+std::vector<records::PtInfo> pick_points() {
     bench::MapRandom r(kSeed + 2);
     std::vector<records::PtInfo> at(256);
     for (records::PtInfo& p : at) p = {r.in(0, bench::kRealisticWidth - 1), r.in(0, bench::kRealisticHeight - 1)};
+    return at;
+}
+
+// Picks at points spread over the map, in the current layer.
+void BM_Pick(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    const std::vector<records::PtInfo> at = pick_points();
     size_t n = 0;
     for (auto _ : state) {
+        const records::PtInfo p = at[n++ % at.size()];
+        doc.GetObj(p.x, p.y, 1000.0f);
+    }
+}
+
+// A pick right after a shape record changed somewhere else: the layer's
+// boxes are made anew and the curves near the point narrowed on the way.
+void BM_PickAfterChange(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    const std::vector<records::PtInfo> at = pick_points();
+    size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        { const document::Map_angle elsewhere; }
+        state.ResumeTiming();
         const records::PtInfo p = at[n++ % at.size()];
         doc.GetObj(p.x, p.y, 1000.0f);
     }
@@ -297,6 +318,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_MvKivo", BM_MvKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
         benchmark::RegisterBenchmark("BM_Save", BM_Save)->Arg(objects)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Pick", BM_Pick)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PickAfterChange", BM_PickAfterChange)->Arg(objects)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AddObject", BM_AddObject)->Arg(objects)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_RecordPlay", BM_RecordPlay)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);

@@ -85,7 +85,9 @@ void Map_Layer::add_object(typename Shape::RecordType& record) {
         record.id = id;
         record.name = id;
     }
-    append_object<Shape>(record);
+    const bool boxesCurrent = pick_boxes_current();
+    const int32_t index = append_object<Shape>(record);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 
@@ -94,15 +96,19 @@ void Map_Layer::del_object(int32_t index) {
     Shape& shape = object_at<Shape>(index);
     typename Shape::RecordType record = shape.record();
     record.deleted = records::kTrue;
+    const bool boxesCurrent = pick_boxes_current();
     layer::ShapeKind<Shape>::store(shape, record);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 
 template <class Shape>
 void Map_Layer::mody_object(int32_t index, const typename Shape::RecordType& record) {
     Shape& shape = object_at<Shape>(index);
+    const bool boxesCurrent = pick_boxes_current();
     layer::ShapeKind<Shape>::store(shape, record);
     layer::ShapeKind<Shape>::rerecord(shape);
+    pick_box_changed(layer::ShapeKind<Shape>::code, static_cast<size_t>(index), boxesCurrent);
     DrawerLayer();
 }
 

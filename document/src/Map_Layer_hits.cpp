@@ -5,11 +5,14 @@
 // of the object's stored points widened by what the outline can add to it:
 // an object whose widened box is far from the point cannot be hit, so in a
 // large layer only the few objects near the point build a region. The
-// widening is generous, so the pick is the same as asking every object.
+// widening is generous, so the pick is the same as asking every object. The
+// boxes are kept side by side per kind, so a pick reads them and not the
+// objects themselves.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,29 +35,14 @@ constexpr int64_t kBandReach = 24;
 constexpr int64_t kTextReach = 24;
 constexpr double kLargestTextSize = 72.0;
 
-// How far ahead of the object being looked at its successors are fetched.
+// How far ahead of the object being boxed its successors are fetched.
 constexpr size_t kObjectsAhead = 16;
 constexpr size_t kPointsAhead = 8;
 
-// Whether the object can be hit at (X, Y) at all: false when (X, Y) lies
-// outside the box of its points 0 .. count-1 widened by what its outline
-// adds. True when the record holds no point to look at or fewer points than
-// its count: the shape's own test then decides (and reports a damaged
-// record). Only the points are read, so a far object costs little.
+// The points' box minX .. maxX, minY .. maxY of an object of `count` points
+// widened by what its outline adds.
 template <class Shape>
-bool may_hit(const Shape& shape, int64_t X, int64_t Y, int64_t textReach) {
-    const auto& record = shape.record();
-    const int32_t count = record.count;
-    const std::vector<records::PtInfo>& held = record.points.items();
-    if (count <= 0 || static_cast<size_t>(count) > held.size()) return true;
-    const records::PtInfo* p = held.data();
-    int64_t minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int32_t k = 1; k < count; ++k) {
-        minX = std::min<int64_t>(minX, p[k].x);
-        maxX = std::max<int64_t>(maxX, p[k].x);
-        minY = std::min<int64_t>(minY, p[k].y);
-        maxY = std::max<int64_t>(maxY, p[k].y);
-    }
+PickBox widened(int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, int32_t count, int64_t textReach) {
     int64_t reachX = kClosedReach;
     int64_t reachY = kClosedReach;
     if constexpr (std::is_same_v<Shape, Map_Line>) {
@@ -75,7 +63,71 @@ bool may_hit(const Shape& shape, int64_t X, int64_t Y, int64_t textReach) {
     const int64_t slack = ((std::abs(minX) + std::abs(maxX) + std::abs(minY) + std::abs(maxY)) >> 18) + 1;
     reachX += slack;
     reachY += slack;
-    return X >= minX - reachX && X <= maxX + reachX && Y >= minY - reachY && Y <= maxY + reachY;
+    return {minX - reachX, minY - reachY, maxX + reachX, maxY + reachY, std::is_same_v<Shape, Map_bezier>};
+}
+
+// The box outside which the object cannot be hit: the box of its points
+// 0 .. count-1 widened by what its outline adds. Nothing for a deleted or
+// grouped object, which is never hit; everything when the record holds no
+// point to look at or fewer points than its count: the shape's own test then
+// decides (and reports a damaged record).
+template <class Shape>
+PickBox pick_box(const Shape& shape, int64_t textReach) {
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+    const auto& record = shape.record();
+    if (record.deleted == records::kTrue || record.groupIndex != 0) return {kHighest, kHighest, kLowest, kLowest};
+    const int32_t count = record.count;
+    const std::vector<records::PtInfo>& held = record.points.items();
+    if (count <= 0 || static_cast<size_t>(count) > held.size()) return {kLowest, kLowest, kHighest, kHighest};
+    const records::PtInfo* p = held.data();
+    int64_t minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int32_t k = 1; k < count; ++k) {
+        minX = std::min<int64_t>(minX, p[k].x);
+        maxX = std::max<int64_t>(maxX, p[k].x);
+        minY = std::min<int64_t>(minY, p[k].y);
+        maxY = std::max<int64_t>(maxY, p[k].y);
+    }
+    return widened<Shape>(minX, minY, maxX, maxY, count, textReach);
+}
+
+// The box of a curve's expanded points, around which its band is built as a
+// polyline's is around its points; the rough box as it was when the curve
+// cannot be expanded.
+PickBox refined_box(const Map_bezier& shape, const PickBox& rough) {
+    std::vector<records::PtInfo> curve;
+    try {
+        curve = shape.CurvePoints();
+    } catch (const std::exception&) {
+        return {rough.left, rough.top, rough.right, rough.bottom, false};
+    }
+    if (curve.empty()) return {rough.left, rough.top, rough.right, rough.bottom, false};
+    int64_t minX = curve[0].x, maxX = curve[0].x, minY = curve[0].y, maxY = curve[0].y;
+    for (const records::PtInfo& p : curve) {
+        minX = std::min<int64_t>(minX, p.x);
+        maxX = std::max<int64_t>(maxX, p.x);
+        minY = std::min<int64_t>(minY, p.y);
+        maxY = std::max<int64_t>(maxY, p.y);
+    }
+    return widened<Map_Line>(minX, minY, maxX, maxY, static_cast<int32_t>(curve.size()), 0);
+}
+
+// The kind's place in the layer's pick boxes: drawing order.
+template <class Shape>
+constexpr size_t kind_slot() {
+    if constexpr (std::is_same_v<Shape, Map_angle>) return 0;
+    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return 1;
+    else if constexpr (std::is_same_v<Shape, Map_Circle>) return 2;
+    else if constexpr (std::is_same_v<Shape, Map_Line>) return 3;
+    else if constexpr (std::is_same_v<Shape, Map_bezier>) return 4;
+    else return 5;
+}
+
+// The reach of a text beyond its point, in pixels of this screen.
+int64_t text_reach() {
+    const double tppMin = std::min(platform::screen::twips_per_pixel_x(),
+                                   platform::screen::twips_per_pixel_y());
+    return static_cast<int64_t>(std::ceil(kLargestTextSize * 20.0 / tppMin)) + kTextReach;
 }
 
 records::Flag hit_test(const Map_angle& s, int32_t X, int32_t Y) { return s.InAngle(X, Y); }
@@ -87,31 +139,80 @@ records::Flag hit_test(const Map_Word& s, int32_t X, int32_t Y) { return s.InWor
 
 }  // namespace
 
-void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
-    mObj.scale = mScale;
-    const double tppMin = std::min(platform::screen::twips_per_pixel_x(),
-                                   platform::screen::twips_per_pixel_y());
-    const int64_t textReach =
-        static_cast<int64_t>(std::ceil(kLargestTextSize * 20.0 / tppMin)) + kTextReach;
+bool Map_Layer::pick_boxes_current() const {
+    if (!mPickBoxes.made || mPickBoxes.changes != shape_record_changes()) return false;
+    bool sized = true;
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        sized = sized && mPickBoxes.kinds[kind_slot<Shape>()].size() == list_of<Shape>().size();
+    });
+    return sized;
+}
 
-    // The first hit of a kind: its index, or 0.
-    const auto first_hit = [&](auto tag) -> int32_t {
+void Map_Layer::make_pick_boxes(int64_t textReach) {
+    mPickBoxes.made = false;
+    // Taken first: a record changed while the boxes are made leaves them stale.
+    const uint64_t changes = shape_record_changes();
+    layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         const ShapeList<Shape>& list = list_of<Shape>();
+        std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
+        boxes.resize(list.size());
         const size_t n = list.size();
-        const std::unique_ptr<Shape>* objects = list.data();
         for (size_t i = 1; i < n; ++i) {
             // The objects and their points lie apart in memory: ask early for
             // the object some way ahead, and for the points of a nearer one
             // (whose object has arrived by then), so the walk does not wait
             // on each in turn.
-            if (i + kObjectsAhead < n) __builtin_prefetch(&objects[i + kObjectsAhead]->record().points);
-            if (i + kPointsAhead < n) __builtin_prefetch(objects[i + kPointsAhead]->record().points.items().data());
-            const Shape& shape = *objects[i];
-            if (!may_hit(shape, X, Y, textReach)) continue;
-            const auto& record = shape.record();
-            if (record.deleted == records::kTrue || record.groupIndex != 0) continue;
-            if (hit_test(shape, X, Y) == records::kTrue) return static_cast<int32_t>(i);
+            if (i + kObjectsAhead < n) __builtin_prefetch(&list[i + kObjectsAhead]->record().points);
+            if (i + kPointsAhead < n) __builtin_prefetch(list[i + kPointsAhead]->record().points.items().data());
+            boxes[i] = pick_box(*list[i], textReach);
+        }
+    });
+    mPickBoxes.changes = changes;
+    mPickBoxes.textReach = textReach;
+    mPickBoxes.made = true;
+}
+
+void Map_Layer::pick_box_changed(int32_t kind, size_t index, bool wasCurrent) {
+    bool kept = false;
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        if (kind != layer::ShapeKind<Shape>::code) return;
+        std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
+        const ShapeList<Shape>& list = list_of<Shape>();
+        if (!wasCurrent || index == 0 || index >= list.size() || list.size() > boxes.size() + 1) return;
+        const uint64_t changes = shape_record_changes();
+        boxes.resize(list.size());
+        boxes[index] = pick_box(*list[index], mPickBoxes.textReach);
+        mPickBoxes.changes = changes;
+        kept = true;
+    });
+    if (!kept) mPickBoxes.made = false;
+}
+
+void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
+    mObj.scale = mScale;
+    const int64_t textReach = text_reach();
+    if (!pick_boxes_current() || mPickBoxes.textReach != textReach) make_pick_boxes(textReach);
+
+    // The first hit of a kind: its index, or 0. Only objects whose box holds
+    // the point are asked.
+    const auto first_hit = [&](auto tag) -> int32_t {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        const size_t n = list.size();
+        std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
+        for (size_t i = 1; i < n; ++i) {
+            PickBox& b = boxes[i];
+            if (X < b.left || X > b.right || Y < b.top || Y > b.bottom) continue;
+            if constexpr (std::is_same_v<Shape, Map_bezier>) {
+                if (b.rough) {
+                    b = refined_box(*list[i], b);
+                    if (X < b.left || X > b.right || Y < b.top || Y > b.bottom) continue;
+                }
+            }
+            if (hit_test(*list[i], X, Y) == records::kTrue) return static_cast<int32_t>(i);
         }
         return 0;
     };

@@ -58,6 +58,7 @@ Map_Word::Map_Word() : ShapeObject(records::new_word_info()) {}
 void Map_Word::wordM(const records::WordInfo& vNewValue) {
     mRecord = vNewValue;
     mRecord.size = std::clamp(mRecord.size, kMinSize, kMaxSize);
+    record_changed();
 }
 
 int32_t Map_Word::DRmpWORD() {

@@ -39,6 +39,10 @@ records::Flag Map_bezier::InBezier(int32_t X, int32_t Y) const {
     return shape::in_band(X, Y, curve_of(mRecord));
 }
 
+std::vector<records::PtInfo> Map_bezier::CurvePoints() const {
+    return curve_of(mRecord).points;
+}
+
 std::string Map_bezier::GetS(float mScale) const {
     return shape::length_text(mRecord.name, curve_of(mRecord), mScale);
 }

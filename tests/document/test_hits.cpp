@@ -282,25 +282,6 @@ TEST_F(ControlPoints, NothingOrAGroupOrNoSuchObjectGivesZero) {
 
 // ---- skipping far objects -------------------------------------------------
 
-// What picking gives when every live ungrouped object is asked, in order.
-std::pair<int32_t, int32_t> reference_pick(const TestLayer& layer, int32_t X, int32_t Y) {
-    const records::LayerInfo h = layer.layerM();
-    const auto live = [](const auto& r) { return r.deleted != records::kTrue && r.groupIndex == 0; };
-    for (int32_t i = 1; i <= h.wordCount; ++i)
-        if (live(layer.text(i)) && layer.shape<Map_Word>(i).InWord(X, Y) == -1) return {6, i};
-    for (int32_t i = 1; i <= h.bezierCount; ++i)
-        if (live(layer.bezier(i)) && layer.shape<Map_bezier>(i).InBezier(X, Y) == -1) return {5, i};
-    for (int32_t i = 1; i <= h.lineCount; ++i)
-        if (live(layer.polyline(i)) && layer.shape<Map_Line>(i).InLine(X, Y) == -1) return {4, i};
-    for (int32_t i = 1; i <= h.circleCount; ++i)
-        if (live(layer.circ(i)) && layer.shape<Map_Circle>(i).InCircle(X, Y) == -1) return {3, i};
-    for (int32_t i = 1; i <= h.tangleCount; ++i)
-        if (live(layer.tangle(i)) && layer.shape<Map_Tangle>(i).InTangle(X, Y) == -1) return {2, i};
-    for (int32_t i = 1; i <= h.angleCount; ++i)
-        if (live(layer.angle(i)) && layer.shape<Map_angle>(i).InAngle(X, Y) == -1) return {1, i};
-    return {0, 0};
-}
-
 TEST(Hits, SkippingFarObjectsPicksWhatAskingEveryObjectPicks) {
     // Small objects of every kind scattered over a small area, sharp-cornered
     // lines and curves that swing far out among them; points near and on

@@ -16,7 +16,7 @@ public:
     // A copy of the record.
     records::CircleInfo circleM() const { return mRecord; }
     // Replaces the whole record; does not re-record.
-    void circleM(const records::CircleInfo& vNewValue) { mRecord = vNewValue; }
+    void circleM(const records::CircleInfo& vNewValue) { replace_record(vNewValue); }
 
     // Plays the recorded drawing into mHdc; nothing for a deleted record.
     // 1, or 0 when playing failed.

@@ -28,6 +28,15 @@
 
 namespace document {
 
+// A box in map pixels, edges included, that an object cannot be hit outside.
+struct PickBox {
+    int64_t left, top, right, bottom;
+    // Taken from the stored points where the outline is made from other
+    // points (a curve's): the box of those is made when a pick first falls
+    // inside this one.
+    bool rough = false;
+};
+
 class Map_Layer {
 public:
     Map_Layer();
@@ -309,6 +318,25 @@ private:
     void del_object(int32_t index);
     template <class Shape>
     void mody_object(int32_t index, const typename Shape::RecordType& record);
+
+    // The pick boxes (Map_Layer_hits.cpp): per kind and index, the box of an
+    // object's points widened by all its outline can add, outside which it
+    // cannot be hit. They are current while no shape record anywhere has
+    // changed since they were made (and the text reach, which follows the
+    // screen, is the same); else the next pick makes them anew. A change the
+    // layer makes to one object brings that object's box up to date at once.
+    struct PickBoxes {
+        std::array<std::vector<PickBox>, 6> kinds;  // kinds in drawing order, position 0 unused
+        uint64_t changes = 0;                       // the record change count they hold for
+        int64_t textReach = 0;
+        bool made = false;
+    };
+    PickBoxes mPickBoxes;
+    bool pick_boxes_current() const;
+    void make_pick_boxes(int64_t textReach);
+    // After a change of object `index` of kind code `kind`, and of nothing
+    // else, since `wasCurrent` was taken from pick_boxes_current().
+    void pick_box_changed(int32_t kind, size_t index, bool wasCurrent);
 
     // Loads count and points of the selection record from the selected object.
     void LoadSelObj();

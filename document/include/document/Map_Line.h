@@ -16,7 +16,7 @@ public:
     // A copy of the record.
     records::LineInfo lineM() const { return mRecord; }
     // Replaces the whole record; does not re-record.
-    void lineM(const records::LineInfo& vNewValue) { mRecord = vNewValue; }
+    void lineM(const records::LineInfo& vNewValue) { replace_record(vNewValue); }
 
     // Records the drawing from the record: 1 recorded, 0 not recorded (fewer
     // than 2 points, or a failure while drawing).

@@ -16,7 +16,7 @@ public:
     // A copy of the record.
     records::TangleInfo tangleM() const { return mRecord; }
     // Replaces the whole record; does not re-record.
-    void tangleM(const records::TangleInfo& vNewValue) { mRecord = vNewValue; }
+    void tangleM(const records::TangleInfo& vNewValue) { replace_record(vNewValue); }
 
     // Plays the recorded drawing into mHdc; nothing for a deleted record.
     // 1, or 0 when playing failed.

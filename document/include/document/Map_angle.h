@@ -16,7 +16,7 @@ public:
     // A copy of the record.
     records::AngleInfo angleM() const { return mRecord; }
     // Replaces the whole record; does not re-record.
-    void angleM(const records::AngleInfo& vNewValue) { mRecord = vNewValue; }
+    void angleM(const records::AngleInfo& vNewValue) { replace_record(vNewValue); }
 
     // Plays the recorded drawing into mHdc; nothing for a deleted record.
     // 1, or 0 when playing failed.

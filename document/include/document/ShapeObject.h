@@ -16,6 +16,7 @@
 // At most one recording exists at a time; the destructor deletes it. A
 // recording that was played into another stays valid after its object is
 // gone: it depends on nothing of the object.
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,6 +27,12 @@
 #include "records/records.h"
 
 namespace document {
+
+// How many times any shape's record has been made, replaced or changed (and
+// any shape destroyed). What is worked out from records and kept (the pick
+// boxes of a layer) stays current while this count stays as it was.
+inline std::atomic<uint64_t> gShapeRecordChanges{0};
+inline uint64_t shape_record_changes() { return gShapeRecordChanges.load(std::memory_order_relaxed); }
 
 template <class Record>
 class ShapeObject {
@@ -43,9 +50,10 @@ public:
     platform::Handle recording() const { return mMeta; }
 
 protected:
-    explicit ShapeObject(Record initial) : mRecord(std::move(initial)) {}
+    explicit ShapeObject(Record initial) : mRecord(std::move(initial)) { record_changed(); }
 
     ~ShapeObject() {
+        record_changed();
         if (mMeta != platform::kNoHandle) platform::gdi::delete_metafile(mMeta);
     }
 
@@ -55,6 +63,11 @@ protected:
     // the object then holding no recording.
     template <class Prepare>
     int32_t record_with(Prepare&& prepare) {
+        // prepare() may change the record; counted however it ends.
+        struct Changed {
+            ShapeObject& shape;
+            ~Changed() { shape.record_changed(); }
+        } changed{*this};
         if (mMeta != platform::kNoHandle) {
             platform::gdi::delete_metafile(mMeta);
             mMeta = platform::kNoHandle;
@@ -81,6 +94,14 @@ protected:
         } catch (const std::exception&) {
             return 0;
         }
+    }
+
+    // Every member that writes mRecord calls this after.
+    void record_changed() { gShapeRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+    // The record property's setter.
+    void replace_record(const Record& vNewValue) {
+        mRecord = vNewValue;
+        record_changed();
     }
 
     Record mRecord;
