@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "PageLayout.h"
 #include "platform/codepage.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -91,11 +92,7 @@ std::string IllegalCharacterMessage(const std::string& name) {
     return "非法字符" + name;
 }
 
-BuilderPage::BuilderPage(int widthTwips, int heightTwips) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(widthTwips), Py(heightTwips));
-}
+BuilderPage::BuilderPage(int widthTwips, int heightTwips) { PreparePage(*this, widthTwips, heightTwips); }
 
 void BuilderPage::reject() { close(); }
 
