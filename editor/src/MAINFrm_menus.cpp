@@ -224,10 +224,7 @@ QToolButton* MakeButton(QWidget* parent, const QString& tip) {
     return b;
 }
 
-// Place and size in twips.
-void Place(QWidget* w, int x, int y, int width, int height) {
-    w->setGeometry(twips::ToPixelsX(x), twips::ToPixelsY(y), twips::ToPixelsX(width), twips::ToPixelsY(height));
-}
+using twips::Place;
 
 // Reports presses on a grid to its handler with the position in twips; the
 // pressed row becomes current first.
