@@ -160,13 +160,15 @@ int64_t bytes_of(const std::vector<T>& v) {
 }
 
 // About what a drawing holds: its lists, the texts, the regions and images
-// it keeps alive (shared ones counted in full), and its states' objects.
+// it keeps alive (shared images counted in full, a region shape once a drawing),
+// and its states' objects.
 int64_t drawing_bytes(const Metafile& m) {
     int64_t n = static_cast<int64_t>(sizeof(Metafile)) + bytes_of(m.commands) + bytes_of(m.points) +
                 bytes_of(m.states) + bytes_of(m.texts) + bytes_of(m.regions) + bytes_of(m.blits) +
                 bytes_of(m.nested);
     for (const std::string& t : m.texts) n += static_cast<int64_t>(t.capacity());
-    n += static_cast<int64_t>(m.regions.size()) * 256;
+    std::vector<const RegionShape*> seen;  // the bands of a gradient share their rings and area
+    for (const RegionRef& r : m.regions) n += shape_bytes(*r, seen);
     for (const BlitData& b : m.blits) n += b.source.sizeInBytes();
     return n;
 }

@@ -774,4 +774,25 @@ QRegion shape_region(const RegionShape& s) {
     return r;
 }
 
+int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen) {
+    if (s.kind == RegionShape::Kind::Empty || std::find(seen.begin(), seen.end(), &s) != seen.end()) return 0;
+    seen.push_back(&s);
+    constexpr int64_t kControlBlock = 16;  // the shared count next to a shape made by make_shared
+    int64_t n = kControlBlock;
+    switch (s.kind) {
+    case RegionShape::Kind::Polygon:
+        n += s.edge_count > kFewEdges ? static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge))
+                                      : static_cast<int64_t>(std::max(sizeof(FewEdgesShape), sizeof(SmallPolygonShape)));
+        break;
+    case RegionShape::Kind::Pixels:
+        n += static_cast<int64_t>(sizeof(RegionShape) + s.pixels.rectCount() * sizeof(QRect));
+        break;
+    case RegionShape::Kind::Combine:
+        n += static_cast<int64_t>(sizeof(RegionShape)) + shape_bytes(*s.a, seen) + shape_bytes(*s.b, seen);
+        break;
+    default: n += static_cast<int64_t>(sizeof(RegionShape)); break;
+    }
+    return n;
+}
+
 }  // namespace platform::gdi::detail

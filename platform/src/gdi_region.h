@@ -202,6 +202,9 @@ struct ShapeFacts {
 ShapeFacts shape_facts(const RegionShape& s, bool full);
 // The shape as banded rectangles.
 QRegion shape_region(const RegionShape& s);
+// About the memory the shape and the shapes below it hold, each shape counted
+// once however often it is met: those already in `seen` are not counted again.
+int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen);
 
 // Calls paint(y, spans, count) for the shape's rows within the window (the
 // spans sorted and apart from each other).

@@ -184,3 +184,37 @@ TEST_F(Deferred, AFailedDrawingDrawsNothingAndIsNotTriedAgain) {
 }
 
 }  // namespace
+
+// The budget counts what a drawing's regions really hold: a region of a
+// thousand-point polygon takes its edges' memory, and bands that share one
+// area polygon count it once.
+TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
+    std::vector<Point> star;
+    for (int i = 0; i < 1000; ++i) star.push_back(Point{(i * 37) % 400, (i * 53) % 300});
+    auto measured = [&](int bands) {
+        set_deferred_budget(0);  // nothing else kept
+        set_deferred_budget(int64_t{64} << 20);
+        const Handle h = create_deferred_recording(Rect{0, 0, 400, 300}, [&](Handle dc) {
+            const Handle area = create_polygon_region(star.data(), static_cast<int>(star.size()), FillAlternate);
+            const Handle brush = create_solid_brush(kRed);
+            for (int k = 0; k < bands; ++k) {
+                const Handle band = create_rect_region(0, 10 * k, 400, 10 * k + 10);
+                const Handle piece = create_rect_region(0, 0, 0, 0);
+                combine_region_untyped(piece, band, area, RgnAnd);
+                fill_region(dc, piece, brush);
+                delete_object(piece);
+                delete_object(band);
+            }
+            delete_object(brush);
+            delete_object(area);
+        });
+        Surface s(400, 300);
+        play_metafile(s.dc, h);
+        const int64_t bytes = deferred_bytes();
+        delete_metafile(h);
+        return bytes;
+    };
+    const int64_t one = measured(1), ten = measured(10);
+    EXPECT_GT(one, int64_t{1000} * 32);  // at least 32 bytes an edge
+    EXPECT_LT(ten, 2 * one);             // the area once, not ten times
+}
