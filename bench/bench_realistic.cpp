@@ -3,7 +3,8 @@
 // scroll repaint of that view, the whole map painted at its size, ScaleKivo,
 // MvKivo, save, a pick at a point and one object added. The open and paint benchmarks report the process's peak
 // resident memory in MB (peak_MB, reset just before the measured step), and
-// the memory the kept drawings of shapes take after the paints (drawn_MB).
+// the memory the kept drawings of shapes take after the paints (drawn_MB); the
+// whole map also what its paint added to the memory held before (added_MB).
 //
 // The editor's own drawing path per line style: a realistic polyline recorded,
 // then played into a 1600 x 1200 view (BM_RecordPlay), and the recording
@@ -49,13 +50,16 @@ void reset_peak_memory() {
     }
 }
 
-double peak_memory_mb() {
+// A field of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" the present).
+double status_mb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024.0;
     return 0.0;
 }
+
+double peak_memory_mb() { return status_mb("VmHWM:"); }
 
 // ---- maps and documents ------------------------------------------------------------
 
@@ -176,14 +180,17 @@ void BM_ScrollRepaint(benchmark::State& state) {
 
 void BM_WholeMap(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
-    double peak = 0;
+    double peak = 0, before = 0;
     for (auto _ : state) {
         reset_peak_memory();
+        before = status_mb("VmRSS:");
         Surface map(bench::kRealisticWidth, bench::kRealisticHeight);
+        const gdi::DrawingsNotKept not_kept;  // as the export and print paint the map
         doc.PaintKivo(map.dc, 0, 0);
         peak = peak_memory_mb();
     }
     state.counters["peak_MB"] = peak;
+    state.counters["added_MB"] = peak - before;  // the picture is 183 MB
 }
 
 void BM_ScaleKivo(benchmark::State& state) {

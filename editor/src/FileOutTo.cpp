@@ -42,6 +42,8 @@ PictureObject MapPicture() {
     memory.old = gdi::select_object(memory.dc, bitmap);
     gdi::set_background_mode(memory.dc, gdi::BkTransparent);
     gdi::fill_rect(memory.dc, gdi::Rect{0, 0, w, h}, gdi::stock_object(gdi::StockWhiteBrush));
+    // The drawings made for the whole map are not kept: those of the view stay.
+    const gdi::DrawingsNotKept not_kept;
     kivo.PaintKivo(memory.dc, 0, 0);
     return picture;
 }

@@ -122,6 +122,7 @@ struct DrawnStore {
     const MetafileObject* oldest = nullptr;
     int64_t bytes = 0;
     int64_t budget = int64_t{192} << 20;
+    int not_kept = 0;  // DrawingsNotKept scopes alive
 
     void unlink(const MetafileObject& mf) {
         (mf.newer ? mf.newer->older : newest) = mf.older;
@@ -215,6 +216,7 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     std::vector<std::shared_ptr<const Metafile>> freed;
     std::lock_guard lock(s.mutex);
     if (mf.drawn) return mf.drawn;  // drawn meanwhile by another thread
+    if (s.not_kept > 0) return made;  // played by the caller, then freed
     mf.drawn = made;
     mf.drawn_bytes = drawing_bytes(*made);
     s.bytes += mf.drawn_bytes;
@@ -240,6 +242,18 @@ int64_t deferred_bytes() {
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
     return s.bytes;
+}
+
+DrawingsNotKept::DrawingsNotKept() {
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    ++s.not_kept;
+}
+
+DrawingsNotKept::~DrawingsNotKept() {
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    --s.not_kept;
 }
 
 namespace {

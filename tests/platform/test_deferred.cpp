@@ -218,3 +218,29 @@ TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
     EXPECT_GT(one, int64_t{1000} * 32);  // at least 32 bytes an edge
     EXPECT_LT(ten, 2 * one);             // the area once, not ten times
 }
+
+// A paint of a whole picture keeps nothing new: what it draws is given up after
+// its play, and the drawings kept before stay kept and are not drawn again.
+TEST_F(Deferred, DrawingsMadeWhileNotKeptAreGivenUpAndTheKeptOnesStay) {
+    Counted kept(0, 0, kRed), passing(30, 0, kGreen);
+    Surface s(60, 20), expected(60, 20);
+    play_metafile(s.dc, kept.h);
+    const int64_t before = deferred_bytes();
+    {
+        const DrawingsNotKept not_kept;
+        for (int i = 0; i < 2; ++i) {
+            play_metafile(s.dc, kept.h);
+            play_metafile(s.dc, passing.h);
+        }
+        EXPECT_EQ(deferred_bytes(), before);
+    }
+    EXPECT_EQ(*kept.drawn, 1);
+    EXPECT_EQ(*passing.drawn, 2);
+    draw_box(expected.dc, 0, 0, kRed);
+    draw_box(expected.dc, 30, 0, kGreen);
+    EXPECT_EQ(s.image(), expected.image());
+    play_metafile(s.dc, passing.h);  // kept again once the scope has ended
+    play_metafile(s.dc, passing.h);
+    EXPECT_EQ(*passing.drawn, 3);
+    EXPECT_GT(deferred_bytes(), before);
+}

@@ -252,6 +252,17 @@ bool metafile_reach(Handle metafile, Rect* reach);
 int64_t set_deferred_budget(int64_t bytes);
 // Memory the kept drawings take now, in bytes (tests, benchmarks).
 int64_t deferred_bytes();
+// While one lives, a drawing made for a play is played and given up instead
+// of kept; drawings kept before are used and stay. For paints of a whole
+// picture (export, print): their drawings would push out those of the view
+// being edited, and the memory would grow by the budget on top of the picture.
+class DrawingsNotKept {
+public:
+    DrawingsNotKept();
+    ~DrawingsNotKept();
+    DrawingsNotKept(const DrawingsNotKept&) = delete;
+    DrawingsNotKept& operator=(const DrawingsNotKept&) = delete;
+};
 
 // ---- surfaces --------------------------------------------------------------
 // Size of the surface under a memory DC (its selected bitmap) or a window DC.
