@@ -8,8 +8,9 @@
 // handle can therefore only come to name a live object again after its slot
 // went round all kGenerations generations, which takes kGenerations *
 // kReuseDelay handles made in between (more than four million): in practice
-// never. The table is full only when kSlots handles are alive at once; making
-// one more then returns 0, which every creating call passes on as its failure.
+// never. The table is full only when kSlots handles are alive at once (less
+// the few slots other threads have taken and not yet used); making one more
+// then returns 0, which every creating call passes on as its failure.
 //
 // Readers: a look-up is drawing's most frequent call, so it takes no lock.
 // Pages are never freed (the slots are reused instead), so a reader may always
@@ -18,7 +19,12 @@
 // object and sets it afterwards, so a reader that sees the same word twice
 // also saw that handle's object.
 //
-// Writers (registration and removal) take a short spin lock.
+// Writers: a thread takes slots kBatch at a time from the shared lists under a
+// short spin lock and gives freed ones back as many at a time; in between, a
+// slot it took is its own until the handle's word is set. A removal and a
+// look-up that hands out shared ownership take the lock of the slot's stripe,
+// so threads that make and delete handles at once (the paint threads drawing
+// shapes) rarely wait for each other.
 #include "handle_table.h"
 
 #include <algorithm>
@@ -59,7 +65,7 @@ struct Slot {
     std::atomic<uint64_t> tag{0};
     std::atomic<void*> raw{nullptr};
     std::shared_ptr<void> owner;
-    uint32_t generation = 0;  // of the slot's last handle (under the lock)
+    uint32_t generation = 0;  // of the slot's last handle (by the thread that took the slot)
     bool permanent = false;
 };
 
@@ -71,11 +77,16 @@ struct Page {
 // plain store to give back. A waiter that keeps finding it taken lets its
 // time slice go, so a holder that was preempted gets to finish.
 class SpinLock {
+    // About 20 microseconds of waiting (a pause is some 40 cycles): far longer
+    // than any holder takes, unless it was preempted.
+    static constexpr int kSpins = 2000;
+
 public:
     void lock() {
         for (int tries = 0; taken_.exchange(true, std::memory_order_acquire); ++tries) {
             while (taken_.load(std::memory_order_relaxed)) {
-                if (++tries > 64) std::this_thread::yield();
+                if (++tries > kSpins) std::this_thread::yield();
+                else __builtin_ia32_pause();
             }
         }
     }
@@ -85,12 +96,25 @@ private:
     std::atomic<bool> taken_{false};
 };
 
-struct Table {
+// A slot's object and owner are guarded by one of these locks, chosen by the
+// slot's index; each on a cache line of its own.
+struct alignas(64) StripeLock {
     SpinLock lock;
+};
+constexpr uint32_t kStripes = 64;
+
+// Slots taken from the shared lists kBatch at a time and given back as many
+// at a time, so that threads making and deleting handles at once rarely meet
+// at the table's lock.
+constexpr int kBatch = 32;
+
+struct Table {
+    SpinLock lock;  // the lists of slots and the pages
+    StripeLock stripes[kStripes];
     uint32_t fresh = 0;  // slots below this index have been given out at least once
-    uint32_t limit = kSlots;  // handles alive at once
-    uint32_t live = 0;
-    int counts[16] = {};
+    std::atomic<uint32_t> limit{kSlots};  // handles alive at once
+    std::atomic<uint32_t> live{0};
+    std::atomic<int> counts[16] = {};
     int64_t pages_held = 0;
     std::deque<uint32_t>* free = nullptr;  // freed slots, oldest first (made at the first removal)
     // The places of the pages: plain pointers, read and written through
@@ -110,6 +134,8 @@ std::atomic_ref<Page*> page_place(const Table& t, uint32_t page_no) {
     return std::atomic_ref<Page*>(const_cast<Page*&>(t.pages[page_no]));
 }
 
+SpinLock& stripe_of(Table& t, uint32_t index) { return t.stripes[index % kStripes].lock; }
+
 int kind_index(HandleKind kind) {
     const int k = static_cast<int>(kind);
     return (k >= 0 && k < 16) ? k : 0;
@@ -127,9 +153,8 @@ Slot* slot_of(const Table& t, Handle h) {
 }
 
 // The index of a slot for a new handle (under the lock), or kSlots when every
-// slot holds a live handle.
+// slot has been given out and too few freed ones wait.
 uint32_t take_slot(Table& t) {
-    if (t.live >= t.limit) return kSlots;
     const size_t waiting = t.free ? t.free->size() : 0;
     if (waiting > kReuseDelay || (waiting > 0 && t.fresh == kSlots)) {
         const uint32_t index = t.free->front();
@@ -145,6 +170,68 @@ uint32_t take_slot(Table& t) {
     }
     return index;
 }
+
+// Queues freed slots behind the others (under the lock).
+void queue_freed(Table& t, const uint32_t* indices, int n) {
+    if (n == 0) return;
+    if (!t.free) t.free = new std::deque<uint32_t>;
+    t.free->insert(t.free->end(), indices, indices + n);
+}
+
+// A thread's slots taken and not yet used, and those it freed and has not yet
+// queued. Given back when the thread ends; a handle made or deleted after
+// that (by a later destructor of the thread) goes straight to the lists.
+struct ThreadSlots {
+    uint32_t ready[kBatch];
+    uint32_t freed[kBatch];
+    int ready_count = 0;
+    int freed_count = 0;
+    bool ended = false;
+
+    ~ThreadSlots() {
+        Table& t = table();
+        std::lock_guard lock(t.lock);
+        queue_freed(t, freed, freed_count);
+        queue_freed(t, ready, ready_count);  // never used: their handles were never made
+        freed_count = ready_count = 0;
+        ended = true;
+    }
+
+    // A slot for a new handle, or kSlots.
+    uint32_t take(Table& t) {
+        if (ready_count == 0 || ended) {
+            std::lock_guard lock(t.lock);
+            if (ended) return take_slot(t);
+            // Taken in order and handed out from the end: the first is used first.
+            uint32_t taken[kBatch];
+            int n = 0;
+            while (n < kBatch) {
+                const uint32_t index = take_slot(t);
+                if (index == kSlots) break;
+                taken[n++] = index;
+            }
+            for (int i = 0; i < n; ++i) ready[i] = taken[n - 1 - i];
+            ready_count = n;
+            if (n == 0) return kSlots;
+        }
+        return ready[--ready_count];
+    }
+
+    void give(Table& t, uint32_t index) {
+        if (ended) {
+            std::lock_guard lock(t.lock);
+            queue_freed(t, &index, 1);
+            return;
+        }
+        freed[freed_count++] = index;
+        if (freed_count < kBatch) return;
+        std::lock_guard lock(t.lock);
+        queue_freed(t, freed, freed_count);
+        freed_count = 0;
+    }
+};
+
+thread_local ThreadSlots tSlots;
 
 // The object of a live handle of that kind, or null: the slot's word is the
 // same before and after the object is read.
@@ -162,10 +249,17 @@ void* raw_of(const Table& t, Handle h, HandleKind kind) {
 Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent) {
     if (kind == HandleKind::None || !object) return kNoHandle;
     Table& t = table();
-    std::lock_guard lock(t.lock);
-    const uint32_t index = take_slot(t);
-    if (index == kSlots) return kNoHandle;  // every slot holds a live handle
-    ++t.live;
+    if (t.live.fetch_add(1, std::memory_order_relaxed) >= t.limit.load(std::memory_order_relaxed)) {
+        t.live.fetch_sub(1, std::memory_order_relaxed);
+        return kNoHandle;  // as many handles alive as allowed
+    }
+    const uint32_t index = tSlots.take(t);
+    if (index == kSlots) {  // every slot holds a live handle
+        t.live.fetch_sub(1, std::memory_order_relaxed);
+        return kNoHandle;
+    }
+    // The slot is this thread's alone until its word is set: a look-up or a
+    // removal reads its object only after finding its handle in the word.
     Slot& s = *slot_at(t, index);
     assert(s.tag.load(std::memory_order_relaxed) == 0 && !s.owner);
     s.generation = s.generation + 1 < kGenerations ? s.generation + 1 : 1;
@@ -174,7 +268,7 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent)
     s.owner = std::move(object);
     s.permanent = permanent;
     s.tag.store(tag_of(h, kind), std::memory_order_release);
-    if (!permanent) ++t.counts[kind_index(kind)];
+    if (!permanent) t.counts[kind_index(kind)].fetch_add(1, std::memory_order_relaxed);
     return h;
 }
 
@@ -200,27 +294,30 @@ void find_raw_each(const Handle* handles, const HandleKind* kinds, void** object
 
 std::shared_ptr<void> find_handle(Handle h, HandleKind kind) {
     Table& t = table();
-    std::lock_guard lock(t.lock);
     Slot* s = slot_of(t, h);
-    if (!s || s->tag.load(std::memory_order_relaxed) != tag_of(h, kind)) return nullptr;
+    if (!s) return nullptr;
+    std::lock_guard lock(stripe_of(t, index_of(h)));
+    if (s->tag.load(std::memory_order_acquire) != tag_of(h, kind)) return nullptr;
     return s->owner;
 }
 
 bool remove_handle(Handle h, HandleKind kind) {
-    std::shared_ptr<void> doomed;  // released after the lock: its destructor may use the table
+    std::shared_ptr<void> doomed;  // released last: its destructor may use the table
     Table& t = table();
+    Slot* s = slot_of(t, h);
+    if (!s) return false;
+    bool permanent;
     {
-        std::lock_guard lock(t.lock);
-        Slot* s = slot_of(t, h);
-        if (!s || s->tag.load(std::memory_order_relaxed) != tag_of(h, kind)) return false;
+        std::lock_guard lock(stripe_of(t, index_of(h)));
+        if (s->tag.load(std::memory_order_acquire) != tag_of(h, kind)) return false;
         s->tag.store(0, std::memory_order_release);
         s->raw.store(nullptr, std::memory_order_release);
         doomed = std::move(s->owner);
-        if (!s->permanent) --t.counts[kind_index(kind)];
-        --t.live;
-        if (!t.free) t.free = new std::deque<uint32_t>;
-        t.free->push_back(index_of(h));
+        permanent = s->permanent;
     }
+    if (!permanent) t.counts[kind_index(kind)].fetch_sub(1, std::memory_order_relaxed);
+    t.live.fetch_sub(1, std::memory_order_relaxed);
+    tSlots.give(t, index_of(h));
     return true;
 }
 
@@ -235,17 +332,12 @@ HandleKind handle_kind(Handle h) {
 }
 
 int live_handle_count(HandleKind kind) {
-    auto& t = detail::table();
-    std::lock_guard lock(t.lock);
-    return t.counts[detail::kind_index(kind)];
+    return detail::table().counts[detail::kind_index(kind)].load(std::memory_order_relaxed);
 }
 
 int32_t set_handle_limit(int32_t limit) {
-    auto& t = detail::table();
-    std::lock_guard lock(t.lock);
-    const auto before = static_cast<int32_t>(t.limit);
-    t.limit = static_cast<uint32_t>(std::clamp<int64_t>(limit, 0, detail::kSlots));
-    return before;
+    const auto wanted = static_cast<uint32_t>(std::clamp<int64_t>(limit, 0, detail::kSlots));
+    return static_cast<int32_t>(detail::table().limit.exchange(wanted));
 }
 
 int64_t handle_table_bytes() {

@@ -4,9 +4,10 @@
 // component objects) is registered here under its kind. A handle carries its
 // slot's generation: slots are reused, a stale handle stays refused.
 //
-// Registration and removal take a lock (any thread). find_raw reads without
-// it and is meant for the UI thread, which is also the one that deletes
-// drawing objects; find_handle hands out shared ownership under the lock.
+// Registration and removal may be called on any thread (they rarely take a
+// shared lock). find_raw reads without any lock; the object it finds stays
+// while the caller holds its handle, which no other thread deletes; find_handle
+// hands out shared ownership under the lock of the handle's slot.
 //
 // Only this library calls these, so they are hidden from the dynamic linker:
 // its drawing calls reach them directly, not through the procedure table.
