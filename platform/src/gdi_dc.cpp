@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "gdi_dc.h"
+#include "gdi_bands.h"
 #include "handle_table.h"
 #include "slab.h"
 
@@ -904,7 +905,7 @@ bool play_metafile(Handle dc, Handle metafile) {
     c = d->canvas();  // drawing a deferred recording may have made other objects
     if (!c) return false;
     Offset pos{int64_t{d->cur.pos.x} + d->cur.origin.x, int64_t{d->cur.pos.y} + d->cur.origin.y};
-    play_onto(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
+    play_in_bands(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
     drew(*d);
     return true;
 }

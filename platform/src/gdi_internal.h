@@ -108,11 +108,34 @@ struct PenData {
     Colour colour = 0;
 };
 
+// Counts the pattern brushes alive whose tiles are not 1, 2, 4 or 8 rows
+// high: while there are any, plays are not shared out in bands (whose tops,
+// multiples of eight rows, would fall at another row of such a tile).
+class BandedPhase {
+public:
+    BandedPhase() = default;
+    explicit BandedPhase(int tile_rows) : off_(tile_rows > 0 && 8 % tile_rows != 0) { count(off_ ? 1 : 0); }
+    BandedPhase(const BandedPhase& o) : off_(o.off_) { count(off_ ? 1 : 0); }
+    BandedPhase& operator=(const BandedPhase& o) {
+        count((o.off_ ? 1 : 0) - (off_ ? 1 : 0));
+        off_ = o.off_;
+        return *this;
+    }
+    ~BandedPhase() { count(off_ ? -1 : 0); }
+    // True when no brush alive is such a pattern.
+    static bool bands_keep_patterns();
+
+private:
+    static void count(int change);
+    bool off_ = false;
+};
+
 struct BrushData {
     BrushKind kind = BrushKind::Solid;
     int32_t hatch = 0;
     Colour colour = 0;
     QImage pattern;  // pattern brushes: RGB32, repeated from the device's (0, 0)
+    BandedPhase phase;  // of a pattern
 };
 
 // A text laid out in a font once, to be drawn again without shaping it again.
@@ -210,6 +233,9 @@ public:
         bits_ = nullptr;
         return image_;
     }
+    // An image over rows top .. top + rows - 1 of this one, sharing its pixels
+    // (a band painted by another thread: this canvas's painter must be closed).
+    QImage rows_view(int top, int rows);
     CanvasCaches& caches() {
         if (!caches_) caches_ = std::make_unique<CanvasCaches>();
         return *caches_;
@@ -327,6 +353,7 @@ struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     mutable const MetafileObject* newer = nullptr;  // the list of kept drawings,
     mutable const MetafileObject* older = nullptr;  //   most recently used first
     mutable int64_t drawn_bytes = 0;
+    mutable bool drawing = false;  // a thread is drawing it: others wait for that drawing
     bool deferred() const { return static_cast<bool>(draw); }
     MetafileObject() = default;
     ~MetafileObject();

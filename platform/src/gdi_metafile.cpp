@@ -2,6 +2,7 @@
 // and the readable view of recordings for tests.
 #include <algorithm>
 #include <cassert>
+#include <condition_variable>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
@@ -118,6 +119,7 @@ namespace {
 // destructors take the lock).
 struct DrawnStore {
     std::mutex mutex;
+    std::condition_variable drawn;  // a drawing others waited for is done
     const MetafileObject* newest = nullptr;
     const MetafileObject* oldest = nullptr;
     int64_t bytes = 0;
@@ -192,7 +194,10 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     if (!mf.draw) return mf.meta;
     DrawnStore& s = store();
     {
-        std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
+        // Paint threads meet at shapes that reach over more than one band:
+        // one draws, the others wait for its drawing.
+        s.drawn.wait(lock, [&] { return mf.drawn || !mf.drawing; });
         if (mf.drawn) {
             if (s.kept(mf) && s.newest != &mf) {
                 s.unlink(mf);
@@ -200,8 +205,20 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
             }
             return mf.drawn;
         }
+        mf.drawing = true;
     }
     // Drawn outside the lock: the drawing makes and plays other objects.
+    struct Done {  // however the drawing ends, the waiting threads go on
+        DrawnStore& s;
+        const MetafileObject& mf;
+        ~Done() {
+            {
+                std::lock_guard lock(s.mutex);
+                mf.drawing = false;
+            }
+            s.drawn.notify_all();
+        }
+    } done{s, mf};
     std::shared_ptr<const Metafile> made;
     const Handle dc = create_recording_dc();
     if (dc == kNoHandle) return nullptr;  // no handle left: nothing is drawn this time
@@ -215,7 +232,6 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     if (!made) return nullptr;
     std::vector<std::shared_ptr<const Metafile>> freed;
     std::lock_guard lock(s.mutex);
-    if (mf.drawn) return mf.drawn;  // drawn meanwhile by another thread
     if (s.not_kept > 0) return made;  // played by the caller, then freed
     mf.drawn = made;
     mf.drawn_bytes = drawing_bytes(*made);

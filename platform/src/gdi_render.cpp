@@ -33,6 +33,11 @@ void Canvas::end() {
     bits_ = nullptr;
 }
 
+QImage Canvas::rows_view(int top, int rows) {
+    prepare_direct();
+    return QImage(bits_ + static_cast<ptrdiff_t>(top) * stride_, width_, rows, stride_, image_.format());
+}
+
 void Canvas::fetch_bits() {
     bits_ = image_.bits();  // never shared while painted on, so this does not copy
     stride_ = image_.bytesPerLine();
