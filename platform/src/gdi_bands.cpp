@@ -17,7 +17,7 @@ namespace {
 constexpr int kBandAlign = 8;     // a band's top row is a multiple of this
 constexpr int kMinBandRows = 64;  // fewer rows a band do not pay for its own pass over the recording
 constexpr int kBandsAThread = 3;  // bands differ in cost: more bands than threads share the work out evenly
-constexpr unsigned kMaxThreads = 16;
+constexpr unsigned kMaxThreads = 8;
 
 std::atomic<int> gOffPhasePatterns{0};
 

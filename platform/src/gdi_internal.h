@@ -354,6 +354,7 @@ struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     mutable const MetafileObject* older = nullptr;  //   most recently used first
     mutable int64_t drawn_bytes = 0;
     mutable bool drawing = false;  // a thread is drawing it: others wait for that drawing
+    mutable bool passing = false;  // drawn while drawings are not kept: given up when that ends
     bool deferred() const { return static_cast<bool>(draw); }
     MetafileObject() = default;
     ~MetafileObject();

@@ -113,18 +113,17 @@ namespace detail {
 namespace {
 
 // The drawings of deferred recordings kept for their next plays: a list,
-// most recently used first, within a budget of bytes. The lock guards the
-// list, each recording's `drawn` and the byte count; no drawing runs and no
-// drawing is freed under it (freeing one may end recordings it plays, whose
+// most recently used first, within a budget of bytes; and those made while a
+// DrawingsNotKept scope lives, on a list of their own with a small budget of
+// its own (the bands of one paint meet the same shapes), given up when the
+// last scope ends. The lock guards the lists, each recording's `drawn`,
+// `drawing` and `passing` and the byte counts; no drawing runs and no drawing
+// is freed under it (freeing one may end recordings it plays, whose
 // destructors take the lock).
-struct DrawnStore {
-    std::mutex mutex;
-    std::condition_variable drawn;  // a drawing others waited for is done
+struct DrawnList {
     const MetafileObject* newest = nullptr;
     const MetafileObject* oldest = nullptr;
     int64_t bytes = 0;
-    int64_t budget = int64_t{192} << 20;
-    int not_kept = 0;  // DrawingsNotKept scopes alive
 
     void unlink(const MetafileObject& mf) {
         (mf.newer ? mf.newer->older : newest) = mf.older;
@@ -137,19 +136,31 @@ struct DrawnStore {
         (newest ? newest->newer : oldest) = &mf;
         newest = &mf;
     }
-    bool kept(const MetafileObject& mf) const { return mf.newer || mf.older || newest == &mf; }
-    // Gives up the oldest drawings until the budget holds, but not `keep`
-    // (the one just drawn); they are handed to the caller to free after the
-    // lock.
-    void trim(std::vector<std::shared_ptr<const Metafile>>& freed, const MetafileObject* keep) {
+    bool holds(const MetafileObject& mf) const { return mf.newer || mf.older || newest == &mf; }
+    // Gives up the oldest drawings until `budget` holds, but not `keep` (the
+    // one just drawn); they are handed to the caller to free after the lock.
+    void trim(int64_t budget, std::vector<std::shared_ptr<const Metafile>>& freed, const MetafileObject* keep) {
         while (bytes > budget && oldest && oldest != keep) {
             const MetafileObject* old = oldest;
             unlink(*old);
             freed.push_back(std::move(old->drawn));
             bytes -= old->drawn_bytes;
             old->drawn_bytes = 0;
+            old->passing = false;
         }
     }
+};
+
+struct DrawnStore {
+    std::mutex mutex;
+    std::condition_variable drawn;  // a drawing others waited for is done
+    DrawnList kept;
+    DrawnList passing;  // made while drawings are not kept
+    int64_t budget = int64_t{192} << 20;
+    static constexpr int64_t kPassingBudget = int64_t{16} << 20;
+    int not_kept = 0;  // DrawingsNotKept scopes alive
+
+    DrawnList& list_of(const MetafileObject& mf) { return mf.passing ? passing : kept; }
 };
 
 DrawnStore& store() {
@@ -183,9 +194,10 @@ MetafileObject::~MetafileObject() {
     std::shared_ptr<const Metafile> freed;
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    if (s.kept(*this)) {
-        s.unlink(*this);
-        s.bytes -= drawn_bytes;
+    DrawnList& list = s.list_of(*this);
+    if (list.holds(*this)) {
+        list.unlink(*this);
+        list.bytes -= drawn_bytes;
     }
     freed = std::move(drawn);  // freed after the lock, when this returns
 }
@@ -199,9 +211,10 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
         // one draws, the others wait for its drawing.
         s.drawn.wait(lock, [&] { return mf.drawn || !mf.drawing; });
         if (mf.drawn) {
-            if (s.kept(mf) && s.newest != &mf) {
-                s.unlink(mf);
-                s.push_front(mf);
+            DrawnList& list = s.list_of(mf);
+            if (list.holds(mf) && list.newest != &mf) {
+                list.unlink(mf);
+                list.push_front(mf);
             }
             return mf.drawn;
         }
@@ -231,14 +244,16 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     }
     if (!made) return nullptr;
     std::vector<std::shared_ptr<const Metafile>> freed;
+    const int64_t bytes = drawing_bytes(*made);
     std::lock_guard lock(s.mutex);
-    if (s.not_kept > 0) return made;  // played by the caller, then freed
+    mf.passing = s.not_kept > 0;
+    DrawnList& list = s.list_of(mf);
     mf.drawn = made;
-    mf.drawn_bytes = drawing_bytes(*made);
-    s.bytes += mf.drawn_bytes;
-    s.push_front(mf);
-    s.trim(freed, &mf);
-    assert(s.bytes >= 0);
+    mf.drawn_bytes = bytes;
+    list.bytes += bytes;
+    list.push_front(mf);
+    list.trim(mf.passing ? DrawnStore::kPassingBudget : s.budget, freed, &mf);
+    assert(list.bytes >= 0);
     return made;
 }
 
@@ -250,14 +265,14 @@ int64_t set_deferred_budget(int64_t bytes) {
     std::lock_guard lock(s.mutex);
     const int64_t before = s.budget;
     s.budget = std::max<int64_t>(bytes, 0);
-    s.trim(freed, nullptr);
+    s.kept.trim(s.budget, freed, nullptr);
     return before;
 }
 
 int64_t deferred_bytes() {
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    return s.bytes;
+    return s.kept.bytes;
 }
 
 DrawingsNotKept::DrawingsNotKept() {
@@ -267,9 +282,10 @@ DrawingsNotKept::DrawingsNotKept() {
 }
 
 DrawingsNotKept::~DrawingsNotKept() {
+    std::vector<std::shared_ptr<const Metafile>> freed;  // freed after the lock
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    --s.not_kept;
+    if (--s.not_kept == 0) s.passing.trim(0, freed, nullptr);
 }
 
 namespace {

@@ -219,8 +219,9 @@ TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
     EXPECT_LT(ten, 2 * one);             // the area once, not ten times
 }
 
-// A paint of a whole picture keeps nothing new: what it draws is given up after
-// its play, and the drawings kept before stay kept and are not drawn again.
+// A paint of a whole picture keeps nothing new: what it draws serves the
+// plays of that paint and is given up when it ends; the drawings kept before
+// stay kept and are not drawn again.
 TEST_F(Deferred, DrawingsMadeWhileNotKeptAreGivenUpAndTheKeptOnesStay) {
     Counted kept(0, 0, kRed), passing(30, 0, kGreen);
     Surface s(60, 20), expected(60, 20);
@@ -235,12 +236,12 @@ TEST_F(Deferred, DrawingsMadeWhileNotKeptAreGivenUpAndTheKeptOnesStay) {
         EXPECT_EQ(deferred_bytes(), before);
     }
     EXPECT_EQ(*kept.drawn, 1);
-    EXPECT_EQ(*passing.drawn, 2);
+    EXPECT_EQ(*passing.drawn, 1);
     draw_box(expected.dc, 0, 0, kRed);
     draw_box(expected.dc, 30, 0, kGreen);
     EXPECT_EQ(s.image(), expected.image());
-    play_metafile(s.dc, passing.h);  // kept again once the scope has ended
+    play_metafile(s.dc, passing.h);  // given up with the scope: drawn again, and kept now
     play_metafile(s.dc, passing.h);
-    EXPECT_EQ(*passing.drawn, 3);
+    EXPECT_EQ(*passing.drawn, 2);
     EXPECT_GT(deferred_bytes(), before);
 }

@@ -252,8 +252,10 @@ bool metafile_reach(Handle metafile, Rect* reach);
 int64_t set_deferred_budget(int64_t bytes);
 // Memory the kept drawings take now, in bytes (tests, benchmarks).
 int64_t deferred_bytes();
-// While one lives, a drawing made for a play is played and given up instead
-// of kept; drawings kept before are used and stay. For paints of a whole
+// While one lives, a drawing made for a play is not kept within the budget:
+// it stays only among the last few made meanwhile (the bands of one paint
+// meet the same shapes) and all of those are given up when the last such
+// scope ends; drawings kept before are used and stay. For paints of a whole
 // picture (export, print): their drawings would push out those of the view
 // being edited, and the memory would grow by the budget on top of the picture.
 class DrawingsNotKept {
