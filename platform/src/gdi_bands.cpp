@@ -21,7 +21,8 @@ constexpr unsigned kMaxThreads = 8;
 
 std::atomic<int> gOffPhasePatterns{0};
 
-// True on the paint threads: a play there is never shared out again.
+// True on the paint threads, and on a caller while it paints bands with them:
+// a play there is never shared out again.
 thread_local bool tPaintThread = false;
 
 // The threads that paint bands, made at the first banded play and kept for
@@ -49,7 +50,11 @@ public:
             ++round_;
         }
         wake_.notify_all();
+        // The caller is a paint thread too while it paints bands: a play its
+        // band makes onto another tall surface is not shared out again.
+        tPaintThread = true;
         take_from(job, n);
+        tPaintThread = false;
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return working_ == 0; });
         job_ = nullptr;

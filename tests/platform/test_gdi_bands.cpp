@@ -151,3 +151,42 @@ TEST(BandsDeferred, AShapeOverManyBandsIsDrawnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape whose drawing paints a tall picture of its own (as a picture object
+// might), in every band: the painting thread, the caller among them, paints it
+// at once instead of waiting for threads busy with its own bands.
+TEST(BandsNested, ADrawingThatPaintsATallPictureOfItsOwnFinishes) {
+    const int64_t budget = set_deferred_budget(int64_t{64} << 20);
+    const Handle tile_dc = create_recording_dc();
+    const Handle blue = create_solid_brush(0x0000FF);
+    fill_rect(tile_dc, Rect{0, 0, kWidth, kHeight}, blue);
+    delete_object(blue);
+    const Handle picture = close_recording(tile_dc);
+    const Handle nested_picture_dc = create_recording_dc();
+    play_metafile(nested_picture_dc, picture);
+    const Handle nested_picture = close_recording(nested_picture_dc);
+    std::vector<Handle> shapes;
+    for (int top = 0; top < kHeight; top += 32)
+        shapes.push_back(create_deferred_recording(Rect{0, top, kWidth, top + 16}, [=](Handle dc) {
+            Surface own(kWidth, kHeight);
+            play_metafile(own.dc, nested_picture);
+            const Handle brush = create_solid_brush(own.at(kWidth / 2, top) == 0x0000FF ? 0x00AA00 : kRed);
+            fill_rect(dc, Rect{0, top, kWidth, top + 16}, brush);
+            delete_object(brush);
+        }));
+    const Handle outer_dc = create_recording_dc();
+    for (Handle h : shapes) play_metafile(outer_dc, h);
+    const Handle outer = close_recording(outer_dc);
+    Surface s(kWidth, kHeight);
+    ASSERT_TRUE(play_metafile(s.dc, outer));
+    for (int top = 0; top < kHeight; top += 32) EXPECT_EQ(s.at(5, top + 8), 0x00AA00) << top;
+    delete_metafile(outer);
+    for (Handle h : shapes) delete_metafile(h);
+    delete_metafile(nested_picture);
+    delete_metafile(picture);
+    set_deferred_budget(budget);
+}
+
+}  // namespace
