@@ -45,26 +45,7 @@ void Canvas::fetch_bits() {
 
 // ---- mixes -------------------------------------------------------------------
 uint32_t apply_mix(int32_t mix, uint32_t p, uint32_t d) {
-    uint32_t r;
-    switch (mix) {
-    case MixBlack: r = 0; break;
-    case MixNotMergePen: r = ~(p | d); break;
-    case MixMaskNotPen: r = ~p & d; break;
-    case MixNotCopyPen: r = ~p; break;
-    case MixMaskPenNot: r = p & ~d; break;
-    case MixNot: r = ~d; break;
-    case MixXorPen: r = p ^ d; break;
-    case MixNotMaskPen: r = ~(p & d); break;
-    case MixMaskPen: r = p & d; break;
-    case MixNotXorPen: r = ~(p ^ d); break;
-    case MixNop: r = d; break;
-    case MixMergeNotPen: r = ~p | d; break;
-    case MixMergePen: r = p | d; break;
-    case MixMergePenNot: r = p | ~d; break;
-    case MixWhite: r = 0xFFFFFFFFu; break;
-    default: r = p; break;  // MixCopyPen
-    }
-    return r | 0xFF000000u;
+    return with_mix(mix, [&](auto op) { return op(p, d); });
 }
 
 // ---- hatches -----------------------------------------------------------------

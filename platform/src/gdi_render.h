@@ -11,7 +11,16 @@
 
 namespace platform::gdi::detail {
 
+// The tile index of device coordinate v in a tile n pixels long: tiles repeat
+// from the device's (0, 0) both ways.
+inline int tile_index(int v, int n) {
+    const int r = v % n;
+    return r < 0 ? r + n : r;
+}
+
 // Where a brush puts its colour at device pixel (x, y); false = leave the pixel.
+// This is the one definition of a brush's pixels: RowFiller fills whole runs
+// of them faster and must put the same pixels.
 struct BrushSampler {
     BrushKind kind = BrushKind::Null;
     uint32_t colour = 0;
@@ -45,8 +54,8 @@ struct BrushSampler {
             return opaque;
         case BrushKind::Pattern: {
             const int w = pattern->width(), h = pattern->height();
-            const auto* line = reinterpret_cast<const uint32_t*>(pattern->constScanLine(y % h));
-            out = line[x % w] | 0xFF000000u;
+            const auto* line = reinterpret_cast<const uint32_t*>(pattern->constScanLine(tile_index(y, h)));
+            out = line[tile_index(x, w)] | 0xFF000000u;
             return true;
         }
         default: return false;
@@ -62,17 +71,108 @@ inline bool brush_paints(const BrushData* b) { return b && b->kind != BrushKind:
 
 inline bool pen_draws(const Style& s) { return s.pen && s.pen->style != PenNull && s.mix != MixNop; }
 
-// Fills pixels from..to (both included) of row y with the brush.
-inline void fill_row(uint32_t* line, int y, int from, int to, const BrushSampler& b, int32_t mix) {
-    if (b.kind == BrushKind::Solid && mix == MixCopyPen) {
-        std::fill(line + from, line + to + 1, b.colour);
-        return;
-    }
-    for (int x = from; x <= to; ++x) {
-        uint32_t src;
-        if (b.sample(x, y, src)) line[x] = mix == MixCopyPen ? src : apply_mix(mix, src, line[x]);
+// Calls `f` with the raster operation of `mix` as a function object
+// (pen, dest) -> pixel, so that a loop over pixels is compiled once for each
+// operation instead of choosing the operation at every pixel. Unknown modes
+// copy the pen, as apply_mix does.
+inline constexpr uint32_t kAlpha = 0xFF000000u;  // the alpha byte of an RGB32 pixel
+
+template <class F>
+decltype(auto) with_mix(int32_t mix, F&& f) {
+    switch (mix) {
+    case MixBlack: return f([](uint32_t, uint32_t) { return kAlpha; });
+    case MixNotMergePen: return f([](uint32_t p, uint32_t d) { return ~(p | d) | kAlpha; });
+    case MixMaskNotPen: return f([](uint32_t p, uint32_t d) { return (~p & d) | kAlpha; });
+    case MixNotCopyPen: return f([](uint32_t p, uint32_t) { return ~p | kAlpha; });
+    case MixMaskPenNot: return f([](uint32_t p, uint32_t d) { return (p & ~d) | kAlpha; });
+    case MixNot: return f([](uint32_t, uint32_t d) { return ~d | kAlpha; });
+    case MixXorPen: return f([](uint32_t p, uint32_t d) { return (p ^ d) | kAlpha; });
+    case MixNotMaskPen: return f([](uint32_t p, uint32_t d) { return ~(p & d) | kAlpha; });
+    case MixMaskPen: return f([](uint32_t p, uint32_t d) { return (p & d) | kAlpha; });
+    case MixNotXorPen: return f([](uint32_t p, uint32_t d) { return ~(p ^ d) | kAlpha; });
+    case MixNop: return f([](uint32_t, uint32_t d) { return d | kAlpha; });
+    case MixMergeNotPen: return f([](uint32_t p, uint32_t d) { return ~p | d | kAlpha; });
+    case MixMergePen: return f([](uint32_t p, uint32_t d) { return p | d | kAlpha; });
+    case MixMergePenNot: return f([](uint32_t p, uint32_t d) { return p | ~d | kAlpha; });
+    case MixWhite: return f([](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+    default: return f([](uint32_t p, uint32_t) { return p | kAlpha; });  // MixCopyPen
     }
 }
+
+// A brush and mix mode set up once for a fill, which then fills runs of a row
+// with what BrushSampler and apply_mix put at each pixel of them. Each row is
+// resolved when first met: a pattern's or opaque hatch's row of an 8-pixel
+// tile as 8 pixels (copied 8 at a time), another pattern's row as a pointer
+// into the tile, a transparent hatch's row as its bits.
+class RowFiller {
+public:
+    RowFiller(const BrushSampler& b, int32_t mix);
+
+    // Fills pixels from..to (both included, from <= to) of device row y, whose
+    // pixels start at `line`.
+    void fill(uint32_t* line, int y, int from, int to) {
+        if (y != y_) start_row(y);
+        if (source_ == Source::None) return;
+        if (copy_) fill_copy(line, from, to);
+        else with_mix(mix_, [&](auto op) { fill_mixed(line, from, to, op); });
+    }
+
+private:
+    enum class Source : uint8_t { None, Solid, Tile8, Tile, Dots };
+
+    void start_row(int y);
+    void fill_copy(uint32_t* line, int from, int to) const;
+
+    template <class Op>
+    void fill_mixed(uint32_t* line, int from, int to, Op op) const {
+        switch (source_) {
+        case Source::Solid:
+            for (int x = from; x <= to; ++x) line[x] = op(colour_, line[x]);
+            break;
+        case Source::Tile8:
+            for (int x = from; x <= to; ++x) line[x] = op(eight_[x & 7], line[x]);
+            break;
+        case Source::Tile:
+            for (int x = from, k = tile_index(from, width_); x <= to; ++x) {
+                line[x] = op(tile_row_[k] | kAlpha, line[x]);
+                if (++k == width_) k = 0;
+            }
+            break;
+        case Source::Dots:
+            for_dots(from, to, [&](int x) { line[x] = op(colour_, line[x]); });
+            break;
+        case Source::None: break;
+        }
+    }
+
+    // Calls put(x) for each column x in from..to whose bit is set in `bits_`.
+    template <class Put>
+    void for_dots(int from, int to, Put put) const {
+        for (int i = 0; i < 8; ++i) {
+            if (!(bits_ & (0x80 >> i))) continue;
+            for (int x = from + ((i - from) & 7); x <= to; x += 8) put(x);
+        }
+    }
+
+    // The brush.
+    BrushKind kind_;
+    uint32_t colour_on_;  // a hatch's lines
+    uint32_t ground_;     // an opaque hatch's gaps
+    bool opaque_;
+    const uint8_t* hatch_;
+    const uchar* tile_bits_ = nullptr;  // a pattern's pixels, rows `tile_stride_` bytes apart
+    qsizetype tile_stride_ = 0;
+    int width_ = 0, height_ = 0;
+    int32_t mix_;
+    bool copy_;
+    // The row last met.
+    int y_;
+    Source source_ = Source::None;
+    uint32_t colour_ = 0;              // Solid, Dots
+    uint8_t bits_ = 0;                 // Dots: bit 0x80 >> (x & 7) set at column x
+    const uint32_t* tile_row_ = nullptr;  // Tile
+    uint32_t eight_[16] = {};          // Tile8: the row's pixels at columns 0..7, twice
+};
 
 // Fills the pixels of `r` (device, right and bottom excluded) with the brush.
 void fill_rect_pixels(Canvas& c, const BrushSampler& b, int32_t mix, QRect r);
@@ -93,15 +193,21 @@ void fill_through_mask(Canvas& c, const BrushSampler& b, int32_t mix, QRect box,
         draw(p);
     }
     c.prepare_direct();
+    RowFiller filler(b, mix);
+    const int w = box.width();
     for (int my = 0; my < box.height(); ++my) {
         const uchar* m = mask.constScanLine(my);
         const int y = box.top() + my;
         uint32_t* line = c.row(y);
-        for (int mx = 0; mx < box.width(); ++mx) {
-            if (m[mx] < 128) continue;
-            const int x = box.left() + mx;
-            uint32_t src;
-            if (b.sample(x, y, src)) line[x] = apply_mix(mix, src, line[x]);
+        // The runs of covered pixels.
+        for (int mx = 0; mx < w;) {
+            if (m[mx] < 128) {
+                ++mx;
+                continue;
+            }
+            const int from = mx;
+            while (mx < w && m[mx] >= 128) ++mx;
+            filler.fill(line, y, box.left() + from, box.left() + mx - 1);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "gdi_render.h"
 
@@ -31,12 +33,92 @@ QBrush qt_brush(const BrushData& b, const Style& s) {
     }
 }
 
+// ---- rows of a brush -------------------------------------------------------------
+RowFiller::RowFiller(const BrushSampler& b, int32_t mix)
+    : kind_(b.kind),
+      colour_on_(b.colour),
+      ground_(b.ground),
+      opaque_(b.opaque),
+      hatch_(b.hatch),
+      mix_(mix),
+      copy_(mix == MixCopyPen),
+      y_(std::numeric_limits<int>::min()) {
+    if (kind_ == BrushKind::Pattern) {
+        tile_bits_ = b.pattern->constBits();
+        tile_stride_ = b.pattern->bytesPerLine();
+        width_ = b.pattern->width();
+        height_ = b.pattern->height();
+    }
+    if (kind_ == BrushKind::Solid) {  // the same on every row
+        source_ = Source::Solid;
+        colour_ = colour_on_;
+    }
+}
+
+void RowFiller::start_row(int y) {
+    y_ = y;
+    switch (kind_) {
+    case BrushKind::Solid: break;
+    case BrushKind::Hatch: {
+        const uint8_t bits = hatch_[y & 7];
+        if (bits == 0xFF || (bits == 0 && opaque_)) {
+            source_ = Source::Solid;
+            colour_ = bits ? colour_on_ : ground_;
+        } else if (opaque_) {
+            source_ = Source::Tile8;
+            for (int i = 0; i < 8; ++i) eight_[i] = eight_[i + 8] = (bits & (0x80 >> i)) ? colour_on_ : ground_;
+        } else {
+            source_ = bits ? Source::Dots : Source::None;
+            colour_ = colour_on_;
+            bits_ = bits;
+        }
+        break;
+    }
+    case BrushKind::Pattern: {
+        const auto* row = reinterpret_cast<const uint32_t*>(tile_bits_ + tile_index(y, height_) * tile_stride_);
+        if (8 % width_ == 0) {  // 1, 2, 4 or 8 pixels wide: one row of 8
+            source_ = Source::Tile8;
+            for (int i = 0; i < 8; ++i) eight_[i] = eight_[i + 8] = row[i % width_] | kAlpha;
+        } else {
+            source_ = Source::Tile;
+            tile_row_ = row;
+        }
+        break;
+    }
+    default: source_ = Source::None; break;
+    }
+}
+
+void RowFiller::fill_copy(uint32_t* line, int from, int to) const {
+    switch (source_) {
+    case Source::Solid: fill_run(line, from, to, colour_); break;
+    case Source::Tile8: {
+        // Column x takes eight_[x & 7]: the 8 pixels from eight_[from & 7] on
+        // fit every 8 columns from `from`.
+        const uint32_t* eight = eight_ + (from & 7);
+        int x = from;
+        for (; x + 7 <= to; x += 8) std::memcpy(line + x, eight, 8 * sizeof(uint32_t));
+        for (int k = 0; x <= to; ++x, ++k) line[x] = eight[k];
+        break;
+    }
+    case Source::Tile:
+        for (int x = from, k = tile_index(from, width_); x <= to; ++x) {
+            line[x] = tile_row_[k] | kAlpha;
+            if (++k == width_) k = 0;
+        }
+        break;
+    case Source::Dots: for_dots(from, to, [&](int x) { line[x] = colour_; }); break;
+    case Source::None: break;
+    }
+}
+
 // Fills the pixels of `r` (device, right and bottom excluded) with the brush.
 void fill_rect_pixels(Canvas& c, const BrushSampler& b, int32_t mix, QRect r) {
     r = r.intersected(c.rect());
     if (r.isEmpty() || b.kind == BrushKind::Null || mix == MixNop) return;
     c.prepare_direct();
-    for (int y = r.top(); y <= r.bottom(); ++y) fill_row(c.row(y), y, r.left(), r.right(), b, mix);
+    RowFiller filler(b, mix);
+    for (int y = r.top(); y <= r.bottom(); ++y) filler.fill(c.row(y), y, r.left(), r.right());
 }
 
 
@@ -232,11 +314,12 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
         });
         return;
     }
+    RowFiller filler(b, s.mix);
     scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
         const int dy = static_cast<int>(y + off.y);
         uint32_t* line = c.row(dy);
         for (size_t i = 0; i < n; ++i)
-            fill_row(line, dy, static_cast<int>(spans[i].from + off.x), static_cast<int>(spans[i].to + off.x), b, s.mix);
+            filler.fill(line, dy, static_cast<int>(spans[i].from + off.x), static_cast<int>(spans[i].to + off.x));
     });
 }
 
