@@ -554,58 +554,58 @@ int64_t floor_div_rem(int64_t a, int64_t b, int64_t& rem) {
 
 }  // namespace
 
-WholePolygonScan::WholePolygonScan(const RegionShape& s, int64_t top) {
-    for (size_t i = 0; i < s.edge_count; ++i) {
-        const PolygonEdge& e = s.edges[i];
-        if (e.end <= top) continue;
-        const auto x0 = static_cast<int64_t>(e.x0), y0 = static_cast<int64_t>(e.y0);
-        const auto dx = static_cast<int64_t>(e.dx), dy = static_cast<int64_t>(e.dy);
-        // The first pixel right of the crossing of row y is
-        // floor(x0 + 0.5 + (y + 0.5 - y0) * dx / dy) = floor(num / den).
-        Edge& out = edges_[count_++];
-        out.row = std::max(top, e.first);
-        out.end = e.end;
-        out.den = 2 * dy;
-        out.px = floor_div_rem((2 * x0 + 1) * dy + (2 * (out.row - y0) + 1) * dx, out.den, out.r);
-        if (2 * dx >= -out.den && 2 * dx < out.den) {  // a steep edge: at most one pixel a row
-            out.step = dx < 0 ? -1 : 0;
-            out.rstep = 2 * dx - out.step * out.den;
-        } else {
-            out.step = floor_div_rem(2 * dx, out.den, out.rstep);
-        }
+SteppedEdge SteppedEdge::from_row(const PolygonEdge& e, int64_t from) {
+    const auto x0 = static_cast<int64_t>(e.x0), y0 = static_cast<int64_t>(e.y0);
+    const auto dx = static_cast<int64_t>(e.dx), dy = static_cast<int64_t>(e.dy);
+    // floor(x0 + 0.5 + (row + 0.5 - y0) * dx / dy) = floor(num / den).
+    SteppedEdge out;
+    out.row = std::max(from, e.first);
+    out.end = e.end;
+    out.den = 2 * dy;
+    out.px = floor_div_rem((2 * x0 + 1) * dy + (2 * (out.row - y0) + 1) * dx, out.den, out.r);
+    if (2 * dx >= -out.den && 2 * dx < out.den) {  // a steep edge: at most one pixel a row
+        out.step = dx < 0 ? -1 : 0;
+        out.rstep = 2 * dx - out.step * out.den;
+    } else {
+        out.step = floor_div_rem(2 * dx, out.den, out.rstep);
     }
+    return out;
+}
+
+WholePolygonScan::WholePolygonScan(const RegionShape& s, int64_t top) {
+    for (size_t i = 0; i < s.edge_count; ++i)
+        if (s.edges[i].end > top) edges_[count_++] = SteppedEdge::from_row(s.edges[i], top);
 }
 
 void WholePolygonScan::band(int64_t from, int rows) {
     std::fill(n_, n_ + rows, uint8_t{0});
     const int64_t to = from + rows;
     for (size_t k = 0; k < count_; ++k) {
-        Edge& e = edges_[k];
+        SteppedEdge& e = edges_[k];
         const int64_t last = std::min(e.end, to);
-        for (; e.row < last; ++e.row) {
+        for (; e.row < last; e.next()) {
             const auto i = static_cast<size_t>(e.row - from);
             xs_[i][n_[i]++] = static_cast<int32_t>(e.px);
-            e.px += e.step;
-            e.r += e.rstep;
-            if (e.r >= e.den) e.r -= e.den, ++e.px;
         }
     }
 }
 
-size_t WholePolygonScan::spans(int i, Span* spans) {
-    int32_t* xs = xs_[i];
-    const size_t n = n_[i];
+size_t even_odd_spans(int32_t* xs, size_t n, Span* spans) {
     if (n == 2) {  // most rows: one span between two crossings
         const int32_t from = std::min(xs[0], xs[1]), past = std::max(xs[0], xs[1]);
         if (past - 1 < from) return 0;
         spans[0] = Span{from, past - 1};
         return 1;
     }
-    for (size_t a = 1; a < n; ++a) {
-        const int32_t v = xs[a];
-        size_t j = a;
-        for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
-        xs[j] = v;
+    if (n > 16) {
+        std::sort(xs, xs + n);
+    } else {
+        for (size_t a = 1; a < n; ++a) {
+            const int32_t v = xs[a];
+            size_t j = a;
+            for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+            xs[j] = v;
+        }
     }
     // Even-odd: the sorted pixels in pairs, as crossings_to_spans takes them.
     SpanRun run{spans};
@@ -640,24 +640,40 @@ void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, 
     clip_into(spans.data(), crossings_to_spans(xs.data(), xs.size(), s.winding, spans.data()), x0, x1, out);
 }
 
+// What the nodes of one scan share: the columns, and the memo with the rows
+// the scan asks for and those that fills sharing its polygons may ask for.
+struct ScanReach {
+    int32_t x0, x1;
+    ShapeRowsMemo* memo = nullptr;
+    int64_t top = 0, bottom = 0, all_top = 0, all_bottom = 0;
+};
+
 struct ShapeScanner::Node {
     const RegionShape& s;
     int32_t x0, x1;
     std::unique_ptr<Node> a, b;
     std::vector<Span> out;
     PolygonState polygon;
+    const KeptRows* kept = nullptr;  // a polygon's rows from the memo
     // Pixels: the banded rectangles and the first one not above the current row.
     const QRect* rects = nullptr;
     int count = 0;
     int at = 0;
 
-    Node(const RegionShape& shape, int32_t left, int32_t right) : s(shape), x0(left), x1(right) {
+    // `ref` holds the shape when it is part of a combination.
+    Node(const RegionShape& shape, const RegionRef* ref, const ScanReach& reach)
+        : s(shape), x0(reach.x0), x1(reach.x1) {
         if (s.kind == RegionShape::Kind::Combine) {
-            a = std::make_unique<Node>(*s.a, x0, x1);
-            b = std::make_unique<Node>(*s.b, x0, x1);
+            a = std::make_unique<Node>(*s.a, &s.a, reach);
+            b = std::make_unique<Node>(*s.b, &s.b, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
             rects = s.pixels.begin();
             count = static_cast<int>(s.pixels.end() - s.pixels.begin());
+        } else if (s.kind == RegionShape::Kind::Polygon && s.edge_count > kFewEdges && reach.memo && ref) {
+            const int64_t top = std::max(reach.top, s.box.top), bottom = std::min(reach.bottom, s.box.bottom);
+            if (top < bottom)
+                kept = reach.memo->rows(*ref, top, bottom, std::max(reach.all_top, s.box.top),
+                                        std::min(reach.all_bottom, s.box.bottom));
         }
     }
 
@@ -671,7 +687,15 @@ struct ShapeScanner::Node {
             clip_into(&r, 1, x0, x1, out);
             break;
         }
-        case RegionShape::Kind::Polygon: polygon.row(s, y, x0, x1, out); break;
+        case RegionShape::Kind::Polygon:
+            if (kept) {
+                size_t n;
+                const Span* spans = kept->row(y, n);
+                clip_into(spans, n, x0, x1, out);
+            } else {
+                polygon.row(s, y, x0, x1, out);
+            }
+            break;
         case RegionShape::Kind::Pixels: {
             while (at < count && rects[at].bottom() < y) ++at;
             if (at == count || rects[at].top() > y) break;
@@ -699,11 +723,127 @@ PolygonState& polygon_scratch() {
 }
 
 ShapeScanner::ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1)
-    : root_(std::make_unique<Node>(shape, clamp_window(x0), clamp_window(x1))) {}
+    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})) {}
+
+ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window)
+    : root_(std::make_unique<Node>(shape, nullptr,
+                                   ScanReach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
+                                             rows.bottom, std::min(window.top, rows.top),
+                                             std::max(window.bottom, rows.bottom)})) {}
 
 ShapeScanner::~ShapeScanner() = default;
 
 const std::vector<Span>& ShapeScanner::row(int64_t y) { return root_->row(y); }
+
+// ---- the memo of polygon rows -------------------------------------------------------
+ShapeRowsMemo::ShapeRowsMemo() = default;
+ShapeRowsMemo::~ShapeRowsMemo() = default;
+
+void ShapeRowsMemo::begin_fill() {
+    ++fill_;
+    for (const std::unique_ptr<KeptRows>& k : kept_)
+        if (k->shape && k->used + 1 < fill_) k->shape.reset();  // its lists stay for the next rows
+}
+
+void ShapeRowsMemo::release() {
+    kept_.clear();
+    at_ = {};
+    xs_ = {};
+    state_ = PolygonState{};
+    bytes_ = 0;
+}
+
+const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t bottom, int64_t all_top,
+                                    int64_t all_bottom) {
+    KeptRows* slot = nullptr;
+    for (const std::unique_ptr<KeptRows>& k : kept_) {
+        if (k->shape.get() != shape.get()) continue;
+        k->used = fill_;
+        if (k->top <= top && bottom <= k->bottom) return k.get();
+        top = std::min({top, all_top, k->top});  // asked for more rows: all of them scanned again
+        bottom = std::max({bottom, all_bottom, k->bottom});
+        slot = k.get();
+        break;
+    }
+    if (!slot) {  // a free one, a new one, or the one asked for least lately
+        for (const std::unique_ptr<KeptRows>& k : kept_)
+            if (!k->shape && (!slot || k->bytes() > slot->bytes())) slot = k.get();
+        if (!slot && kept_.size() < kMaxKept) slot = kept_.emplace_back(std::make_unique<KeptRows>()).get();
+        if (!slot) {
+            for (const std::unique_ptr<KeptRows>& k : kept_)
+                if (k->used != fill_ && (!slot || k->used < slot->used)) slot = k.get();
+            if (!slot) return nullptr;
+        }
+    }
+    slot->shape = shape;
+    slot->used = fill_;
+    if (scan(*slot, *shape, top, bottom)) return slot;
+    slot->shape.reset();
+    return nullptr;
+}
+
+bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
+    const auto rows = static_cast<size_t>(bottom - top);
+    // The crossings of each row, counted from where edges begin and end.
+    at_.assign(rows + 1, 0);
+    for (size_t i = 0; i < s.edge_count && s.edges[i].first < bottom; ++i) {
+        const PolygonEdge& e = s.edges[i];
+        const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
+        if (from >= to) continue;
+        ++at_[static_cast<size_t>(from - top)];
+        --at_[static_cast<size_t>(to - top)];
+    }
+    // Each row holds at most one span every two crossings, rounded up.
+    uint32_t crossings = 0, before = 0;
+    size_t spans = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        crossings += at_[i];
+        spans += (crossings + 1) / 2;
+        at_[i] = before;  // where the row's crossings start
+        before += crossings;
+    }
+    const int64_t need = static_cast<int64_t>(rows * sizeof(uint32_t) + spans * sizeof(Span));
+    const int64_t held = k.bytes();
+    if (bytes_ - held + need > kBudget) {  // too much: its lists go, and the polygon is scanned as it is met
+        k.ends = {};
+        k.spans = {};
+        bytes_ -= held;
+        return false;
+    }
+    k.top = top;
+    k.bottom = bottom;
+    k.ends.resize(rows);
+    k.spans.resize(spans);
+    if (s.whole && !s.winding) {
+        // Edge by edge down its rows in integers, then each row's crossings in pairs.
+        xs_.resize(before);
+        for (size_t i = 0; i < s.edge_count && s.edges[i].first < bottom; ++i) {
+            if (s.edges[i].end <= top) continue;
+            for (SteppedEdge e = SteppedEdge::from_row(s.edges[i], top); e.row < std::min(e.end, bottom); e.next())
+                xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
+        }
+        uint32_t from = 0, made = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            made += static_cast<uint32_t>(even_odd_spans(xs_.data() + from, at_[i] - from, k.spans.data() + made));
+            k.ends[i] = made;
+            from = at_[i];
+        }
+        k.spans.resize(made);
+    } else {
+        // Row by row, as a scan without the memo takes them, within every column there is.
+        k.spans.clear();
+        state_.reset();
+        for (size_t i = 0; i < rows; ++i) {
+            state_.out.clear();  // a row's spans join only each other
+            state_.row(s, top + static_cast<int64_t>(i), -static_cast<int32_t>(kWindowLimit),
+                       static_cast<int32_t>(kWindowLimit), state_.out);
+            k.spans.insert(k.spans.end(), state_.out.begin(), state_.out.end());
+            k.ends[i] = static_cast<uint32_t>(k.spans.size());
+        }
+    }
+    bytes_ += k.bytes() - held;
+    return true;
+}
 
 // ---- questions -------------------------------------------------------------------
 bool shape_contains(const RegionShape& s, int64_t x, int64_t y) {
