@@ -22,61 +22,64 @@ constexpr int64_t kWindowLimit = int64_t{1} << 30;
 
 int32_t clamp_window(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kWindowLimit, kWindowLimit)); }
 
-bool combine_bit(int32_t op, bool a, bool b) {
-    switch (op) {
-    case RgnAnd: return a && b;
-    case RgnOr: return a || b;
-    case RgnXor: return a != b;
-    default: return a && !b;  // RgnDiff
+// The operations on rows of spans that are sorted and apart from each other
+// (not even touching), each putting out such a row into `out` (room for the
+// spans of both) and returning its number of spans: such a row is the one way
+// to write its pixels, so any walk that finds the right pixels gives the same
+// spans.
+
+// a AND b: the overlaps of the spans, the one that ends first left behind.
+size_t and_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t i = 0, j = 0, n = 0;
+    while (i < a.size && j < b.size) {
+        const Span x = a.data[i], y = b.data[j];
+        const int32_t from = std::max(x.from, y.from), to = std::min(x.to, y.to);
+        if (from <= to) out[n++] = Span{from, to};
+        if (x.to < y.to) ++i;
+        else ++j;
     }
+    return n;
 }
 
-int64_t boundary(const std::vector<Span>& v, size_t k) {
-    return (k % 2 == 0) ? int64_t{v[k / 2].from} : int64_t{v[k / 2].to} + 1;
-}
-
-// out := a (op) b over spans that are sorted and apart from each other.
-void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
-    out.clear();
-    if (a.empty() && b.empty()) return;
-    if (b.empty()) {
-        if (op != RgnAnd) out = a;
-        return;
-    }
-    if (a.empty()) {
-        if (op == RgnOr || op == RgnXor) out = b;
-        return;
-    }
-    if (a.size() == 1 && b.size() == 1) {  // most rows of most combinations: one span each
-        const Span x = a[0], y = b[0];
-        const bool apart = int64_t{x.to} + 1 < y.from || int64_t{y.to} + 1 < x.from;  // not even touching
-        switch (op) {
-        case RgnAnd:
-            if (std::max(x.from, y.from) <= std::min(x.to, y.to))
-                out.push_back(Span{std::max(x.from, y.from), std::min(x.to, y.to)});
-            return;
-        case RgnDiff:
-            if (y.to < x.from || y.from > x.to) {
-                out.push_back(x);
-            } else {
-                if (x.from < y.from) out.push_back(Span{x.from, y.from - 1});
-                if (y.to < x.to) out.push_back(Span{y.to + 1, x.to});
-            }
-            return;
-        case RgnOr:
-            if (apart) {
-                out.push_back(x.from < y.from ? x : y);
-                out.push_back(x.from < y.from ? y : x);
-            } else {
-                out.push_back(Span{std::min(x.from, y.from), std::max(x.to, y.to)});
-            }
-            return;
-        default:
-            break;  // xor: the general walk
+// a DIFF b: each span of a less the spans of b that meet it.
+size_t diff_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t j = 0, n = 0;
+    for (size_t i = 0; i < a.size; ++i) {
+        const Span x = a.data[i];
+        while (j < b.size && b.data[j].to < x.from) ++j;
+        int64_t from = x.from;
+        for (; j < b.size && b.data[j].from <= x.to; ++j) {
+            const Span y = b.data[j];
+            if (y.from > from) out[n++] = Span{static_cast<int32_t>(from), y.from - 1};
+            from = int64_t{y.to} + 1;
+            if (y.to >= x.to) break;  // it may reach into the next span of a too
         }
+        if (from <= x.to) out[n++] = Span{static_cast<int32_t>(from), x.to};
     }
-    const size_t na = 2 * a.size(), nb = 2 * b.size();
-    size_t ka = 0, kb = 0;
+    return n;
+}
+
+// a OR b: the spans of both by their first pixel, those that touch joined.
+size_t or_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t i = 0, j = 0, n = 0;
+    while (i < a.size || j < b.size) {
+        const Span next = j == b.size || (i < a.size && a.data[i].from < b.data[j].from) ? a.data[i++] : b.data[j++];
+        if (n > 0 && next.from <= int64_t{out[n - 1].to} + 1) out[n - 1].to = std::max(out[n - 1].to, next.to);
+        else out[n++] = next;
+    }
+    return n;
+}
+
+// The k-th end of a row's spans: where span k / 2 begins (k even) or the
+// column after it (k odd).
+int64_t boundary(SpanRow v, size_t k) {
+    return (k % 2 == 0) ? int64_t{v.data[k / 2].from} : int64_t{v.data[k / 2].to} + 1;
+}
+
+// a XOR b: both rows' ends in order, the pixels between two of them in or out.
+size_t xor_spans(SpanRow a, SpanRow b, Span* out) {
+    const size_t na = 2 * a.size, nb = 2 * b.size;
+    size_t ka = 0, kb = 0, n = 0;
     bool in_a = false, in_b = false, state = false;
     int64_t start = 0;
     constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
@@ -84,11 +87,26 @@ void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Spa
         const int64_t x = std::min(ka < na ? boundary(a, ka) : kEnd, kb < nb ? boundary(b, kb) : kEnd);
         if (ka < na && boundary(a, ka) == x) in_a = !in_a, ++ka;
         if (kb < nb && boundary(b, kb) == x) in_b = !in_b, ++kb;
-        const bool now = combine_bit(op, in_a, in_b);
+        const bool now = in_a != in_b;
         if (now == state) continue;
         if (now) start = x;
-        else out.push_back(Span{static_cast<int32_t>(start), static_cast<int32_t>(x - 1)});
+        else out[n++] = Span{static_cast<int32_t>(start), static_cast<int32_t>(x - 1)};
         state = now;
+    }
+    return n;
+}
+
+// a (op) b, in `out` when it is made; a row with no span leaves the other as it is.
+SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
+    if (b.empty()) return op == RgnAnd ? SpanRow{} : a;
+    if (a.empty()) return (op == RgnOr || op == RgnXor) ? b : SpanRow{};
+    if (out.size() < a.size + b.size) out.resize(a.size + b.size);  // room for any of them
+    Span* to = out.data();
+    switch (op) {
+    case RgnAnd: return SpanRow{to, and_spans(a, b, to)};
+    case RgnDiff: return SpanRow{to, diff_spans(a, b, to)};
+    case RgnOr: return SpanRow{to, or_spans(a, b, to)};
+    default: return SpanRow{to, xor_spans(a, b, to)};
     }
 }
 
@@ -648,13 +666,19 @@ struct ScanReach {
     int64_t top = 0, bottom = 0, all_top = 0, all_bottom = 0;
 };
 
+// A node of the tree a scan walks, one a shape. Its rows are not clipped to
+// the scan's columns (but for the polygons scanned as they are met): a
+// combination of the parts cut to the columns is the combination cut to them,
+// so the scan cuts only what the root puts out.
 struct ShapeScanner::Node {
     const RegionShape& s;
+    int64_t top, bottom;  // the shape's rows
     int32_t x0, x1;
-    std::unique_ptr<Node> a, b;
-    std::vector<Span> out;
-    PolygonState polygon;
     const KeptRows* kept = nullptr;  // a polygon's rows from the memo
+    Span rect{0, 0};                 // a rectangle's span
+    std::unique_ptr<Node> a, b;
+    std::vector<Span> out;  // the rows made here
+    PolygonState polygon;
     // Pixels: the banded rectangles and the first one not above the current row.
     const QRect* rects = nullptr;
     int count = 0;
@@ -662,58 +686,62 @@ struct ShapeScanner::Node {
 
     // `ref` holds the shape when it is part of a combination.
     Node(const RegionShape& shape, const RegionRef* ref, const ScanReach& reach)
-        : s(shape), x0(reach.x0), x1(reach.x1) {
+        : s(shape), top(shape.box.top), bottom(shape.box.bottom), x0(reach.x0), x1(reach.x1) {
         if (s.kind == RegionShape::Kind::Combine) {
             a = std::make_unique<Node>(*s.a, &s.a, reach);
             b = std::make_unique<Node>(*s.b, &s.b, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
             rects = s.pixels.begin();
             count = static_cast<int>(s.pixels.end() - s.pixels.begin());
-        } else if (s.kind == RegionShape::Kind::Polygon && s.edge_count > kFewEdges && reach.memo && ref) {
-            const int64_t top = std::max(reach.top, s.box.top), bottom = std::min(reach.bottom, s.box.bottom);
-            if (top < bottom)
-                kept = reach.memo->rows(*ref, top, bottom, std::max(reach.all_top, s.box.top),
-                                        std::min(reach.all_bottom, s.box.bottom));
+        } else if (s.kind == RegionShape::Kind::Rect) {
+            rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
+        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows && reach.memo && ref) {
+            const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
+            if (from < to)
+                kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
         }
     }
 
-    const std::vector<Span>& row(int64_t y) {
-        out.clear();
-        if (y < s.box.top || y >= s.box.bottom) return out;
+    // Kept rows and rectangles here, the rest in a call of its own.
+    SpanRow row(int64_t y) {
+        if (y < top || y >= bottom) return {};
+        if (kept) return kept->row(y);
+        if (s.kind == RegionShape::Kind::Rect) return SpanRow{&rect, 1};
+        return other_row(y);
+    }
+
+    SpanRow made() const { return SpanRow{out.data(), out.size()}; }
+
+    [[gnu::noinline]] SpanRow other_row(int64_t y) {
         switch (s.kind) {
-        case RegionShape::Kind::Empty: break;
-        case RegionShape::Kind::Rect: {
-            const Span r{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-            clip_into(&r, 1, x0, x1, out);
-            break;
+        case RegionShape::Kind::Polygon: {
+            if (s.rows) {  // a small polygon's rows, made with it
+                const auto i = static_cast<size_t>(y - top);
+                const size_t from = i == 0 ? 0 : s.rows->ends[i - 1];
+                return SpanRow{s.rows->spans + from, s.rows->ends[i] - from};
+            }
+            out.clear();
+            polygon.row(s, y, x0, x1, out);
+            return made();
         }
-        case RegionShape::Kind::Polygon:
-            if (kept) {
-                size_t n;
-                const Span* spans = kept->row(y, n);
-                clip_into(spans, n, x0, x1, out);
-            } else {
-                polygon.row(s, y, x0, x1, out);
-            }
-            break;
         case RegionShape::Kind::Pixels: {
+            out.clear();
             while (at < count && rects[at].bottom() < y) ++at;
-            if (at == count || rects[at].top() > y) break;
-            const int top = rects[at].top();
-            for (int i = at; i < count && rects[i].top() == top; ++i) {
+            if (at == count || rects[at].top() > y) return {};
+            const int first = rects[at].top();
+            for (int i = at; i < count && rects[i].top() == first; ++i) {
                 const Span r{rects[i].left(), rects[i].right()};
-                clip_into(&r, 1, x0, x1, out);
+                clip_into(&r, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), out);
             }
-            break;
+            return made();
         }
         case RegionShape::Kind::Combine: {
-            const std::vector<Span>& ra = a->row(y);
-            if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) break;
-            combine_spans(s.op, ra, b->row(y), out);
-            break;
+            const SpanRow ra = a->row(y);
+            if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
+            return combine_rows(s.op, ra, b->row(y), out);
         }
+        default: return {};
         }
-        return out;
     }
 };
 
@@ -733,7 +761,14 @@ ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, Shape
 
 ShapeScanner::~ShapeScanner() = default;
 
-const std::vector<Span>& ShapeScanner::row(int64_t y) { return root_->row(y); }
+SpanRow ShapeScanner::row(int64_t y) {
+    const SpanRow r = root_->row(y);
+    const int32_t x0 = root_->x0, x1 = root_->x1;
+    if (r.empty() || (x0 <= r.front().from && r.back().to <= x1)) return r;
+    cut_.clear();
+    clip_into(r.data, r.size, x0, x1, cut_);
+    return SpanRow{cut_.data(), cut_.size()};
+}
 
 // ---- the memo of polygon rows -------------------------------------------------------
 ShapeRowsMemo::ShapeRowsMemo() = default;
@@ -786,7 +821,7 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     const auto rows = static_cast<size_t>(bottom - top);
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
-    for (size_t i = 0; i < s.edge_count && s.edges[i].first < bottom; ++i) {
+    for (size_t i = 0; i < s.edge_count; ++i) {
         const PolygonEdge& e = s.edges[i];
         const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
         if (from >= to) continue;
@@ -802,30 +837,31 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
         at_[i] = before;  // where the row's crossings start
         before += crossings;
     }
-    const int64_t need = static_cast<int64_t>(rows * sizeof(uint32_t) + spans * sizeof(Span));
+    const int64_t need = static_cast<int64_t>((rows + 1) * sizeof(uint32_t) + spans * sizeof(Span));
     const int64_t held = k.bytes();
     if (bytes_ - held + need > kBudget) {  // too much: its lists go, and the polygon is scanned as it is met
-        k.ends = {};
+        k.starts = {};
         k.spans = {};
         bytes_ -= held;
         return false;
     }
     k.top = top;
     k.bottom = bottom;
-    k.ends.resize(rows);
+    k.starts.resize(rows + 1);
+    k.starts[0] = 0;
     k.spans.resize(spans);
     if (s.whole && !s.winding) {
         // Edge by edge down its rows in integers, then each row's crossings in pairs.
         xs_.resize(before);
-        for (size_t i = 0; i < s.edge_count && s.edges[i].first < bottom; ++i) {
-            if (s.edges[i].end <= top) continue;
+        for (size_t i = 0; i < s.edge_count; ++i) {
+            if (s.edges[i].end <= top || s.edges[i].first >= bottom) continue;
             for (SteppedEdge e = SteppedEdge::from_row(s.edges[i], top); e.row < std::min(e.end, bottom); e.next())
                 xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
         }
         uint32_t from = 0, made = 0;
         for (size_t i = 0; i < rows; ++i) {
             made += static_cast<uint32_t>(even_odd_spans(xs_.data() + from, at_[i] - from, k.spans.data() + made));
-            k.ends[i] = made;
+            k.starts[i + 1] = made;
             from = at_[i];
         }
         k.spans.resize(made);
@@ -838,7 +874,7 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
             state_.row(s, top + static_cast<int64_t>(i), -static_cast<int32_t>(kWindowLimit),
                        static_cast<int32_t>(kWindowLimit), state_.out);
             k.spans.insert(k.spans.end(), state_.out.begin(), state_.out.end());
-            k.ends[i] = static_cast<uint32_t>(k.spans.size());
+            k.starts[i + 1] = static_cast<uint32_t>(k.spans.size());
         }
     }
     bytes_ += k.bytes() - held;
@@ -868,14 +904,14 @@ ShapeFacts shape_facts(const RegionShape& s, bool full) {
     bool any = false, gap = false, complex = false;
     Span first{0, 0};
     for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
+        const SpanRow spans = scan.row(y);
         if (spans.empty()) {
             gap = any;
             continue;
         }
-        if (gap || spans.size() > 1 || (any && !(spans[0] == first))) complex = true;
+        if (gap || spans.size > 1 || (any && !(spans.front() == first))) complex = true;
         if (!any) {
-            first = spans[0];
+            first = spans.front();
             f.box = PixelBox{spans.front().from, y, int64_t{spans.back().to} + 1, y + 1};
         }
         any = true;
@@ -901,10 +937,10 @@ QRegion shape_region(const RegionShape& s) {
     };
     ShapeScanner scan(s, s.box.left, s.box.right - 1);
     for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
-        if (spans != band) {
+        const SpanRow spans = scan.row(y);
+        if (!std::equal(spans.begin(), spans.end(), band.begin(), band.end())) {
             flush(y);
-            band = spans;
+            band.assign(spans.begin(), spans.end());
             band_top = y;
         }
     }

@@ -24,6 +24,18 @@ struct Span {
     friend bool operator==(const Span&, const Span&) = default;
 };
 
+// The spans of one row as a scan puts them out: sorted and apart from each
+// other, in memory the scan owns (good until it is asked for the next row).
+struct SpanRow {
+    const Span* data = nullptr;
+    size_t size = 0;
+    bool empty() const { return size == 0; }
+    const Span* begin() const { return data; }
+    const Span* end() const { return data + size; }
+    const Span& front() const { return data[0]; }
+    const Span& back() const { return data[size - 1]; }
+};
+
 // A box of pixels, right and bottom excluded.
 struct PixelBox {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
@@ -195,18 +207,16 @@ PolygonState& polygon_scratch();
 struct KeptRows {
     RegionRef shape;              // held: while kept, its address names no other shape
     int64_t top = 0, bottom = 0;  // the rows kept
-    std::vector<uint32_t> ends;   // past the last span of each row in `spans`
-    std::vector<Span> spans;      // not clipped; sorted and apart from each other within a row
-    uint64_t used = 0;            // the fill that asked for them last
-    // The n spans of row y (top <= y < bottom).
-    const Span* row(int64_t y, size_t& n) const {
-        const auto i = static_cast<size_t>(y - top);
-        const uint32_t from = i == 0 ? 0 : ends[i - 1];
-        n = ends[i] - from;
-        return spans.data() + from;
+    std::vector<uint32_t> starts;  // the first span of each row in `spans`, and their number
+    std::vector<Span> spans;       // not clipped; sorted and apart from each other within a row
+    uint64_t used = 0;             // the fill that asked for them last
+    // The spans of row y (top <= y < bottom).
+    SpanRow row(int64_t y) const {
+        const uint32_t* at = starts.data() + (y - top);
+        return SpanRow{spans.data() + at[0], at[1] - at[0]};
     }
     int64_t bytes() const {
-        return static_cast<int64_t>(ends.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(Span));
+        return static_cast<int64_t>(starts.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(Span));
     }
 };
 
@@ -228,8 +238,7 @@ public:
     ShapeRowsMemo& operator=(const ShapeRowsMemo&) = delete;
 
     void begin_fill();
-    // The rows top..bottom-1 (within its box) of a polygon of more than
-    // kFewEdges edges, kept or scanned now; nullptr when they do not fit the
+    // The rows top..bottom-1 (within its box) of a polygon, kept or scanned now; nullptr when they do not fit the
     // budget. Rows kept that fall short are scanned again as far as all_top
     // .. all_bottom - 1 (within the box, holding top..bottom - 1), so a shape
     // whose fills ask for rows bit by bit is not scanned over and over. Good
@@ -260,13 +269,14 @@ public:
     ~ShapeScanner();
     ShapeScanner(const ShapeScanner&) = delete;
     ShapeScanner& operator=(const ShapeScanner&) = delete;
-    // The row's spans, sorted, apart from each other; rows asked in increasing order.
-    const std::vector<Span>& row(int64_t y);
+    // The row's spans; rows asked in increasing order.
+    SpanRow row(int64_t y);
 
     struct Node;
 
 private:
     std::unique_ptr<Node> root_;
+    std::vector<Span> cut_;  // the root's row cut to the columns
 };
 
 bool shape_contains(const RegionShape& s, int64_t x, int64_t y);
@@ -335,8 +345,8 @@ void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* mem
     if (memo) memo->begin_fill();
     ShapeScanner scan(s, w, memo, window);
     for (int64_t y = w.top; y < w.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
-        if (!spans.empty()) paint(y, spans.data(), spans.size());
+        const SpanRow spans = scan.row(y);
+        if (!spans.empty()) paint(y, spans.data, spans.size);
     }
 }
 
