@@ -712,38 +712,42 @@ struct ShapeScanner::Node {
 
     SpanRow made() const { return SpanRow{out.data(), out.size()}; }
 
-    [[gnu::noinline]] SpanRow other_row(int64_t y) {
-        switch (s.kind) {
-        case RegionShape::Kind::Polygon: {
-            if (s.rows) {  // a small polygon's rows, made with it
-                const auto i = static_cast<size_t>(y - top);
-                const size_t from = i == 0 ? 0 : s.rows->ends[i - 1];
-                return SpanRow{s.rows->spans + from, s.rows->ends[i] - from};
-            }
-            out.clear();
-            polygon.row(s, y, x0, x1, out);
-            return made();
-        }
-        case RegionShape::Kind::Pixels: {
-            out.clear();
-            while (at < count && rects[at].bottom() < y) ++at;
-            if (at == count || rects[at].top() > y) return {};
-            const int first = rects[at].top();
-            for (int i = at; i < count && rects[i].top() == first; ++i) {
-                const Span r{rects[i].left(), rects[i].right()};
-                clip_into(&r, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), out);
-            }
-            return made();
-        }
-        case RegionShape::Kind::Combine: {
-            const SpanRow ra = a->row(y);
-            if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
-            return combine_rows(s.op, ra, b->row(y), out);
-        }
-        default: return {};
-        }
-    }
+    // Not inline: a call of its own, made straight rather than through the
+    // library's procedure table.
+    SpanRow other_row(int64_t y);
 };
+
+SpanRow ShapeScanner::Node::other_row(int64_t y) {
+    switch (s.kind) {
+    case RegionShape::Kind::Polygon: {
+        if (s.rows) {  // a small polygon's rows, made with it
+            const auto i = static_cast<size_t>(y - top);
+            const size_t from = i == 0 ? 0 : s.rows->ends[i - 1];
+            return SpanRow{s.rows->spans + from, s.rows->ends[i] - from};
+        }
+        out.clear();
+        polygon.row(s, y, x0, x1, out);
+        return made();
+    }
+    case RegionShape::Kind::Pixels: {
+        out.clear();
+        while (at < count && rects[at].bottom() < y) ++at;
+        if (at == count || rects[at].top() > y) return {};
+        const int first = rects[at].top();
+        for (int i = at; i < count && rects[i].top() == first; ++i) {
+            const Span r{rects[i].left(), rects[i].right()};
+            clip_into(&r, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), out);
+        }
+        return made();
+    }
+    case RegionShape::Kind::Combine: {
+        const SpanRow ra = a->row(y);
+        if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
+        return combine_rows(s.op, ra, b->row(y), out);
+    }
+    default: return {};
+    }
+}
 
 PolygonState& polygon_scratch() {
     static thread_local PolygonState state;
