@@ -224,20 +224,44 @@ struct ManyEdgesOut {
     size_t size() const { return edges.size(); }
 };
 
-template <class At>
-RegionRef make_polygon(size_t n, At at, bool winding) {
+// The edges of a polygon of whole-number points as polygon_edges finds them,
+// in integers (a row's centre lies within an edge from its top row to short
+// of its bottom row).
+template <class Out>
+bool whole_edges(const Point* pts, size_t n, Out& out, double& min_x, double& max_x) {
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < n; ++i) {
+        const Point a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const bool down = b.y > a.y;
+        const Point& top = down ? a : b;
+        const Point& bottom = down ? b : a;
+        out.push(PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
+                             static_cast<double>(int64_t{bottom.x} - top.x),
+                             static_cast<double>(int64_t{bottom.y} - top.y), top.y, bottom.y, down ? 1 : -1});
+        lo = std::min({lo, a.x, b.x});
+        hi = std::max({hi, a.x, b.x});
+    }
+    min_x = lo;
+    max_x = hi;
+    return out.size() != 0;
+}
+
+// A polygon shape of n points whose edges edges(out, min_x, max_x) appends.
+template <class Edges>
+RegionRef make_polygon(size_t n, bool winding, Edges edges) {
     double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
     if (n <= kFewEdges) {  // at most one edge a point
         auto s = std::make_shared<FewEdgesShape>();
         FewEdgesOut out{s->store};
-        if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+        if (!edges(out, min_x, max_x)) return empty_shape();
         if (!finish_polygon(*s, s->store, out.count, min_x, max_x, winding)) return empty_shape();
         return s;
     }
     auto s = std::make_shared<ManyEdgesShape>();
     s->store.reserve(n);
     ManyEdgesOut out{s->store};
-    if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+    if (!edges(out, min_x, max_x)) return empty_shape();
     if (!finish_polygon(*s, s->store.data(), s->store.size(), min_x, max_x, winding)) return empty_shape();
     return s;
 }
@@ -424,12 +448,16 @@ RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
 }  // namespace
 
 RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
-    return make_polygon(pts.size(), [&](size_t i) { return pts[i]; }, winding);
+    return make_polygon(pts.size(), winding, [&](auto& out, double& min_x, double& max_x) {
+        return polygon_edges(pts.size(), [&](size_t i) { return pts[i]; }, out, min_x, max_x);
+    });
 }
 
 RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
     if (!winding && count <= kFewEdges) return small_even_odd_polygon(pts, count);
-    RegionRef shape = make_polygon(count, [=](size_t i) { return QPointF(pts[i].x, pts[i].y); }, winding);
+    RegionRef shape = make_polygon(count, winding, [=](auto& out, double& min_x, double& max_x) {
+        return whole_edges(pts, count, out, min_x, max_x);
+    });
     if (shape->kind == RegionShape::Kind::Polygon)
         const_cast<RegionShape&>(*shape).whole = true;  // built here and not yet shared
     return shape;
