@@ -205,8 +205,8 @@ PolygonState& polygon_scratch();
 
 // The rows of one polygon as a fill scanned them, kept for the fills after it.
 struct KeptRows {
-    RegionRef shape;              // held: while kept, its address names no other shape
-    int64_t top = 0, bottom = 0;  // the rows kept
+    RegionRef shape;               // held: while kept, its address names no other shape
+    int64_t top = 0, bottom = 0;   // the rows kept
     std::vector<uint32_t> starts;  // the first span of each row in `spans`, and their number
     std::vector<Span> spans;       // not clipped; sorted and apart from each other within a row
     uint64_t used = 0;             // the fill that asked for them last
@@ -238,21 +238,20 @@ public:
     ShapeRowsMemo& operator=(const ShapeRowsMemo&) = delete;
 
     void begin_fill();
-    // The rows top..bottom-1 (within its box) of a polygon, kept or scanned now; nullptr when they do not fit the
-    // budget. Rows kept that fall short are scanned again as far as all_top
-    // .. all_bottom - 1 (within the box, holding top..bottom - 1), so a shape
-    // whose fills ask for rows bit by bit is not scanned over and over. Good
-    // until the next fill begins.
+    // The rows top..bottom - 1 (within its box) of a polygon, kept or scanned
+    // now; nullptr when they do not fit the budget. Rows kept that fall short
+    // are scanned again as far as all_top..all_bottom - 1 (within the box,
+    // holding top..bottom - 1), so that a shape whose fills ask for its rows
+    // bit by bit is not scanned over and over. Good until the next fill begins.
     const KeptRows* rows(const RegionRef& shape, int64_t top, int64_t bottom, int64_t all_top, int64_t all_bottom);
     void release();
-    int64_t bytes() const { return bytes_; }
 
 private:
     bool scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom);
 
     std::vector<std::unique_ptr<KeptRows>> kept_;  // those without a shape are free
     uint64_t fill_ = 0;
-    int64_t bytes_ = 0;  // the lists of all of them, kept or free
+    int64_t bytes_ = 0;         // the lists of all of them, kept or free
     std::vector<uint32_t> at_;  // scratch of the scans
     std::vector<int32_t> xs_;
     PolygonState state_;
@@ -350,6 +349,7 @@ void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* mem
     }
 }
 
+// The same with nothing kept from one scan to the next.
 template <class Paint>
 void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
     scan_shape(s, window, nullptr, paint);
