@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "document/Map_Kivo.h"
+#include "geometry/Map_Fill.h"
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
 #include "support/document_main.h"
@@ -312,6 +314,30 @@ void BM_Play(benchmark::State& state) {
     gdi::delete_metafile(meta);
 }
 
+// ---- graded fills, recorded then played -------------------------------------------------
+
+// A graded fill (style, then outline: 0 a circle of 90 points, 1 a random
+// polygon of 12 points, both 200 pixels about the view's centre) recorded
+// once, then played into the view, as each repaint does.
+void BM_GradedFillPlay(benchmark::State& state) {
+    const int style = static_cast<int>(state.range(0));
+    std::vector<records::PtInfo> pts;
+    bench::MapRandom r(kSeed + 3);
+    const int n = state.range(1) == 0 ? 90 : 12;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(state.range(1) == 0 ? records::PtInfo{800 + static_cast<int32_t>(std::lround(200 * std::cos(a))),
+                                                            600 + static_cast<int32_t>(std::lround(200 * std::sin(a)))}
+                                          : records::PtInfo{800 + r.in(-200, 200), 600 + r.in(-200, 200)});
+    }
+    const platform::Handle rec = gdi::create_recording_dc();
+    geometry::Map_Fill().Fill_Poly_Rgn(rec, pts, n, style, -1, 0xFFFFFF, 0x3366CC);
+    const platform::Handle meta = gdi::close_recording(rec);
+    Surface view(kViewWidth, kViewHeight);
+    for (auto _ : state) gdi::play_metafile(view.dc, meta);
+    gdi::delete_metafile(meta);
+}
+
 void register_all() {
     // Size by size, so that each size's document is opened once for the
     // benchmarks that share it and only one is held at a time.
@@ -330,6 +356,9 @@ void register_all() {
     }
     benchmark::RegisterBenchmark("BM_RecordPlay", BM_RecordPlay)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Play", BM_Play)->DenseRange(1, 66)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GradedFillPlay", BM_GradedFillPlay)
+        ->ArgsProduct({{29, 35, 36, 39}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "geometry/MapPUB.h"
 #include "platform/error.h"
@@ -317,15 +318,20 @@ void Map_Fill::gradualFill1(platform::Handle mHdc, const std::vector<PtInfo>& pt
     OwnedObject area = polygon_region(pt.data(), ptCount);
 
     // The ring angles: ten degrees apart with pi taken as 3.14, so the last
-    // one falls just short of a full turn.
-    std::array<float, kRingPoints> angles;
-    for (int32_t t = 0; t < kRingPoints; ++t)
-        angles[t] = static_cast<float>(t * 3.14 * 10 / 180);
+    // one falls just short of a full turn. Each ring's points are GETpoint's
+    // at these angles, their cosines and sines worked out once for all rings.
+    std::array<double, kRingPoints> cosines, sines;
+    for (int32_t t = 0; t < kRingPoints; ++t) {
+        const float angle = static_cast<float>(t * 3.14 * 10 / 180);
+        cosines[t] = std::cos(static_cast<double>(angle));
+        sines[t] = std::sin(static_cast<double>(angle));
+    }
     auto ring = [&](int32_t k) {
-        const float distance = static_cast<float>(static_cast<double>(R) * k / n);
+        const double distance = static_cast<float>(static_cast<double>(R) * k / n);
         std::array<PtInfo, kRingPoints> points;
         for (int32_t t = 0; t < kRingPoints; ++t)
-            points[t] = GETpoint(angles[t], centre.x, centre.y, distance);
+            points[t] = PtInfo{GetSureLng(static_cast<float>(distance * cosines[t] + centre.x)),
+                               GetSureLng(static_cast<float>(distance * sines[t] + centre.y))};
         return polygon_region(points.data(), kRingPoints);
     };
 

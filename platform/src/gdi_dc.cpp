@@ -906,6 +906,7 @@ bool play_metafile(Handle dc, Handle metafile) {
     if (!c) return false;
     Offset pos{int64_t{d->cur.pos.x} + d->cur.origin.x, int64_t{d->cur.pos.y} + d->cur.origin.y};
     play_in_bands(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
+    c->end_paint();
     drew(*d);
     return true;
 }

@@ -192,10 +192,12 @@ struct RegionObject final : GdiObject {
 // Working tables the raster back end's parts keep for one canvas (the short
 // segments of thin pens for its row length, the lists and stamps of wide
 // pens), each made at its first use there by the part that owns it and freed
-// with the canvas.
+// with the canvas; the rows of the polygons its fills combine, from one fill
+// to the next within a paint.
 struct CanvasCaches {
     std::shared_ptr<void> thin;
     std::shared_ptr<void> wide;
+    ShapeRowsMemo shape_rows;
 };
 
 // An image the layer paints on, with the painter kept open between calls.
@@ -239,6 +241,10 @@ public:
     CanvasCaches& caches() {
         if (!caches_) caches_ = std::make_unique<CanvasCaches>();
         return *caches_;
+    }
+    ShapeRowsMemo* shape_rows() { return &caches().shape_rows; }
+    void end_paint() {  // frees what the paint kept from one fill to the next
+        if (caches_) caches_->shape_rows.release();
     }
 
 private:

@@ -22,61 +22,64 @@ constexpr int64_t kWindowLimit = int64_t{1} << 30;
 
 int32_t clamp_window(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kWindowLimit, kWindowLimit)); }
 
-bool combine_bit(int32_t op, bool a, bool b) {
-    switch (op) {
-    case RgnAnd: return a && b;
-    case RgnOr: return a || b;
-    case RgnXor: return a != b;
-    default: return a && !b;  // RgnDiff
+// The operations on rows of spans that are sorted and apart from each other
+// (not even touching), each putting out such a row into `out` (room for the
+// spans of both) and returning its number of spans: such a row is the one way
+// to write its pixels, so any walk that finds the right pixels gives the same
+// spans.
+
+// a AND b: the overlaps of the spans, the one that ends first left behind.
+size_t and_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t i = 0, j = 0, n = 0;
+    while (i < a.size && j < b.size) {
+        const Span x = a.data[i], y = b.data[j];
+        const int32_t from = std::max(x.from, y.from), to = std::min(x.to, y.to);
+        if (from <= to) out[n++] = Span{from, to};
+        if (x.to < y.to) ++i;
+        else ++j;
     }
+    return n;
 }
 
-int64_t boundary(const std::vector<Span>& v, size_t k) {
-    return (k % 2 == 0) ? int64_t{v[k / 2].from} : int64_t{v[k / 2].to} + 1;
-}
-
-// out := a (op) b over spans that are sorted and apart from each other.
-void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
-    out.clear();
-    if (a.empty() && b.empty()) return;
-    if (b.empty()) {
-        if (op != RgnAnd) out = a;
-        return;
-    }
-    if (a.empty()) {
-        if (op == RgnOr || op == RgnXor) out = b;
-        return;
-    }
-    if (a.size() == 1 && b.size() == 1) {  // most rows of most combinations: one span each
-        const Span x = a[0], y = b[0];
-        const bool apart = int64_t{x.to} + 1 < y.from || int64_t{y.to} + 1 < x.from;  // not even touching
-        switch (op) {
-        case RgnAnd:
-            if (std::max(x.from, y.from) <= std::min(x.to, y.to))
-                out.push_back(Span{std::max(x.from, y.from), std::min(x.to, y.to)});
-            return;
-        case RgnDiff:
-            if (y.to < x.from || y.from > x.to) {
-                out.push_back(x);
-            } else {
-                if (x.from < y.from) out.push_back(Span{x.from, y.from - 1});
-                if (y.to < x.to) out.push_back(Span{y.to + 1, x.to});
-            }
-            return;
-        case RgnOr:
-            if (apart) {
-                out.push_back(x.from < y.from ? x : y);
-                out.push_back(x.from < y.from ? y : x);
-            } else {
-                out.push_back(Span{std::min(x.from, y.from), std::max(x.to, y.to)});
-            }
-            return;
-        default:
-            break;  // xor: the general walk
+// a DIFF b: each span of a less the spans of b that meet it.
+size_t diff_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t j = 0, n = 0;
+    for (size_t i = 0; i < a.size; ++i) {
+        const Span x = a.data[i];
+        while (j < b.size && b.data[j].to < x.from) ++j;
+        int64_t from = x.from;
+        for (; j < b.size && b.data[j].from <= x.to; ++j) {
+            const Span y = b.data[j];
+            if (y.from > from) out[n++] = Span{static_cast<int32_t>(from), y.from - 1};
+            from = int64_t{y.to} + 1;
+            if (y.to >= x.to) break;  // it may reach into the next span of a too
         }
+        if (from <= x.to) out[n++] = Span{static_cast<int32_t>(from), x.to};
     }
-    const size_t na = 2 * a.size(), nb = 2 * b.size();
-    size_t ka = 0, kb = 0;
+    return n;
+}
+
+// a OR b: the spans of both by their first pixel, those that touch joined.
+size_t or_spans(SpanRow a, SpanRow b, Span* out) {
+    size_t i = 0, j = 0, n = 0;
+    while (i < a.size || j < b.size) {
+        const Span next = j == b.size || (i < a.size && a.data[i].from < b.data[j].from) ? a.data[i++] : b.data[j++];
+        if (n > 0 && next.from <= int64_t{out[n - 1].to} + 1) out[n - 1].to = std::max(out[n - 1].to, next.to);
+        else out[n++] = next;
+    }
+    return n;
+}
+
+// The k-th end of a row's spans: where span k / 2 begins (k even) or the
+// column after it (k odd).
+int64_t boundary(SpanRow v, size_t k) {
+    return (k % 2 == 0) ? int64_t{v.data[k / 2].from} : int64_t{v.data[k / 2].to} + 1;
+}
+
+// a XOR b: both rows' ends in order, the pixels between two of them in or out.
+size_t xor_spans(SpanRow a, SpanRow b, Span* out) {
+    const size_t na = 2 * a.size, nb = 2 * b.size;
+    size_t ka = 0, kb = 0, n = 0;
     bool in_a = false, in_b = false, state = false;
     int64_t start = 0;
     constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
@@ -84,11 +87,26 @@ void combine_spans(int32_t op, const std::vector<Span>& a, const std::vector<Spa
         const int64_t x = std::min(ka < na ? boundary(a, ka) : kEnd, kb < nb ? boundary(b, kb) : kEnd);
         if (ka < na && boundary(a, ka) == x) in_a = !in_a, ++ka;
         if (kb < nb && boundary(b, kb) == x) in_b = !in_b, ++kb;
-        const bool now = combine_bit(op, in_a, in_b);
+        const bool now = in_a != in_b;
         if (now == state) continue;
         if (now) start = x;
-        else out.push_back(Span{static_cast<int32_t>(start), static_cast<int32_t>(x - 1)});
+        else out[n++] = Span{static_cast<int32_t>(start), static_cast<int32_t>(x - 1)};
         state = now;
+    }
+    return n;
+}
+
+// a (op) b, in `out` when it is made; a row with no span leaves the other as it is.
+SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
+    if (b.empty()) return op == RgnAnd ? SpanRow{} : a;
+    if (a.empty()) return (op == RgnOr || op == RgnXor) ? b : SpanRow{};
+    if (out.size() < a.size + b.size) out.resize(a.size + b.size);  // room for any of them
+    Span* to = out.data();
+    switch (op) {
+    case RgnAnd: return SpanRow{to, and_spans(a, b, to)};
+    case RgnDiff: return SpanRow{to, diff_spans(a, b, to)};
+    case RgnOr: return SpanRow{to, or_spans(a, b, to)};
+    default: return SpanRow{to, xor_spans(a, b, to)};
     }
 }
 
@@ -206,20 +224,44 @@ struct ManyEdgesOut {
     size_t size() const { return edges.size(); }
 };
 
-template <class At>
-RegionRef make_polygon(size_t n, At at, bool winding) {
+// The edges of a polygon of whole-number points as polygon_edges finds them,
+// in integers (a row's centre lies within an edge from its top row to short
+// of its bottom row).
+template <class Out>
+bool whole_edges(const Point* pts, size_t n, Out& out, double& min_x, double& max_x) {
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < n; ++i) {
+        const Point a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const bool down = b.y > a.y;
+        const Point& top = down ? a : b;
+        const Point& bottom = down ? b : a;
+        out.push(PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
+                             static_cast<double>(int64_t{bottom.x} - top.x),
+                             static_cast<double>(int64_t{bottom.y} - top.y), top.y, bottom.y, down ? 1 : -1});
+        lo = std::min({lo, a.x, b.x});
+        hi = std::max({hi, a.x, b.x});
+    }
+    min_x = lo;
+    max_x = hi;
+    return out.size() != 0;
+}
+
+// A polygon shape of n points whose edges edges(out, min_x, max_x) appends.
+template <class Edges>
+RegionRef make_polygon(size_t n, bool winding, Edges edges) {
     double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
     if (n <= kFewEdges) {  // at most one edge a point
         auto s = std::make_shared<FewEdgesShape>();
         FewEdgesOut out{s->store};
-        if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+        if (!edges(out, min_x, max_x)) return empty_shape();
         if (!finish_polygon(*s, s->store, out.count, min_x, max_x, winding)) return empty_shape();
         return s;
     }
     auto s = std::make_shared<ManyEdgesShape>();
     s->store.reserve(n);
     ManyEdgesOut out{s->store};
-    if (!polygon_edges(n, at, out, min_x, max_x)) return empty_shape();
+    if (!edges(out, min_x, max_x)) return empty_shape();
     if (!finish_polygon(*s, s->store.data(), s->store.size(), min_x, max_x, winding)) return empty_shape();
     return s;
 }
@@ -406,12 +448,16 @@ RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
 }  // namespace
 
 RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
-    return make_polygon(pts.size(), [&](size_t i) { return pts[i]; }, winding);
+    return make_polygon(pts.size(), winding, [&](auto& out, double& min_x, double& max_x) {
+        return polygon_edges(pts.size(), [&](size_t i) { return pts[i]; }, out, min_x, max_x);
+    });
 }
 
 RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
     if (!winding && count <= kFewEdges) return small_even_odd_polygon(pts, count);
-    RegionRef shape = make_polygon(count, [=](size_t i) { return QPointF(pts[i].x, pts[i].y); }, winding);
+    RegionRef shape = make_polygon(count, winding, [=](auto& out, double& min_x, double& max_x) {
+        return whole_edges(pts, count, out, min_x, max_x);
+    });
     if (shape->kind == RegionShape::Kind::Polygon)
         const_cast<RegionShape&>(*shape).whole = true;  // built here and not yet shared
     return shape;
@@ -554,58 +600,58 @@ int64_t floor_div_rem(int64_t a, int64_t b, int64_t& rem) {
 
 }  // namespace
 
-WholePolygonScan::WholePolygonScan(const RegionShape& s, int64_t top) {
-    for (size_t i = 0; i < s.edge_count; ++i) {
-        const PolygonEdge& e = s.edges[i];
-        if (e.end <= top) continue;
-        const auto x0 = static_cast<int64_t>(e.x0), y0 = static_cast<int64_t>(e.y0);
-        const auto dx = static_cast<int64_t>(e.dx), dy = static_cast<int64_t>(e.dy);
-        // The first pixel right of the crossing of row y is
-        // floor(x0 + 0.5 + (y + 0.5 - y0) * dx / dy) = floor(num / den).
-        Edge& out = edges_[count_++];
-        out.row = std::max(top, e.first);
-        out.end = e.end;
-        out.den = 2 * dy;
-        out.px = floor_div_rem((2 * x0 + 1) * dy + (2 * (out.row - y0) + 1) * dx, out.den, out.r);
-        if (2 * dx >= -out.den && 2 * dx < out.den) {  // a steep edge: at most one pixel a row
-            out.step = dx < 0 ? -1 : 0;
-            out.rstep = 2 * dx - out.step * out.den;
-        } else {
-            out.step = floor_div_rem(2 * dx, out.den, out.rstep);
-        }
+SteppedEdge SteppedEdge::from_row(const PolygonEdge& e, int64_t from) {
+    const auto x0 = static_cast<int64_t>(e.x0), y0 = static_cast<int64_t>(e.y0);
+    const auto dx = static_cast<int64_t>(e.dx), dy = static_cast<int64_t>(e.dy);
+    // floor(x0 + 0.5 + (row + 0.5 - y0) * dx / dy) = floor(num / den).
+    SteppedEdge out;
+    out.row = std::max(from, e.first);
+    out.end = e.end;
+    out.den = 2 * dy;
+    out.px = floor_div_rem((2 * x0 + 1) * dy + (2 * (out.row - y0) + 1) * dx, out.den, out.r);
+    if (2 * dx >= -out.den && 2 * dx < out.den) {  // a steep edge: at most one pixel a row
+        out.step = dx < 0 ? -1 : 0;
+        out.rstep = 2 * dx - out.step * out.den;
+    } else {
+        out.step = floor_div_rem(2 * dx, out.den, out.rstep);
     }
+    return out;
+}
+
+WholePolygonScan::WholePolygonScan(const RegionShape& s, int64_t top) {
+    for (size_t i = 0; i < s.edge_count; ++i)
+        if (s.edges[i].end > top) edges_[count_++] = SteppedEdge::from_row(s.edges[i], top);
 }
 
 void WholePolygonScan::band(int64_t from, int rows) {
     std::fill(n_, n_ + rows, uint8_t{0});
     const int64_t to = from + rows;
     for (size_t k = 0; k < count_; ++k) {
-        Edge& e = edges_[k];
+        SteppedEdge& e = edges_[k];
         const int64_t last = std::min(e.end, to);
-        for (; e.row < last; ++e.row) {
+        for (; e.row < last; e.next()) {
             const auto i = static_cast<size_t>(e.row - from);
             xs_[i][n_[i]++] = static_cast<int32_t>(e.px);
-            e.px += e.step;
-            e.r += e.rstep;
-            if (e.r >= e.den) e.r -= e.den, ++e.px;
         }
     }
 }
 
-size_t WholePolygonScan::spans(int i, Span* spans) {
-    int32_t* xs = xs_[i];
-    const size_t n = n_[i];
+size_t even_odd_spans(int32_t* xs, size_t n, Span* spans) {
     if (n == 2) {  // most rows: one span between two crossings
         const int32_t from = std::min(xs[0], xs[1]), past = std::max(xs[0], xs[1]);
         if (past - 1 < from) return 0;
         spans[0] = Span{from, past - 1};
         return 1;
     }
-    for (size_t a = 1; a < n; ++a) {
-        const int32_t v = xs[a];
-        size_t j = a;
-        for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
-        xs[j] = v;
+    if (n > 16) {
+        std::sort(xs, xs + n);
+    } else {
+        for (size_t a = 1; a < n; ++a) {
+            const int32_t v = xs[a];
+            size_t j = a;
+            for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+            xs[j] = v;
+        }
     }
     // Even-odd: the sorted pixels in pairs, as crossings_to_spans takes them.
     SpanRun run{spans};
@@ -640,58 +686,96 @@ void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, 
     clip_into(spans.data(), crossings_to_spans(xs.data(), xs.size(), s.winding, spans.data()), x0, x1, out);
 }
 
+// What the nodes of one scan share: the columns, and the memo with the rows
+// the scan asks for and those that fills sharing its polygons may ask for.
+struct ScanReach {
+    int32_t x0, x1;
+    ShapeRowsMemo* memo = nullptr;
+    int64_t top = 0, bottom = 0, all_top = 0, all_bottom = 0;
+};
+
+// A node of the tree a scan walks, one a shape. Its rows are not clipped to
+// the scan's columns (but for the polygons scanned as they are met): a
+// combination of the parts cut to the columns is the combination cut to them,
+// so the scan cuts only what the root puts out.
 struct ShapeScanner::Node {
     const RegionShape& s;
+    int64_t top, bottom;  // the shape's rows
     int32_t x0, x1;
+    const KeptRows* kept = nullptr;  // a polygon's rows from the memo
+    Span rect{0, 0};                 // a rectangle's span
     std::unique_ptr<Node> a, b;
-    std::vector<Span> out;
+    std::vector<Span> out;  // the rows made here
     PolygonState polygon;
     // Pixels: the banded rectangles and the first one not above the current row.
     const QRect* rects = nullptr;
     int count = 0;
     int at = 0;
 
-    Node(const RegionShape& shape, int32_t left, int32_t right) : s(shape), x0(left), x1(right) {
+    // `ref` holds the shape when it is part of a combination.
+    Node(const RegionShape& shape, const RegionRef* ref, const ScanReach& reach)
+        : s(shape), top(shape.box.top), bottom(shape.box.bottom), x0(reach.x0), x1(reach.x1) {
         if (s.kind == RegionShape::Kind::Combine) {
-            a = std::make_unique<Node>(*s.a, x0, x1);
-            b = std::make_unique<Node>(*s.b, x0, x1);
+            a = std::make_unique<Node>(*s.a, &s.a, reach);
+            b = std::make_unique<Node>(*s.b, &s.b, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
             rects = s.pixels.begin();
             count = static_cast<int>(s.pixels.end() - s.pixels.begin());
+        } else if (s.kind == RegionShape::Kind::Rect) {
+            rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
+        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows && reach.memo && ref) {
+            const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
+            if (from < to)
+                kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
         }
     }
 
-    const std::vector<Span>& row(int64_t y) {
-        out.clear();
-        if (y < s.box.top || y >= s.box.bottom) return out;
-        switch (s.kind) {
-        case RegionShape::Kind::Empty: break;
-        case RegionShape::Kind::Rect: {
-            const Span r{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-            clip_into(&r, 1, x0, x1, out);
-            break;
-        }
-        case RegionShape::Kind::Polygon: polygon.row(s, y, x0, x1, out); break;
-        case RegionShape::Kind::Pixels: {
-            while (at < count && rects[at].bottom() < y) ++at;
-            if (at == count || rects[at].top() > y) break;
-            const int top = rects[at].top();
-            for (int i = at; i < count && rects[i].top() == top; ++i) {
-                const Span r{rects[i].left(), rects[i].right()};
-                clip_into(&r, 1, x0, x1, out);
-            }
-            break;
-        }
-        case RegionShape::Kind::Combine: {
-            const std::vector<Span>& ra = a->row(y);
-            if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) break;
-            combine_spans(s.op, ra, b->row(y), out);
-            break;
-        }
-        }
-        return out;
+    // Kept rows and rectangles here, the rest in a call of its own.
+    SpanRow row(int64_t y) {
+        if (y < top || y >= bottom) return {};
+        if (kept) return kept->row(y);
+        if (s.kind == RegionShape::Kind::Rect) return SpanRow{&rect, 1};
+        return other_row(y);
     }
+
+    SpanRow made() const { return SpanRow{out.data(), out.size()}; }
+
+    // Not inline: a call of its own, made straight rather than through the
+    // library's procedure table.
+    SpanRow other_row(int64_t y);
 };
+
+SpanRow ShapeScanner::Node::other_row(int64_t y) {
+    switch (s.kind) {
+    case RegionShape::Kind::Polygon: {
+        if (s.rows) {  // a small polygon's rows, made with it
+            const auto i = static_cast<size_t>(y - top);
+            const size_t from = i == 0 ? 0 : s.rows->ends[i - 1];
+            return SpanRow{s.rows->spans + from, s.rows->ends[i] - from};
+        }
+        out.clear();
+        polygon.row(s, y, x0, x1, out);
+        return made();
+    }
+    case RegionShape::Kind::Pixels: {
+        out.clear();
+        while (at < count && rects[at].bottom() < y) ++at;
+        if (at == count || rects[at].top() > y) return {};
+        const int first = rects[at].top();
+        for (int i = at; i < count && rects[i].top() == first; ++i) {
+            const Span r{rects[i].left(), rects[i].right()};
+            clip_into(&r, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), out);
+        }
+        return made();
+    }
+    case RegionShape::Kind::Combine: {
+        const SpanRow ra = a->row(y);
+        if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
+        return combine_rows(s.op, ra, b->row(y), out);
+    }
+    default: return {};
+    }
+}
 
 PolygonState& polygon_scratch() {
     static thread_local PolygonState state;
@@ -699,11 +783,135 @@ PolygonState& polygon_scratch() {
 }
 
 ShapeScanner::ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1)
-    : root_(std::make_unique<Node>(shape, clamp_window(x0), clamp_window(x1))) {}
+    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})) {}
+
+ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window)
+    : root_(std::make_unique<Node>(shape, nullptr,
+                                   ScanReach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
+                                             rows.bottom, std::min(window.top, rows.top),
+                                             std::max(window.bottom, rows.bottom)})) {}
 
 ShapeScanner::~ShapeScanner() = default;
 
-const std::vector<Span>& ShapeScanner::row(int64_t y) { return root_->row(y); }
+SpanRow ShapeScanner::row(int64_t y) {
+    const SpanRow r = root_->row(y);
+    const int32_t x0 = root_->x0, x1 = root_->x1;
+    if (r.empty() || (x0 <= r.front().from && r.back().to <= x1)) return r;
+    cut_.clear();
+    clip_into(r.data, r.size, x0, x1, cut_);
+    return SpanRow{cut_.data(), cut_.size()};
+}
+
+// ---- the memo of polygon rows -------------------------------------------------------
+ShapeRowsMemo::ShapeRowsMemo() = default;
+ShapeRowsMemo::~ShapeRowsMemo() = default;
+
+void ShapeRowsMemo::begin_fill() {
+    ++fill_;
+    for (const std::unique_ptr<KeptRows>& k : kept_)
+        if (k->shape && k->used + 1 < fill_) k->shape.reset();  // its lists stay for the next rows
+}
+
+void ShapeRowsMemo::release() {
+    kept_.clear();
+    at_ = {};
+    xs_ = {};
+    state_ = PolygonState{};
+    bytes_ = 0;
+}
+
+const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t bottom, int64_t all_top,
+                                    int64_t all_bottom) {
+    KeptRows* slot = nullptr;
+    for (const std::unique_ptr<KeptRows>& k : kept_) {
+        if (k->shape.get() != shape.get()) continue;
+        k->used = fill_;
+        if (k->top <= top && bottom <= k->bottom) return k.get();
+        top = std::min({top, all_top, k->top});  // asked for more rows: all of them scanned again
+        bottom = std::max({bottom, all_bottom, k->bottom});
+        slot = k.get();
+        break;
+    }
+    if (!slot) {  // a free one, a new one, or the one asked for least lately
+        for (const std::unique_ptr<KeptRows>& k : kept_)
+            if (!k->shape && (!slot || k->bytes() > slot->bytes())) slot = k.get();
+        if (!slot && kept_.size() < kMaxKept) slot = kept_.emplace_back(std::make_unique<KeptRows>()).get();
+        if (!slot) {
+            for (const std::unique_ptr<KeptRows>& k : kept_)
+                if (k->used != fill_ && (!slot || k->used < slot->used)) slot = k.get();
+            if (!slot) return nullptr;
+        }
+    }
+    slot->shape = shape;
+    slot->used = fill_;
+    if (scan(*slot, *shape, top, bottom)) return slot;
+    slot->shape.reset();
+    return nullptr;
+}
+
+bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
+    const auto rows = static_cast<size_t>(bottom - top);
+    // The crossings of each row, counted from where edges begin and end.
+    at_.assign(rows + 1, 0);
+    for (size_t i = 0; i < s.edge_count; ++i) {
+        const PolygonEdge& e = s.edges[i];
+        const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
+        if (from >= to) continue;
+        ++at_[static_cast<size_t>(from - top)];
+        --at_[static_cast<size_t>(to - top)];
+    }
+    // Each row holds at most one span every two crossings, rounded up.
+    uint32_t crossings = 0, before = 0;
+    size_t spans = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        crossings += at_[i];
+        spans += (crossings + 1) / 2;
+        at_[i] = before;  // where the row's crossings start
+        before += crossings;
+    }
+    const int64_t need = static_cast<int64_t>((rows + 1) * sizeof(uint32_t) + spans * sizeof(Span));
+    const int64_t held = k.bytes();
+    if (bytes_ - held + need > kBudget) {  // too much: its lists go, and the polygon is scanned as it is met
+        k.starts = {};
+        k.spans = {};
+        bytes_ -= held;
+        return false;
+    }
+    k.top = top;
+    k.bottom = bottom;
+    k.starts.resize(rows + 1);
+    k.starts[0] = 0;
+    k.spans.resize(spans);
+    if (s.whole && !s.winding) {
+        // Edge by edge down its rows in integers, then each row's crossings in pairs.
+        xs_.resize(before);
+        for (size_t i = 0; i < s.edge_count; ++i) {
+            if (s.edges[i].end <= top || s.edges[i].first >= bottom) continue;
+            for (SteppedEdge e = SteppedEdge::from_row(s.edges[i], top); e.row < std::min(e.end, bottom); e.next())
+                xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
+        }
+        uint32_t from = 0, made = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            made += static_cast<uint32_t>(even_odd_spans(xs_.data() + from, at_[i] - from, k.spans.data() + made));
+            k.starts[i + 1] = made;
+            from = at_[i];
+        }
+        k.spans.resize(made);
+    } else {
+        // Row by row, as a scan without the memo takes them, within every column there is.
+        k.spans.clear();
+        state_.reset();
+        for (size_t i = 0; i < rows; ++i) {
+            state_.out.clear();  // a row's spans join only each other
+            state_.row(s, top + static_cast<int64_t>(i), -static_cast<int32_t>(kWindowLimit),
+                       static_cast<int32_t>(kWindowLimit), state_.out);
+            k.spans.insert(k.spans.end(), state_.out.begin(), state_.out.end());
+            k.starts[i + 1] = static_cast<uint32_t>(k.spans.size());
+        }
+    }
+    bytes_ += k.bytes() - held;
+    return true;
+}
 
 // ---- questions -------------------------------------------------------------------
 bool shape_contains(const RegionShape& s, int64_t x, int64_t y) {
@@ -728,14 +936,14 @@ ShapeFacts shape_facts(const RegionShape& s, bool full) {
     bool any = false, gap = false, complex = false;
     Span first{0, 0};
     for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
+        const SpanRow spans = scan.row(y);
         if (spans.empty()) {
             gap = any;
             continue;
         }
-        if (gap || spans.size() > 1 || (any && !(spans[0] == first))) complex = true;
+        if (gap || spans.size > 1 || (any && !(spans.front() == first))) complex = true;
         if (!any) {
-            first = spans[0];
+            first = spans.front();
             f.box = PixelBox{spans.front().from, y, int64_t{spans.back().to} + 1, y + 1};
         }
         any = true;
@@ -761,10 +969,10 @@ QRegion shape_region(const RegionShape& s) {
     };
     ShapeScanner scan(s, s.box.left, s.box.right - 1);
     for (int64_t y = s.box.top; y < s.box.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
-        if (spans != band) {
+        const SpanRow spans = scan.row(y);
+        if (!std::equal(spans.begin(), spans.end(), band.begin(), band.end())) {
             flush(y);
-            band = spans;
+            band.assign(spans.begin(), spans.end());
             band_top = y;
         }
     }

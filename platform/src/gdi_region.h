@@ -24,6 +24,18 @@ struct Span {
     friend bool operator==(const Span&, const Span&) = default;
 };
 
+// The spans of one row as a scan puts them out: sorted and apart from each
+// other, in memory the scan owns (good until it is asked for the next row).
+struct SpanRow {
+    const Span* data = nullptr;
+    size_t size = 0;
+    bool empty() const { return size == 0; }
+    const Span* begin() const { return data; }
+    const Span* end() const { return data + size; }
+    const Span& front() const { return data[0]; }
+    const Span& back() const { return data[size - 1]; }
+};
+
 // A box of pixels, right and bottom excluded.
 struct PixelBox {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
@@ -128,6 +140,30 @@ struct Crossing {
 // returns their number.
 size_t few_edges_row(const RegionShape& s, int64_t y, Span* spans);
 
+// The crossing of an edge with whole-number ends stepped from row to row in
+// integers: the first pixel right of the crossing of `row` is
+// floor(x0 + 0.5 + (row + 0.5 - y0) * dx / dy), held as px and the remainder
+// r of its quotient, so no row divides.
+struct SteppedEdge {
+    int64_t row, end;  // the row the crossing is for, the row after the edge
+    int64_t px;        // the first pixel right of the crossing
+    int64_t r;         // the remainder of px's quotient, 0 <= r < den
+    int64_t step, rstep, den;
+    // The edge from row `from` on (from at or below its first row).
+    static SteppedEdge from_row(const PolygonEdge& e, int64_t from);
+    void next() {
+        px += step;
+        r += rstep;
+        if (r >= den) r -= den, ++px;
+        ++row;
+    }
+};
+
+// Sorts the n first pixels right of an even-odd polygon's crossings of one
+// row and puts out the row's spans as crossings_to_spans makes them (room for
+// n / 2 rounded up); returns their number.
+size_t even_odd_spans(int32_t* xs, size_t n, Span* spans);
+
 // Scans an even-odd polygon of few edges with whole-number vertices in bands
 // of rows: each edge steps its crossing down the band in integers (no division
 // a row, no test of which edges a row meets); the spans are those of
@@ -141,16 +177,10 @@ public:
     // the band right below the last one (the first starts at `top`).
     void band(int64_t from, int rows);
     // The spans of row i of the band, unclipped, in `spans` (room for kFewEdges / 2).
-    size_t spans(int i, Span* spans);
+    size_t spans(int i, Span* spans) { return even_odd_spans(xs_[i], n_[i], spans); }
 
 private:
-    struct Edge {
-        int64_t row, end;  // the row the crossing is for, the row after the edge
-        int64_t px;        // the first pixel right of the crossing
-        int64_t r;         // the remainder of px's quotient, 0 <= r < den
-        int64_t step, rstep, den;
-    };
-    Edge edges_[kFewEdges];
+    SteppedEdge edges_[kFewEdges];
     size_t count_ = 0;
     int32_t xs_[kBand][kFewEdges];
     uint8_t n_[kBand];
@@ -173,20 +203,79 @@ struct PolygonState {
 // This thread's polygon state for scans that do not nest.
 PolygonState& polygon_scratch();
 
+// The rows of one polygon as a fill scanned them, kept for the fills after it.
+struct KeptRows {
+    RegionRef shape;               // held: while kept, its address names no other shape
+    int64_t top = 0, bottom = 0;   // the rows kept
+    std::vector<uint32_t> starts;  // the first span of each row in `spans`, and their number
+    std::vector<Span> spans;       // not clipped; sorted and apart from each other within a row
+    uint64_t used = 0;             // the fill that asked for them last
+    // The spans of row y (top <= y < bottom).
+    SpanRow row(int64_t y) const {
+        const uint32_t* at = starts.data() + (y - top);
+        return SpanRow{spans.data() + at[0], at[1] - at[0]};
+    }
+    int64_t bytes() const {
+        return static_cast<int64_t>(starts.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(Span));
+    }
+};
+
+// The rows of the polygons that fills on one canvas combine with other
+// shapes, kept from one fill to the next. A graded fill paints a shape as
+// bands, each the rings about its centre and its outline combined, each ring
+// and the outline shared with the band before: kept, every polygon is scanned
+// once rather than once a band. Rows that neither this fill nor the one
+// before asked for are let go when a fill begins; all of it stays within a
+// budget of bytes, and release() (the end of a paint) frees it.
+class ShapeRowsMemo {
+public:
+    static constexpr int64_t kBudget = int64_t{8} << 20;
+    static constexpr size_t kMaxKept = 16;
+
+    ShapeRowsMemo();
+    ~ShapeRowsMemo();
+    ShapeRowsMemo(const ShapeRowsMemo&) = delete;
+    ShapeRowsMemo& operator=(const ShapeRowsMemo&) = delete;
+
+    void begin_fill();
+    // The rows top..bottom - 1 (within its box) of a polygon, kept or scanned
+    // now; nullptr when they do not fit the budget. Rows kept that fall short
+    // are scanned again as far as all_top..all_bottom - 1 (within the box,
+    // holding top..bottom - 1), so that a shape whose fills ask for its rows
+    // bit by bit is not scanned over and over. Good until the next fill begins.
+    const KeptRows* rows(const RegionRef& shape, int64_t top, int64_t bottom, int64_t all_top, int64_t all_bottom);
+    void release();
+
+private:
+    bool scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom);
+
+    std::vector<std::unique_ptr<KeptRows>> kept_;  // those without a shape are free
+    uint64_t fill_ = 0;
+    int64_t bytes_ = 0;         // the lists of all of them, kept or free
+    std::vector<uint32_t> at_;  // scratch of the scans
+    std::vector<int32_t> xs_;
+    PolygonState state_;
+};
+
 // Walks a shape row by row from top to bottom within the columns x0..x1.
+// With a memo, the polygons in a combination take their rows from it: the
+// scan's rows rows.top..rows.bottom - 1, within the rows of `window` the
+// fills that share them may ask for.
 class ShapeScanner {
 public:
     ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1);
+    ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window);
     ~ShapeScanner();
     ShapeScanner(const ShapeScanner&) = delete;
     ShapeScanner& operator=(const ShapeScanner&) = delete;
-    // The row's spans, sorted, apart from each other; rows asked in increasing order.
-    const std::vector<Span>& row(int64_t y);
+    // The row's spans; rows asked in increasing order.
+    SpanRow row(int64_t y);
 
     struct Node;
 
 private:
     std::unique_ptr<Node> root_;
+    std::vector<Span> cut_;  // the root's row cut to the columns
 };
 
 bool shape_contains(const RegionShape& s, int64_t x, int64_t y);
@@ -207,9 +296,10 @@ QRegion shape_region(const RegionShape& s);
 int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen);
 
 // Calls paint(y, spans, count) for the shape's rows within the window (the
-// spans sorted and apart from each other).
+// spans sorted and apart from each other). A fill passes its canvas's memo:
+// the polygons it combines are scanned once for the fills that share them.
 template <class Paint>
-void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
+void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* memo, Paint paint) {
     const PixelBox w = window.intersected(s.box);
     if (w.empty()) return;
     if (s.kind == RegionShape::Kind::Polygon && s.edge_count <= kFewEdges) {  // small figures
@@ -254,11 +344,18 @@ void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
         }
         return;
     }
-    ShapeScanner scan(s, w.left, w.right - 1);
+    if (memo) memo->begin_fill();
+    ShapeScanner scan(s, w, memo, window);
     for (int64_t y = w.top; y < w.bottom; ++y) {
-        const std::vector<Span>& spans = scan.row(y);
-        if (!spans.empty()) paint(y, spans.data(), spans.size());
+        const SpanRow spans = scan.row(y);
+        if (!spans.empty()) paint(y, spans.data, spans.size);
     }
+}
+
+// The same with nothing kept from one scan to the next.
+template <class Paint>
+void scan_shape(const RegionShape& s, const PixelBox& window, Paint paint) {
+    scan_shape(s, window, nullptr, paint);
 }
 
 }  // namespace platform::gdi::detail

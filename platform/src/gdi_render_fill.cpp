@@ -308,14 +308,14 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
     const BrushSampler b(s.brush, s);
     if (solid_copy) {  // straight to the rows
         const uint32_t colour = b.colour;  // held in a register, not read back after each pixel
-        scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
+        scan_shape(region, window, c.shape_rows(), [&](int64_t y, const Span* spans, size_t n) {
             uint32_t* line = c.row(static_cast<int>(y + off.y));
             for (size_t i = 0; i < n; ++i) std::fill(line + spans[i].from + off.x, line + spans[i].to + off.x + 1, colour);
         });
         return;
     }
     RowFiller filler(b, s.mix);
-    scan_shape(region, window, [&](int64_t y, const Span* spans, size_t n) {
+    scan_shape(region, window, c.shape_rows(), [&](int64_t y, const Span* spans, size_t n) {
         const int dy = static_cast<int>(y + off.y);
         uint32_t* line = c.row(dy);
         for (size_t i = 0; i < n; ++i)
