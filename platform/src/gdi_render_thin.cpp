@@ -306,13 +306,44 @@ struct ThinPen {
             inside(x0, y0, xmajor ? adx : ady, xmajor ? ady : adx, xmajor, sx, sy, steps);
             return;
         }
+        const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
+        const int64_t minor0 = xmajor ? y0 : x0;
+        const int64_t smin = xmajor ? sy : sx;
+        const int64_t minor_limit = xmajor ? h : w;
+        // Minor offset of pixel i: round(i * amin / amaj), an exact half towards the start.
+        const int64_t den = 2 * amaj;
         if (first <= last) {
-            const int64_t amaj = xmajor ? adx : ady, amin = xmajor ? ady : adx;
-            const int64_t minor0 = xmajor ? y0 : x0;
-            const int64_t smin = xmajor ? sy : sx;
-            const int64_t minor_limit = xmajor ? h : w;
-            // Minor offset of pixel i: round(i * amin / amaj), an exact half towards the start.
-            const int64_t den = 2 * amaj;
+            // Pixels whose minor coordinate is on the canvas too: that offset
+            // only grows along the segment, so they are one run of i, found
+            // by halving (a band of a tall surface meets only a few rows of
+            // the lines that cross it).
+            const bool small = last < (int64_t{1} << 30) && amin < (int64_t{1} << 30);  // 2 i amin fits in 63 bits
+            const auto offset_at = [&](int64_t i) {
+                return small ? (2 * i * amin + amaj - 1) / den
+                             : floor_div(static_cast<__int128>(2) * i * amin + amaj - 1, den);
+            };
+            const int64_t low = smin > 0 ? -minor0 : minor0 - (minor_limit - 1);  // offsets on the canvas
+            const int64_t high = smin > 0 ? minor_limit - 1 - minor0 : minor0;
+            if (offset_at(first) < low) {  // the first i at least `low`
+                int64_t a = first, b = last + 1;
+                while (a < b) {
+                    const int64_t mid = a + (b - a) / 2;
+                    if (offset_at(mid) < low) a = mid + 1;
+                    else b = mid;
+                }
+                first = a;
+            }
+            if (first <= last && offset_at(last) > high) {  // the last i at most `high`
+                int64_t a = first - 1, b = last;
+                while (a < b) {
+                    const int64_t mid = b - (b - a) / 2;
+                    if (offset_at(mid) > high) b = mid - 1;
+                    else a = mid;
+                }
+                last = a;
+            }
+        }
+        if (first <= last) {
             int64_t q = 0, r = amaj - 1;  // pixel 0
             if (first > 0) {  // the first pixel on the canvas, computed in 128 bits
                 const __int128 num0 = static_cast<__int128>(2) * first * amin + amaj - 1;
