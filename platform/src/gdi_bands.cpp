@@ -1,13 +1,10 @@
-// Banded plays: the rows of a tall surface shared out among paint threads.
+// Banded plays: the rows of a tall surface shared out among the worker threads.
 #include "gdi_bands.h"
+
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform::gdi::detail {
@@ -17,90 +14,8 @@ namespace {
 constexpr int kBandAlign = 8;     // a band's top row is a multiple of this
 constexpr int kMinBandRows = 64;  // fewer rows a band do not pay for its own pass over the recording
 constexpr int kBandsAThread = 3;  // bands differ in cost: more bands than threads share the work out evenly
-constexpr unsigned kMaxThreads = 8;
 
 std::atomic<int> gOffPhasePatterns{0};
-
-// True on the paint threads, and on a caller while it paints bands with them:
-// a play there is never shared out again.
-thread_local bool tPaintThread = false;
-
-// The threads that paint bands, made at the first banded play and kept for
-// the life of the process, so that what each keeps for itself (scratch lists,
-// font caches) is made once. One job at a time; its caller works on it too.
-class PaintThreads {
-public:
-    static PaintThreads& instance() {
-        static PaintThreads* threads = new PaintThreads;  // never destroyed: its threads wait to the end
-        return *threads;
-    }
-
-    // Helpers besides the calling thread.
-    int helpers() const { return static_cast<int>(threads_.size()); }
-
-    // Runs job(0) .. job(n - 1) on the threads and the caller; returns once all have ended.
-    void run(int n, const std::function<void(int)>& job) {
-        std::lock_guard one_job(job_mutex_);
-        {
-            std::lock_guard lock(mutex_);
-            job_ = &job;
-            count_ = n;
-            next_.store(0);
-            working_ = helpers();
-            ++round_;
-        }
-        wake_.notify_all();
-        // The caller is a paint thread too while it paints bands: a play its
-        // band makes onto another tall surface is not shared out again.
-        tPaintThread = true;
-        take_from(job, n);
-        tPaintThread = false;
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return working_ == 0; });
-        job_ = nullptr;
-    }
-
-private:
-    PaintThreads() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned n = std::min(cores, kMaxThreads) - 1;
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { serve(); });
-        for (std::thread& t : threads_) t.detach();
-    }
-
-    void take_from(const std::function<void(int)>& job, int n) {
-        for (int i = next_.fetch_add(1); i < n; i = next_.fetch_add(1)) job(i);
-    }
-
-    void serve() {
-        tPaintThread = true;
-        uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job;
-            int n;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return round_ != seen; });
-                seen = round_;
-                job = job_;
-                n = count_;
-            }
-            take_from(*job, n);
-            std::lock_guard lock(mutex_);
-            if (--working_ == 0) done_.notify_one();
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex job_mutex_;  // one job at a time
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    int working_ = 0;
-    uint64_t round_ = 0;
-    std::atomic<int> next_{0};
-};
 
 // Band rows for a surface of `height` rows shared among `threads`: at least
 // kMinBandRows, a multiple of kBandAlign.
@@ -125,14 +40,13 @@ void BandedPhase::count(int change) {
 }
 
 void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos) {
-    if (tPaintThread || !worth_bands(c, m) || !BandedPhase::bands_keep_patterns()) {
+    if (on_worker_thread() || !worth_bands(c, m) || !BandedPhase::bands_keep_patterns()) {
         play_onto(c, m, off, inherited, pos);
         return;
     }
-    PaintThreads& threads = PaintThreads::instance();
-    const int rows = band_rows(c.height(), threads.helpers() + 1);
+    const int rows = band_rows(c.height(), worker_threads());
     const int bands = (c.height() + rows - 1) / rows;
-    if (threads.helpers() == 0 || bands < 2) {
+    if (worker_threads() < 2 || bands < 2) {
         play_onto(c, m, off, inherited, pos);
         return;
     }
@@ -141,20 +55,13 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     c.end();
     std::vector<QImage> views;
     for (int i = 0; i < bands; ++i) views.push_back(c.rows_view(i * rows, std::min(rows, c.height() - i * rows)));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
-    threads.run(bands, [&](int i) {
-        try {
-            const int top = i * rows;
-            Canvas band(std::move(views[static_cast<size_t>(i)]));
-            Offset at = pos;
-            at.y -= top;
-            play_onto(band, m, Offset{off.x, off.y - top}, inherited, at);
-        } catch (...) {
-            failures[static_cast<size_t>(i)] = std::current_exception();
-        }
+    for_each_index(bands, [&](int i) {
+        const int top = i * rows;
+        Canvas band(std::move(views[static_cast<size_t>(i)]));
+        Offset at = pos;
+        at.y -= top;
+        play_onto(band, m, Offset{off.x, off.y - top}, inherited, at);
     });
-    for (const std::exception_ptr& f : failures)
-        if (f) std::rethrow_exception(f);
 }
 
 }  // namespace platform::gdi::detail

@@ -1,0 +1,20 @@
+#pragma once
+// The process's worker threads, for work that splits into independent pieces
+// (the bands of a paint, the recordings of a layer's objects).
+#include <functional>
+
+namespace platform {
+
+// Runs job(0) .. job(count - 1) on the worker threads and the calling thread,
+// and returns once all have ended. Called on a worker, or from within such a
+// job, it runs them all at once on the caller. When jobs throw, the first
+// exception (by index) is thrown here after all have ended.
+void for_each_index(int count, const std::function<void(int)>& job);
+
+// Threads that run such jobs, the caller included (1: everything runs on the caller).
+int worker_threads();
+
+// True on a worker thread, or on a caller while it runs jobs with them.
+bool on_worker_thread();
+
+}  // namespace platform
