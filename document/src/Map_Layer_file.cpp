@@ -175,15 +175,18 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
         using Shape = typename decltype(tag)::type;
         using Record = typename Shape::RecordType;
         const int32_t count = layer::count_in<Shape>(info);
-        fresh.list_of<Shape>().reserve(static_cast<size_t>(count) + 1);
+        auto& list = fresh.list_of<Shape>();
+        list.reserve(static_cast<size_t>(count) + 1);
+        const size_t first = list.size();
         for (int32_t i = 1; i <= count; ++i) {
             Record r;
             records::read(rd, r);
             r.deleted = normal_flag(r.deleted);
             r.opaque = normal_flag(r.opaque);
             check_object(r, layer::ShapeKind<Shape>::noun, i);
-            fresh.append_object<Shape>(r);
+            fresh.append_unrecorded<Shape>(r);
         }
+        layer::rerecord_each<Shape>(list.size() - first, [&](size_t i) -> Shape& { return *list[first + i]; });
     });
 
     // Group members are found again by name: the stored group numbers

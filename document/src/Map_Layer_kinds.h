@@ -4,6 +4,7 @@
 // messages name it by and its fields in the layer header and the group record;
 // the kinds in drawing order; and the member templates that every source file
 // of the layer instantiates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -14,6 +15,7 @@
 
 #include "document/Map_Layer.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "utilities/NewName.h"
 
 namespace document::layer {
@@ -134,6 +136,24 @@ void for_each_kind(F&& f) {
     f(KindTag<Map_Word>{});
 }
 
+// Re-records the shapes at(0) .. at(count - 1), shared among the worker
+// threads when they are many (each recording touches its own shape only). The
+// results are not looked at: a record a shape cannot draw leaves it without a
+// picture, as when it is recorded on its own.
+template <class Shape, class At>
+void rerecord_each(size_t count, At at) {
+    constexpr size_t kChunk = 64;  // shapes a job: each is quick, a job's hand-out is not
+    if (count < 2 * kChunk) {
+        for (size_t i = 0; i < count; ++i) ShapeKind<Shape>::rerecord(at(i));
+        return;
+    }
+    const auto chunks = static_cast<int>((count + kChunk - 1) / kChunk);
+    platform::for_each_index(chunks, [&](int c) {
+        const size_t from = static_cast<size_t>(c) * kChunk, to = std::min(count, from + kChunk);
+        for (size_t i = from; i < to; ++i) ShapeKind<Shape>::rerecord(at(i));
+    });
+}
+
 }  // namespace document::layer
 
 namespace document {
@@ -144,16 +164,22 @@ int32_t& Map_Layer::count_of() {
 }
 
 template <class Shape>
-int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {
+int32_t Map_Layer::append_unrecorded(const typename Shape::RecordType& record) {
     ShapeList<Shape>& list = list_of<Shape>();
     auto shape = std::make_unique<Shape>();
     layer::ShapeKind<Shape>::store(*shape, record);
-    // The result is not looked at: a record the shape cannot draw leaves the
-    // object without a picture, but it stays in the list.
-    layer::ShapeKind<Shape>::rerecord(*shape);
     const int32_t index = platform::checked_int32(static_cast<int64_t>(list.size()));
     list.push_back(std::move(shape));
     count_of<Shape>() = index;
+    return index;
+}
+
+template <class Shape>
+int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {
+    const int32_t index = append_unrecorded<Shape>(record);
+    // The result is not looked at: a record the shape cannot draw leaves the
+    // object without a picture, but it stays in the list.
+    layer::ShapeKind<Shape>::rerecord(*list_of<Shape>()[static_cast<size_t>(index)]);
     return index;
 }
 

@@ -69,13 +69,9 @@ Map_Layer::LayerPlan Map_Layer::plan_scale(float mScale) const {
 void Map_Layer::apply_layer_plan(const LayerPlan& plan) {
     layer::for_each_kind_reshape([&](auto tag) {
         using Shape = typename decltype(tag)::type;
-        for (const auto& [j, record] : plan.objects.of<Shape>()) {
-            Shape& shape = object_at<Shape>(j);
-            layer::ShapeKind<Shape>::store(shape, record);
-            // The result is not looked at: a failed recording leaves the
-            // object without a picture.
-            layer::ShapeKind<Shape>::rerecord(shape);
-        }
+        const auto& planned = plan.objects.of<Shape>();
+        for (const auto& [j, record] : planned) layer::ShapeKind<Shape>::store(object_at<Shape>(j), record);
+        layer::rerecord_each<Shape>(planned.size(), [&](size_t i) -> Shape& { return object_at<Shape>(planned[i].first); });
     });
     for (const ComposePlan& group : plan.groups) apply_compose(group);
     DrawerLayer();

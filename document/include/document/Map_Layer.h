@@ -231,6 +231,10 @@ protected:
     // layer. Returns its index. Readers of stored layers build their lists so.
     template <class Shape>
     int32_t append_object(const typename Shape::RecordType& record);
+    // The same without the recording, for readers that record many objects at
+    // once afterwards (layer::rerecord_each).
+    template <class Shape>
+    int32_t append_unrecorded(const typename Shape::RecordType& record);
 
     // The list of a kind and the header count that mirrors its length (the
     // count is defined with the kind table in the layer's sources).
