@@ -18,6 +18,7 @@
 
 #include "Map_Layer_kinds.h"
 #include "document/Map_Layer.h"
+#include "platform/parallel.h"
 #include "platform/screen.h"
 
 namespace document {
@@ -38,6 +39,8 @@ constexpr double kLargestTextSize = 72.0;
 // How far ahead of the object being boxed its successors are fetched.
 constexpr size_t kObjectsAhead = 16;
 constexpr size_t kPointsAhead = 8;
+// Objects boxed by one job of the worker threads.
+constexpr size_t kBoxesAJob = 256;
 
 // The points' box minX .. maxX, minY .. maxY of an object of `count` points
 // widened by what its outline adds.
@@ -159,15 +162,18 @@ void Map_Layer::make_pick_boxes(int64_t textReach) {
         std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
         boxes.resize(list.size());
         const size_t n = list.size();
-        for (size_t i = 1; i < n; ++i) {
-            // The objects and their points lie apart in memory: ask early for
-            // the object some way ahead, and for the points of a nearer one
-            // (whose object has arrived by then), so the walk does not wait
-            // on each in turn.
-            if (i + kObjectsAhead < n) __builtin_prefetch(&list[i + kObjectsAhead]->record().points);
-            if (i + kPointsAhead < n) __builtin_prefetch(list[i + kPointsAhead]->record().points.items().data());
-            boxes[i] = pick_box(*list[i], textReach);
-        }
+        // Runs of objects on the worker threads, each box its own object's.
+        platform::for_each_chunk(n, kBoxesAJob, [&](size_t from, size_t to) {
+            for (size_t i = std::max<size_t>(from, 1); i < to; ++i) {
+                // The objects and their points lie apart in memory: ask early
+                // for the object some way ahead, and for the points of a
+                // nearer one (whose object has arrived by then), so the walk
+                // does not wait on each in turn.
+                if (i + kObjectsAhead < to) __builtin_prefetch(&list[i + kObjectsAhead]->record().points);
+                if (i + kPointsAhead < to) __builtin_prefetch(list[i + kPointsAhead]->record().points.items().data());
+                boxes[i] = pick_box(*list[i], textReach);
+            }
+        });
     });
     mPickBoxes.changes = changes;
     mPickBoxes.textReach = textReach;

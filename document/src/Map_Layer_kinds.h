@@ -4,7 +4,6 @@
 // messages name it by and its fields in the layer header and the group record;
 // the kinds in drawing order; and the member templates that every source file
 // of the layer instantiates.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -143,13 +142,7 @@ void for_each_kind(F&& f) {
 template <class Shape, class At>
 void rerecord_each(size_t count, At at) {
     constexpr size_t kChunk = 64;  // shapes a job: each is quick, a job's hand-out is not
-    if (count < 2 * kChunk) {
-        for (size_t i = 0; i < count; ++i) ShapeKind<Shape>::rerecord(at(i));
-        return;
-    }
-    const auto chunks = static_cast<int>((count + kChunk - 1) / kChunk);
-    platform::for_each_index(chunks, [&](int c) {
-        const size_t from = static_cast<size_t>(c) * kChunk, to = std::min(count, from + kChunk);
+    platform::for_each_chunk(count, kChunk, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) ShapeKind<Shape>::rerecord(at(i));
     });
 }

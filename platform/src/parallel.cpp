@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -108,6 +109,20 @@ void for_each_index(int count, const std::function<void(int)>& job) {
     }
     for (const std::exception_ptr& f : failures)
         if (f) std::rethrow_exception(f);
+}
+
+void for_each_chunk(size_t count, size_t chunk, const std::function<void(size_t, size_t)>& job) {
+    if (count == 0) return;
+    chunk = std::max<size_t>(chunk, 1);
+    const size_t runs = (count + chunk - 1) / chunk;
+    if (runs < 2) {
+        job(0, count);
+        return;
+    }
+    for_each_index(static_cast<int>(std::min<size_t>(runs, INT32_MAX)), [&](int r) {
+        const size_t from = static_cast<size_t>(r) * chunk;
+        job(from, std::min(count, from + chunk));
+    });
 }
 
 int worker_threads() { return Workers::instance().helpers() + 1; }

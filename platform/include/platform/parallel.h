@@ -1,6 +1,7 @@
 #pragma once
 // The process's worker threads, for work that splits into independent pieces
 // (the bands of a paint, the recordings of a layer's objects).
+#include <cstddef>
 #include <functional>
 
 namespace platform {
@@ -10,6 +11,11 @@ namespace platform {
 // job, it runs them all at once on the caller. When jobs throw, the first
 // exception (by index) is thrown here after all have ended.
 void for_each_index(int count, const std::function<void(int)>& job);
+
+// Runs job(from, to) over 0 .. count - 1 in runs of `chunk` indices (the last
+// shorter), as for_each_index does: on the caller alone when there are fewer
+// than two runs.
+void for_each_chunk(size_t count, size_t chunk, const std::function<void(size_t from, size_t to)>& job);
 
 // Threads that run such jobs, the caller included (1: everything runs on the caller).
 int worker_threads();
