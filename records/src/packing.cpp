@@ -16,17 +16,17 @@ namespace records {
 void Writer::put_u8(uint8_t v) { out_.push_back(v); }
 
 void Writer::put_u16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v & 0xFF));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
+    const uint8_t bytes[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+    out_.insert(out_.end(), bytes, bytes + 2);
 }
 
 void Writer::put_i16(int16_t v) { put_u16(static_cast<uint16_t>(v)); }
 
 void Writer::put_u32(uint32_t v) {
-    out_.push_back(static_cast<uint8_t>(v & 0xFF));
-    out_.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    out_.push_back(static_cast<uint8_t>((v >> 16) & 0xFF));
-    out_.push_back(static_cast<uint8_t>(v >> 24));
+    // Least significant byte first, appended at once.
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                              static_cast<uint8_t>((v >> 16) & 0xFF), static_cast<uint8_t>(v >> 24)};
+    out_.insert(out_.end(), bytes, bytes + 4);
 }
 
 void Writer::put_i32(int32_t v) { put_u32(static_cast<uint32_t>(v)); }
