@@ -196,19 +196,26 @@ TEST(HandleTable, ThreadsMakeLookUpAndDeleteAtOnce) {
     const Handle base = create_solid_brush(kRed);
     ASSERT_TRUE(delete_object(base));
     std::atomic<bool> stop{false};
-    std::atomic<int64_t> odd_kind{0};
     newest = base;
-    auto prowl = [&](uint32_t k) {
+    // Handles near the newest that answer a kind the workers never make: a
+    // torn read, unless an object made before (by other tests of this
+    // process) lives there and still answers so when the workers are done.
+    struct Odd {
+        Handle h;
+        HandleKind kind;
+    };
+    std::vector<Odd> odd[2];
+    auto prowl = [&](uint32_t k, std::vector<Odd>* seen) {
         while (!stop.load(std::memory_order_relaxed)) {
             k = k * 1103515245u + 12345u;
             const Handle h = newest.load(std::memory_order_relaxed) - static_cast<Handle>(k % 6000u);
             const HandleKind kind = handle_kind(h);
             if (kind != HandleKind::None && kind != HandleKind::Pen && kind != HandleKind::Brush &&
-                kind != HandleKind::Region)
-                odd_kind.fetch_add(1);
+                kind != HandleKind::Region && seen->size() < 1000)
+                seen->push_back({h, kind});
         }
     };
-    std::thread prowlers[] = {std::thread(prowl, 7u), std::thread(prowl, 11u)};
+    std::thread prowlers[] = {std::thread(prowl, 7u, &odd[0]), std::thread(prowl, 11u, &odd[1])};
     std::vector<Handle> all;
     constexpr int kThreads = 4, kWaves = 3, kRounds = 30000;
     for (int wave = 0; wave < kWaves; ++wave) {
@@ -227,7 +234,8 @@ TEST(HandleTable, ThreadsMakeLookUpAndDeleteAtOnce) {
     }
     stop = true;
     for (auto& p : prowlers) p.join();
-    EXPECT_EQ(odd_kind.load(), 0);
+    for (const std::vector<Odd>& seen : odd)
+        for (const Odd& o : seen) EXPECT_EQ(handle_kind(o.h), o.kind) << "handle " << o.h << " answered a kind it has not";
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a handle was given out twice";
     EXPECT_EQ(counts(), before);
