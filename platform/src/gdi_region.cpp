@@ -158,6 +158,11 @@ struct FewEdgesShape final : RegionShape {
 struct ManyEdgesShape final : RegionShape {
     std::vector<PolygonEdge> store;
 };
+// A whole polygon of many edges keeps its points, an eighth of the memory of
+// its edges: a graded fill keeps dozens of such rings.
+struct WholePointsShape final : RegionShape {
+    std::unique_ptr<Point[]> store;
+};
 
 // std::ceil and std::floor as integers (they are library calls on this target),
 // for coordinates well inside the int64 range.
@@ -191,11 +196,14 @@ bool polygon_edges(size_t n, At at, Out& out, double& min_x, double& max_x) {
     return out.size() != 0;
 }
 
+void sort_by_first_row(PolygonEdge* edges, size_t count) {
+    std::sort(edges, edges + count, [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+}
+
 // Sorts many edges by first row and sets the shape's box; false when the
 // polygon holds no pixel centre.
 bool finish_polygon(RegionShape& s, PolygonEdge* edges, size_t count, double min_x, double max_x, bool winding) {
-    if (count > kFewEdges)  // the scans of few edges look at all of them in every row
-        std::sort(edges, edges + count, [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+    if (count > kFewEdges) sort_by_first_row(edges, count);  // the scans of few edges look at all of them in every row
     int64_t top = edges[0].first, last = edges[0].end;
     for (size_t i = 1; i < count; ++i) top = std::min(top, edges[i].first), last = std::max(last, edges[i].end);
     // A span opens at the first pixel whose centre lies right of a crossing and
@@ -453,8 +461,29 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
     });
 }
 
+// A whole polygon of more than kFewEdges edges that keeps its points; nullptr
+// when it has no more edges than that.
+RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
+    static thread_local std::vector<PolygonEdge> edges;  // only to find the box
+    edges.clear();
+    ManyEdgesOut out{edges};
+    double min_x = 0, max_x = 0;
+    if (!whole_edges(pts, count, out, min_x, max_x) || edges.size() <= kFewEdges) return nullptr;
+    auto s = std::make_shared<WholePointsShape>();
+    if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
+    s->store = std::make_unique_for_overwrite<Point[]>(count);
+    std::copy(pts, pts + count, s->store.get());
+    s->edges = nullptr;
+    s->points = s->store.get();
+    s->point_count = count;
+    s->whole = true;
+    return s;
+}
+
 RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
     if (!winding && count <= kFewEdges) return small_even_odd_polygon(pts, count);
+    if (count > kFewEdges)
+        if (RegionRef shape = whole_points_polygon(pts, count, winding)) return shape;
     RegionRef shape = make_polygon(count, winding, [=](auto& out, double& min_x, double& max_x) {
         return whole_edges(pts, count, out, min_x, max_x);
     });
@@ -572,9 +601,21 @@ size_t crossings_to_spans(const Crossing* xs, size_t n, bool winding, Span* span
 
 }  // namespace
 
-void PolygonState::reset() {
+void PolygonState::reset(const RegionShape& s) {
     next = 0;
     active.clear();
+    if (!s.points) {
+        edges = s.edges;
+        count = s.edge_count;
+        return;
+    }
+    made.clear();
+    ManyEdgesOut out{made};
+    double min_x = 0, max_x = 0;
+    whole_edges(s.points, s.point_count, out, min_x, max_x);
+    sort_by_first_row(made.data(), made.size());
+    edges = made.data();
+    count = made.size();
 }
 
 size_t few_edges_row(const RegionShape& s, int64_t y, Span* spans) {
@@ -668,8 +709,7 @@ void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, 
         clip_into(few, few_edges_row(s, y, few), x0, x1, out);
         return;
     }
-    const PolygonEdge* edges = s.edges;
-    while (next < s.edge_count && edges[next].first <= y) {
+    while (next < count && edges[next].first <= y) {
         if (edges[next].end > y) active.push_back(&edges[next]);
         ++next;
     }
@@ -723,10 +763,11 @@ struct ShapeScanner::Node {
             count = static_cast<int>(s.pixels.end() - s.pixels.begin());
         } else if (s.kind == RegionShape::Kind::Rect) {
             rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows && reach.memo && ref) {
+        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows) {
             const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
-            if (from < to)
+            if (reach.memo && ref && from < to)
                 kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
+            if (!kept) polygon.reset(s);
         }
     }
 
@@ -851,10 +892,12 @@ const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t
 
 bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
     const auto rows = static_cast<size_t>(bottom - top);
+    state_.reset(s);
+    const PolygonEdge* edges = state_.edges;
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
-    for (size_t i = 0; i < s.edge_count; ++i) {
-        const PolygonEdge& e = s.edges[i];
+    for (size_t i = 0; i < state_.count; ++i) {
+        const PolygonEdge& e = edges[i];
         const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
         if (from >= to) continue;
         ++at_[static_cast<size_t>(from - top)];
@@ -885,9 +928,9 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     if (s.whole && !s.winding) {
         // Edge by edge down its rows in integers, then each row's crossings in pairs.
         xs_.resize(before);
-        for (size_t i = 0; i < s.edge_count; ++i) {
-            if (s.edges[i].end <= top || s.edges[i].first >= bottom) continue;
-            for (SteppedEdge e = SteppedEdge::from_row(s.edges[i], top); e.row < std::min(e.end, bottom); e.next())
+        for (size_t i = 0; i < state_.count; ++i) {
+            if (edges[i].end <= top || edges[i].first >= bottom) continue;
+            for (SteppedEdge e = SteppedEdge::from_row(edges[i], top); e.row < std::min(e.end, bottom); e.next())
                 xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
         }
         uint32_t from = 0, made = 0;
@@ -900,7 +943,6 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     } else {
         // Row by row, as a scan without the memo takes them, within every column there is.
         k.spans.clear();
-        state_.reset();
         for (size_t i = 0; i < rows; ++i) {
             state_.out.clear();  // a row's spans join only each other
             state_.row(s, top + static_cast<int64_t>(i), -static_cast<int32_t>(kWindowLimit),
@@ -989,6 +1031,10 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
     int64_t n = kControlBlock;
     switch (s.kind) {
     case RegionShape::Kind::Polygon:
+        if (s.points) {
+            n += static_cast<int64_t>(sizeof(WholePointsShape) + s.point_count * sizeof(Point));
+            break;
+        }
         n += s.edge_count > kFewEdges ? static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge))
                                       : static_cast<int64_t>(std::max(sizeof(FewEdgesShape), sizeof(SmallPolygonShape)));
         break;

@@ -83,8 +83,12 @@ struct RegionShape {
     enum class Kind { Empty, Rect, Polygon, Pixels, Combine };
     Kind kind = Kind::Empty;
     PixelBox box;  // holds every pixel of the shape (exact for rectangles and pixel sets)
-    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges)
-    size_t edge_count = 0;               // Polygon
+    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
+    size_t edge_count = 0;               // Polygon: the edges that cross row centres
+    // Polygon: the vertices of a whole polygon of more than kFewEdges edges,
+    // kept instead of its edges (a scan makes the edges it walks).
+    const Point* points = nullptr;
+    size_t point_count = 0;
     bool winding = false;                // Polygon
     bool whole = false;                  // Polygon: vertices at whole coordinates within +-kWholeLimit
     const PolygonRows* rows = nullptr;   // Polygon: its pixels, when small, whole and even-odd
@@ -189,13 +193,17 @@ private:
 // Where a scan of a polygon has got to: the next edge to enter and the edges
 // crossing the current row. Its lists keep their memory from scan to scan.
 struct PolygonState {
+    const PolygonEdge* edges = nullptr;  // the edges of the polygon scanned, by first row
+    size_t count = 0;
     size_t next = 0;
+    std::vector<PolygonEdge> made;  // those of a polygon that keeps its points
     std::vector<const PolygonEdge*> active;
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     std::vector<Span> out;
 
-    void reset();
+    // Starts a scan of `s` (a polygon) from its top.
+    void reset(const RegionShape& s);
     // The pixels of row y (rows in increasing order) whose centres lie inside
     // the polygon, clipped to the columns x0..x1, appended to `out`.
     void row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out);
@@ -335,7 +343,7 @@ void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* mem
     }
     if (s.kind == RegionShape::Kind::Polygon) {  // one polygon: no tree to build
         PolygonState& state = polygon_scratch();
-        state.reset();
+        state.reset(s);
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
         for (int64_t y = w.top; y < w.bottom; ++y) {
             state.out.clear();
