@@ -215,7 +215,7 @@ bool finish_polygon(RegionShape& s, PolygonEdge* edges, size_t count, double min
     s.winding = winding;
     s.box = PixelBox{left, top, right, last};
     s.edges = edges;
-    s.edge_count = count;
+    s.edge_count = static_cast<uint32_t>(count);
     return true;
 }
 
@@ -270,6 +270,7 @@ RegionRef make_polygon(size_t n, bool winding, Edges edges) {
     s->store.reserve(n);
     ManyEdgesOut out{s->store};
     if (!edges(out, min_x, max_x)) return empty_shape();
+    if (s->store.size() <= kFewEdges) s->store.shrink_to_fit();  // many points, few of them on sloping edges
     if (!finish_polygon(*s, s->store.data(), s->store.size(), min_x, max_x, winding)) return empty_shape();
     return s;
 }
@@ -320,7 +321,7 @@ bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
     s.edges = s.store;
-    s.edge_count = count;
+    s.edge_count = static_cast<uint32_t>(count);
     return true;
 }
 
@@ -446,11 +447,54 @@ void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const Pixel
 
 namespace {
 
-RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
+// A small even-odd polygon as a region keeps it: room for its own edges
+// only, and its rows only when it has them (a band of a graded fill is a
+// tall rectangle of two edges and no rows).
+template <size_t Edges>
+struct KeptEdgesShape final : RegionShape {
+    KeptEdgesShape() {}  // leaves the store unset: only the edges copied are read
+    PolygonEdge store[Edges];
+};
+template <size_t Edges>
+struct KeptRowsShape final : RegionShape {
+    KeptRowsShape() {}
+    PolygonEdge store[Edges];
+    PolygonRows row_store;
+};
+
+// The edge counts the kept shapes have room for: the least that holds `count`.
+size_t kept_room(size_t count) { return count <= 2 ? 2 : count <= 4 ? 4 : kFewEdges; }
+
+template <class Kept>
+RegionRef kept_copy(const SmallPolygonShape& from) {
     // Made and dropped once a block of a patterned line: the thread keeps the memory.
-    auto s = std::allocate_shared<SmallPolygonShape>(platform::detail::ThreadCacheAllocator<SmallPolygonShape>());
-    if (!make_small_polygon(*s, pts, n)) return empty_shape();
+    auto s = std::allocate_shared<Kept>(platform::detail::ThreadCacheAllocator<Kept>());
+    s->kind = RegionShape::Kind::Polygon;
+    s->whole = true;
+    s->box = from.box;
+    s->edge_count = from.edge_count;
+    std::copy(from.edges, from.edges + from.edge_count, s->store);
+    s->edges = s->store;
+    if constexpr (requires { s->row_store; }) {
+        std::memcpy(&s->row_store, from.rows, sizeof(PolygonRows));
+        s->rows = &s->row_store;
+    }
     return s;
+}
+
+template <size_t Edges>
+RegionRef kept_copy_of(const SmallPolygonShape& from) {
+    return from.rows ? kept_copy<KeptRowsShape<Edges>>(from) : kept_copy<KeptEdgesShape<Edges>>(from);
+}
+
+RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
+    SmallPolygonShape made;
+    if (!make_small_polygon(made, pts, n)) return empty_shape();
+    switch (kept_room(made.edge_count)) {
+    case 2: return kept_copy_of<2>(made);
+    case 4: return kept_copy_of<4>(made);
+    default: return kept_copy_of<kFewEdges>(made);
+    }
 }
 
 }  // namespace
@@ -475,7 +519,7 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     std::copy(pts, pts + count, s->store.get());
     s->edges = nullptr;
     s->points = s->store.get();
-    s->point_count = count;
+    s->point_count = static_cast<uint32_t>(count);
     s->whole = true;
     return s;
 }
@@ -523,7 +567,7 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
     }
     auto s = std::make_shared<RegionShape>();
     s->kind = K::Combine;
-    s->op = op;
+    s->op = static_cast<uint8_t>(op);
     s->a = a;
     s->b = b;
     s->box = box;
@@ -1035,8 +1079,13 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
             n += static_cast<int64_t>(sizeof(WholePointsShape) + s.point_count * sizeof(Point));
             break;
         }
-        n += s.edge_count > kFewEdges ? static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge))
-                                      : static_cast<int64_t>(std::max(sizeof(FewEdgesShape), sizeof(SmallPolygonShape)));
+        if (s.edge_count > kFewEdges)
+            n += static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge));
+        else if (s.whole && !s.winding)  // kept as small_even_odd_polygon keeps it
+            n += static_cast<int64_t>(sizeof(RegionShape) + kept_room(s.edge_count) * sizeof(PolygonEdge) +
+                                      (s.rows ? sizeof(PolygonRows) : 0));
+        else
+            n += static_cast<int64_t>(sizeof(FewEdgesShape));
         break;
     case RegionShape::Kind::Pixels:
         n += static_cast<int64_t>(sizeof(RegionShape) + s.pixels.rectCount() * sizeof(QRect));

@@ -80,22 +80,24 @@ struct RegionShape {
     RegionShape(const RegionShape&) = delete;  // a polygon's edges may live in the same allocation
     RegionShape& operator=(const RegionShape&) = delete;
 
-    enum class Kind { Empty, Rect, Polygon, Pixels, Combine };
+    // The fields in an order and of widths that leave no gaps: a graded fill
+    // keeps two combinations a band.
+    enum class Kind : uint8_t { Empty, Rect, Polygon, Pixels, Combine };
     Kind kind = Kind::Empty;
-    PixelBox box;  // holds every pixel of the shape (exact for rectangles and pixel sets)
+    bool winding = false;  // Polygon
+    bool whole = false;    // Polygon: vertices at whole coordinates within +-kWholeLimit
+    uint8_t op = 0;        // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
+    int32_t size = 1;      // shapes in the tree below and including this one
+    PixelBox box;          // holds every pixel of the shape (exact for rectangles and pixel sets)
     const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
-    size_t edge_count = 0;               // Polygon: the edges that cross row centres
     // Polygon: the vertices of a whole polygon of more than kFewEdges edges,
     // kept instead of its edges (a scan makes the edges it walks).
     const Point* points = nullptr;
-    size_t point_count = 0;
-    bool winding = false;                // Polygon
-    bool whole = false;                  // Polygon: vertices at whole coordinates within +-kWholeLimit
-    const PolygonRows* rows = nullptr;   // Polygon: its pixels, when small, whole and even-odd
-    QRegion pixels;                      // Pixels
-    int32_t op = 0;                      // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
-    RegionRef a, b;                      // Combine
-    int size = 1;                        // shapes in the tree below and including this one
+    const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
+    uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
+    uint32_t point_count = 0;           // Polygon: of `points`
+    QRegion pixels;                     // Pixels
+    RegionRef a, b;                     // Combine
 };
 
 RegionRef empty_shape();
