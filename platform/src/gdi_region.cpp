@@ -158,10 +158,26 @@ struct FewEdgesShape final : RegionShape {
 struct ManyEdgesShape final : RegionShape {
     std::vector<PolygonEdge> store;
 };
-// A whole polygon of many edges keeps its points, an eighth of the memory of
-// its edges: a graded fill keeps dozens of such rings.
+// A whole polygon of many edges keeps its points, a fourteenth of the memory
+// of its edges when they lie within 65,536 pixels of each other (a graded
+// fill keeps dozens of such rings): x and y less the origin's, in 16 bits
+// each, or else as they are.
 struct WholePointsShape final : RegionShape {
-    std::unique_ptr<Point[]> store;
+    Point origin;
+    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y)
+
+    size_t words() const { return point_count * (points == Points::Narrow ? 1 : 2); }
+    void unpack(std::vector<Point>& out) const {
+        out.resize(point_count);
+        const uint32_t* w = store.get();
+        if (points == Points::Narrow) {
+            for (size_t i = 0; i < point_count; ++i)
+                out[i] = Point{origin.x + static_cast<int32_t>(w[i] >> 16), origin.y + static_cast<int32_t>(w[i] & 0xFFFF)};
+        } else {
+            for (size_t i = 0; i < point_count; ++i)
+                out[i] = Point{static_cast<int32_t>(w[2 * i]), static_cast<int32_t>(w[2 * i + 1])};
+        }
+    }
 };
 
 // std::ceil and std::floor as integers (they are library calls on this target),
@@ -515,11 +531,26 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     if (!whole_edges(pts, count, out, min_x, max_x) || edges.size() <= kFewEdges) return nullptr;
     auto s = std::make_shared<WholePointsShape>();
     if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
-    s->store = std::make_unique_for_overwrite<Point[]>(count);
-    std::copy(pts, pts + count, s->store.get());
+    int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
+    for (size_t i = 1; i < count; ++i) {
+        lo_x = std::min(lo_x, pts[i].x), hi_x = std::max(hi_x, pts[i].x);
+        lo_y = std::min(lo_y, pts[i].y), hi_y = std::max(hi_y, pts[i].y);
+    }
+    const bool narrow = int64_t{hi_x} - lo_x <= 0xFFFF && int64_t{hi_y} - lo_y <= 0xFFFF;
     s->edges = nullptr;
-    s->points = s->store.get();
+    s->points = narrow ? RegionShape::Points::Narrow : RegionShape::Points::Wide;
     s->point_count = static_cast<uint32_t>(count);
+    s->origin = Point{lo_x, lo_y};
+    s->store = std::make_unique_for_overwrite<uint32_t[]>(s->words());
+    uint32_t* w = s->store.get();
+    for (size_t i = 0; i < count; ++i) {
+        if (narrow) {
+            w[i] = (static_cast<uint32_t>(pts[i].x - lo_x) << 16) | static_cast<uint32_t>(pts[i].y - lo_y);
+        } else {
+            w[2 * i] = static_cast<uint32_t>(pts[i].x);
+            w[2 * i + 1] = static_cast<uint32_t>(pts[i].y);
+        }
+    }
     s->whole = true;
     return s;
 }
@@ -571,7 +602,7 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
     s->a = a;
     s->b = b;
     s->box = box;
-    s->size = 1 + a->size + b->size;
+    s->size = static_cast<int16_t>(1 + a->size + b->size);  // at most 1 + 2 kMaxShapeSize
     if (s->size > kMaxShapeSize) return pixels_shape(shape_region(*s));
     return s;
 }
@@ -645,10 +676,10 @@ size_t crossings_to_spans(const Crossing* xs, size_t n, bool winding, Span* span
 
 }  // namespace
 
-void PolygonState::reset(const RegionShape& s) {
+void PolygonState::reset(const RegionShape& s, bool by_row) {
     next = 0;
     active.clear();
-    if (!s.points) {
+    if (s.points == RegionShape::Points::None) {
         edges = s.edges;
         count = s.edge_count;
         return;
@@ -656,8 +687,9 @@ void PolygonState::reset(const RegionShape& s) {
     made.clear();
     ManyEdgesOut out{made};
     double min_x = 0, max_x = 0;
-    whole_edges(s.points, s.point_count, out, min_x, max_x);
-    sort_by_first_row(made.data(), made.size());
+    static_cast<const WholePointsShape&>(s).unpack(points);
+    whole_edges(points.data(), points.size(), out, min_x, max_x);
+    if (by_row) sort_by_first_row(made.data(), made.size());
     edges = made.data();
     count = made.size();
 }
@@ -936,7 +968,7 @@ const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t
 
 bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
     const auto rows = static_cast<size_t>(bottom - top);
-    state_.reset(s);
+    state_.reset(s, !(s.whole && !s.winding));  // the stepped scan below takes the edges in any order
     const PolygonEdge* edges = state_.edges;
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
@@ -1075,8 +1107,9 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
     int64_t n = kControlBlock;
     switch (s.kind) {
     case RegionShape::Kind::Polygon:
-        if (s.points) {
-            n += static_cast<int64_t>(sizeof(WholePointsShape) + s.point_count * sizeof(Point));
+        if (s.points != RegionShape::Points::None) {
+            n += static_cast<int64_t>(sizeof(WholePointsShape) +
+                                      static_cast<const WholePointsShape&>(s).words() * sizeof(uint32_t));
             break;
         }
         if (s.edge_count > kFewEdges)

@@ -87,15 +87,17 @@ struct RegionShape {
     bool winding = false;  // Polygon
     bool whole = false;    // Polygon: vertices at whole coordinates within +-kWholeLimit
     uint8_t op = 0;        // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
-    int32_t size = 1;      // shapes in the tree below and including this one
+    // Polygon: a whole polygon of more than kFewEdges edges keeps its
+    // vertices instead of its edges (a scan makes the edges it walks), as
+    // two 16-bit offsets a point when they fit and two int32 otherwise.
+    enum class Points : uint8_t { None, Wide, Narrow };
+    Points points = Points::None;
+    int16_t size = 1;      // shapes in the tree below and including this one
     PixelBox box;          // holds every pixel of the shape (exact for rectangles and pixel sets)
     const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
-    // Polygon: the vertices of a whole polygon of more than kFewEdges edges,
-    // kept instead of its edges (a scan makes the edges it walks).
-    const Point* points = nullptr;
     const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
     uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
-    uint32_t point_count = 0;           // Polygon: of `points`
+    uint32_t point_count = 0;           // Polygon: the vertices kept
     QRegion pixels;                     // Pixels
     RegionRef a, b;                     // Combine
 };
@@ -199,13 +201,15 @@ struct PolygonState {
     size_t count = 0;
     size_t next = 0;
     std::vector<PolygonEdge> made;  // those of a polygon that keeps its points
+    std::vector<Point> points;      // its points
     std::vector<const PolygonEdge*> active;
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     std::vector<Span> out;
 
-    // Starts a scan of `s` (a polygon) from its top.
-    void reset(const RegionShape& s);
+    // Starts a scan of `s` (a polygon) from its top; `by_row` false when only
+    // the edges are wanted, in any order, and not row().
+    void reset(const RegionShape& s, bool by_row = true);
     // The pixels of row y (rows in increasing order) whose centres lie inside
     // the polygon, clipped to the columns x0..x1, appended to `out`.
     void row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out);

@@ -215,7 +215,7 @@ TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
         return bytes;
     };
     const int64_t one = measured(1), ten = measured(10);
-    EXPECT_GT(one, int64_t{1000} * 8);  // at least a point's 8 bytes a point
+    EXPECT_GT(one, int64_t{1000} * 4);  // at least 4 bytes a point
     EXPECT_LT(ten, 2 * one);             // the area once, not ten times
 }
 
