@@ -134,6 +134,19 @@ PixelBox PixelBox::united(const PixelBox& o) const {
 }
 
 // ---- building ----------------------------------------------------------------
+namespace {
+
+struct PixelsShape final : RegionShape {
+    QRegion pixels;
+};
+struct CombineShape final : RegionShape {
+    RegionRef a, b;
+};
+const PixelsShape& pixels_of(const RegionShape& s) { return static_cast<const PixelsShape&>(s); }
+const CombineShape& parts_of(const RegionShape& s) { return static_cast<const CombineShape&>(s); }
+
+}  // namespace
+
 RegionRef empty_shape() {
     static const RegionRef none = std::make_shared<const RegionShape>();
     return none;
@@ -569,7 +582,7 @@ RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
 
 RegionRef pixels_shape(QRegion r) {
     if (r.isEmpty()) return empty_shape();
-    auto s = std::make_shared<RegionShape>();
+    auto s = std::make_shared<PixelsShape>();
     s->kind = RegionShape::Kind::Pixels;
     const QRect b = r.boundingRect();
     s->box = PixelBox{b.left(), b.top(), int64_t{b.right()} + 1, int64_t{b.bottom()} + 1};
@@ -596,7 +609,7 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
         break;
     default: box = a->box.united(b->box); break;
     }
-    auto s = std::make_shared<RegionShape>();
+    auto s = std::make_shared<CombineShape>();
     s->kind = K::Combine;
     s->op = static_cast<uint8_t>(op);
     s->a = a;
@@ -832,11 +845,13 @@ struct ShapeScanner::Node {
     Node(const RegionShape& shape, const RegionRef* ref, const ScanReach& reach)
         : s(shape), top(shape.box.top), bottom(shape.box.bottom), x0(reach.x0), x1(reach.x1) {
         if (s.kind == RegionShape::Kind::Combine) {
-            a = std::make_unique<Node>(*s.a, &s.a, reach);
-            b = std::make_unique<Node>(*s.b, &s.b, reach);
+            const CombineShape& parts = parts_of(s);
+            a = std::make_unique<Node>(*parts.a, &parts.a, reach);
+            b = std::make_unique<Node>(*parts.b, &parts.b, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
-            rects = s.pixels.begin();
-            count = static_cast<int>(s.pixels.end() - s.pixels.begin());
+            const QRegion& pixels = pixels_of(s).pixels;
+            rects = pixels.begin();
+            count = static_cast<int>(pixels.end() - pixels.begin());
         } else if (s.kind == RegionShape::Kind::Rect) {
             rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
         } else if (s.kind == RegionShape::Kind::Polygon && !s.rows) {
@@ -1077,7 +1092,7 @@ ShapeFacts shape_facts(const RegionShape& s, bool full) {
 
 QRegion shape_region(const RegionShape& s) {
     if (s.box.empty()) return QRegion();
-    if (s.kind == RegionShape::Kind::Pixels) return s.pixels;
+    if (s.kind == RegionShape::Kind::Pixels) return pixels_of(s).pixels;
     std::vector<QRect> rects;
     std::vector<Span> band;
     int64_t band_top = 0;
@@ -1121,10 +1136,11 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
             n += static_cast<int64_t>(sizeof(FewEdgesShape));
         break;
     case RegionShape::Kind::Pixels:
-        n += static_cast<int64_t>(sizeof(RegionShape) + s.pixels.rectCount() * sizeof(QRect));
+        n += static_cast<int64_t>(sizeof(PixelsShape) + pixels_of(s).pixels.rectCount() * sizeof(QRect));
         break;
     case RegionShape::Kind::Combine:
-        n += static_cast<int64_t>(sizeof(RegionShape)) + shape_bytes(*s.a, seen) + shape_bytes(*s.b, seen);
+        n += static_cast<int64_t>(sizeof(CombineShape)) + shape_bytes(*parts_of(s).a, seen) +
+             shape_bytes(*parts_of(s).b, seen);
         break;
     default: n += static_cast<int64_t>(sizeof(RegionShape)); break;
     }

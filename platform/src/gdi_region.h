@@ -98,8 +98,8 @@ struct RegionShape {
     const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
     uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
     uint32_t point_count = 0;           // Polygon: the vertices kept
-    QRegion pixels;                     // Pixels
-    RegionRef a, b;                     // Combine
+    // Pixels and Combine shapes are of kinds of their own, with the fields
+    // only they need (gdi_region.cpp).
 };
 
 RegionRef empty_shape();
