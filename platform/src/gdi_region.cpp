@@ -142,8 +142,12 @@ struct PixelsShape final : RegionShape {
 struct CombineShape final : RegionShape {
     RegionRef a, b;
 };
+struct ChainShape final : RegionShape {
+    RegionRef a, b, c;
+};
 const PixelsShape& pixels_of(const RegionShape& s) { return static_cast<const PixelsShape&>(s); }
 const CombineShape& parts_of(const RegionShape& s) { return static_cast<const CombineShape&>(s); }
+const ChainShape& chain_of(const RegionShape& s) { return static_cast<const ChainShape&>(s); }
 
 }  // namespace
 
@@ -609,13 +613,30 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
         break;
     default: box = a->box.united(b->box); break;
     }
+    const auto size = static_cast<int16_t>(1 + a->size + b->size);  // at most 1 + 2 kMaxShapeSize
+    if (a->kind == K::Combine && a.use_count() == 1 && size <= kMaxShapeSize) {
+        // A combination held by nothing else (the one region made of it, about
+        // to be combined again and dropped): its parts go into this shape,
+        // and it can be freed.
+        const CombineShape& inner = parts_of(*a);
+        auto s = std::make_shared<ChainShape>();
+        s->kind = K::Chain;
+        s->op = static_cast<uint8_t>(op);
+        s->inner = inner.op;
+        s->a = inner.a;
+        s->b = inner.b;
+        s->c = b;
+        s->box = box;
+        s->size = size;  // as the two shapes it stands for: long chains turn into pixels at the same length
+        return s;
+    }
     auto s = std::make_shared<CombineShape>();
     s->kind = K::Combine;
     s->op = static_cast<uint8_t>(op);
     s->a = a;
     s->b = b;
     s->box = box;
-    s->size = static_cast<int16_t>(1 + a->size + b->size);  // at most 1 + 2 kMaxShapeSize
+    s->size = size;
     if (s->size > kMaxShapeSize) return pixels_shape(shape_region(*s));
     return s;
 }
@@ -833,8 +854,9 @@ struct ShapeScanner::Node {
     int32_t x0, x1;
     const KeptRows* kept = nullptr;  // a polygon's rows from the memo
     Span rect{0, 0};                 // a rectangle's span
-    std::unique_ptr<Node> a, b;
+    std::unique_ptr<Node> a, b, c;
     std::vector<Span> out;  // the rows made here
+    std::vector<Span> mid;  // a chain's rows of its first two parts
     PolygonState polygon;
     // Pixels: the banded rectangles and the first one not above the current row.
     const QRect* rects = nullptr;
@@ -848,6 +870,11 @@ struct ShapeScanner::Node {
             const CombineShape& parts = parts_of(s);
             a = std::make_unique<Node>(*parts.a, &parts.a, reach);
             b = std::make_unique<Node>(*parts.b, &parts.b, reach);
+        } else if (s.kind == RegionShape::Kind::Chain) {
+            const ChainShape& parts = chain_of(s);
+            a = std::make_unique<Node>(*parts.a, &parts.a, reach);
+            b = std::make_unique<Node>(*parts.b, &parts.b, reach);
+            c = std::make_unique<Node>(*parts.c, &parts.c, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
             const QRegion& pixels = pixels_of(s).pixels;
             rects = pixels.begin();
@@ -904,6 +931,13 @@ SpanRow ShapeScanner::Node::other_row(int64_t y) {
         const SpanRow ra = a->row(y);
         if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
         return combine_rows(s.op, ra, b->row(y), out);
+    }
+    case RegionShape::Kind::Chain: {
+        const SpanRow ra = a->row(y);
+        const bool none = ra.empty() && (s.inner == RgnAnd || s.inner == RgnDiff);
+        const SpanRow first = none ? SpanRow{} : combine_rows(s.inner, ra, b->row(y), mid);
+        if (first.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
+        return combine_rows(s.op, first, c->row(y), out);
     }
     default: return {};
     }
@@ -1141,6 +1175,10 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
     case RegionShape::Kind::Combine:
         n += static_cast<int64_t>(sizeof(CombineShape)) + shape_bytes(*parts_of(s).a, seen) +
              shape_bytes(*parts_of(s).b, seen);
+        break;
+    case RegionShape::Kind::Chain:
+        n += static_cast<int64_t>(sizeof(ChainShape)) + shape_bytes(*chain_of(s).a, seen) +
+             shape_bytes(*chain_of(s).b, seen) + shape_bytes(*chain_of(s).c, seen);
         break;
     default: n += static_cast<int64_t>(sizeof(RegionShape)); break;
     }

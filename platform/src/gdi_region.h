@@ -82,24 +82,27 @@ struct RegionShape {
 
     // The fields in an order and of widths that leave no gaps: a graded fill
     // keeps two combinations a band.
-    enum class Kind : uint8_t { Empty, Rect, Polygon, Pixels, Combine };
+    // Chain: (a inner b) op c, a combination of a combination made in one
+    // shape (the bands of a graded fill: a ring less the next, cut to an outline).
+    enum class Kind : uint8_t { Empty, Rect, Polygon, Pixels, Combine, Chain };
     Kind kind = Kind::Empty;
     bool winding = false;  // Polygon
     bool whole = false;    // Polygon: vertices at whole coordinates within +-kWholeLimit
-    uint8_t op = 0;        // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
+    uint8_t op = 0;        // Combine, Chain: RgnAnd, RgnOr, RgnXor, RgnDiff
     // Polygon: a whole polygon of more than kFewEdges edges keeps its
     // vertices instead of its edges (a scan makes the edges it walks), as
     // two 16-bit offsets a point when they fit and two int32 otherwise.
     enum class Points : uint8_t { None, Wide, Narrow };
     Points points = Points::None;
+    uint8_t inner = 0;     // Chain: the operation of its first two parts
     int16_t size = 1;      // shapes in the tree below and including this one
     PixelBox box;          // holds every pixel of the shape (exact for rectangles and pixel sets)
     const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
     const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
     uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
     uint32_t point_count = 0;           // Polygon: the vertices kept
-    // Pixels and Combine shapes are of kinds of their own, with the fields
-    // only they need (gdi_region.cpp).
+    // Pixels, Combine and Chain shapes are of kinds of their own, with the
+    // fields only they need (gdi_region.cpp).
 };
 
 RegionRef empty_shape();
