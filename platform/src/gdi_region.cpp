@@ -134,6 +134,23 @@ PixelBox PixelBox::united(const PixelBox& o) const {
 }
 
 // ---- building ----------------------------------------------------------------
+namespace {
+
+struct PixelsShape final : RegionShape {
+    QRegion pixels;
+};
+struct CombineShape final : RegionShape {
+    RegionRef a, b;
+};
+struct ChainShape final : RegionShape {
+    RegionRef a, b, c;
+};
+const PixelsShape& pixels_of(const RegionShape& s) { return static_cast<const PixelsShape&>(s); }
+const CombineShape& parts_of(const RegionShape& s) { return static_cast<const CombineShape&>(s); }
+const ChainShape& chain_of(const RegionShape& s) { return static_cast<const ChainShape&>(s); }
+
+}  // namespace
+
 RegionRef empty_shape() {
     static const RegionRef none = std::make_shared<const RegionShape>();
     return none;
@@ -157,6 +174,27 @@ struct FewEdgesShape final : RegionShape {
 };
 struct ManyEdgesShape final : RegionShape {
     std::vector<PolygonEdge> store;
+};
+// A whole polygon of many edges keeps its points, a fourteenth of the memory
+// of its edges when they lie within 65,536 pixels of each other (a graded
+// fill keeps dozens of such rings): x and y less the origin's, in 16 bits
+// each, or else as they are.
+struct WholePointsShape final : RegionShape {
+    Point origin;
+    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y)
+
+    size_t words() const { return point_count * (points == Points::Narrow ? 1 : 2); }
+    void unpack(std::vector<Point>& out) const {
+        out.resize(point_count);
+        const uint32_t* w = store.get();
+        if (points == Points::Narrow) {
+            for (size_t i = 0; i < point_count; ++i)
+                out[i] = Point{origin.x + static_cast<int32_t>(w[i] >> 16), origin.y + static_cast<int32_t>(w[i] & 0xFFFF)};
+        } else {
+            for (size_t i = 0; i < point_count; ++i)
+                out[i] = Point{static_cast<int32_t>(w[2 * i]), static_cast<int32_t>(w[2 * i + 1])};
+        }
+    }
 };
 
 // std::ceil and std::floor as integers (they are library calls on this target),
@@ -191,11 +229,14 @@ bool polygon_edges(size_t n, At at, Out& out, double& min_x, double& max_x) {
     return out.size() != 0;
 }
 
+void sort_by_first_row(PolygonEdge* edges, size_t count) {
+    std::sort(edges, edges + count, [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+}
+
 // Sorts many edges by first row and sets the shape's box; false when the
 // polygon holds no pixel centre.
 bool finish_polygon(RegionShape& s, PolygonEdge* edges, size_t count, double min_x, double max_x, bool winding) {
-    if (count > kFewEdges)  // the scans of few edges look at all of them in every row
-        std::sort(edges, edges + count, [](const PolygonEdge& a, const PolygonEdge& b) { return a.first < b.first; });
+    if (count > kFewEdges) sort_by_first_row(edges, count);  // the scans of few edges look at all of them in every row
     int64_t top = edges[0].first, last = edges[0].end;
     for (size_t i = 1; i < count; ++i) top = std::min(top, edges[i].first), last = std::max(last, edges[i].end);
     // A span opens at the first pixel whose centre lies right of a crossing and
@@ -207,7 +248,7 @@ bool finish_polygon(RegionShape& s, PolygonEdge* edges, size_t count, double min
     s.winding = winding;
     s.box = PixelBox{left, top, right, last};
     s.edges = edges;
-    s.edge_count = count;
+    s.edge_count = static_cast<uint32_t>(count);
     return true;
 }
 
@@ -262,6 +303,7 @@ RegionRef make_polygon(size_t n, bool winding, Edges edges) {
     s->store.reserve(n);
     ManyEdgesOut out{s->store};
     if (!edges(out, min_x, max_x)) return empty_shape();
+    if (s->store.size() <= kFewEdges) s->store.shrink_to_fit();  // many points, few of them on sloping edges
     if (!finish_polygon(*s, s->store.data(), s->store.size(), min_x, max_x, winding)) return empty_shape();
     return s;
 }
@@ -312,7 +354,7 @@ bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
     s.edges = s.store;
-    s.edge_count = count;
+    s.edge_count = static_cast<uint32_t>(count);
     return true;
 }
 
@@ -438,11 +480,54 @@ void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const Pixel
 
 namespace {
 
-RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
+// A small even-odd polygon as a region keeps it: room for its own edges
+// only, and its rows only when it has them (a band of a graded fill is a
+// tall rectangle of two edges and no rows).
+template <size_t Edges>
+struct KeptEdgesShape final : RegionShape {
+    KeptEdgesShape() {}  // leaves the store unset: only the edges copied are read
+    PolygonEdge store[Edges];
+};
+template <size_t Edges>
+struct KeptRowsShape final : RegionShape {
+    KeptRowsShape() {}
+    PolygonEdge store[Edges];
+    PolygonRows row_store;
+};
+
+// The edge counts the kept shapes have room for: the least that holds `count`.
+size_t kept_room(size_t count) { return count <= 2 ? 2 : count <= 4 ? 4 : kFewEdges; }
+
+template <class Kept>
+RegionRef kept_copy(const SmallPolygonShape& from) {
     // Made and dropped once a block of a patterned line: the thread keeps the memory.
-    auto s = std::allocate_shared<SmallPolygonShape>(platform::detail::ThreadCacheAllocator<SmallPolygonShape>());
-    if (!make_small_polygon(*s, pts, n)) return empty_shape();
+    auto s = std::allocate_shared<Kept>(platform::detail::ThreadCacheAllocator<Kept>());
+    s->kind = RegionShape::Kind::Polygon;
+    s->whole = true;
+    s->box = from.box;
+    s->edge_count = from.edge_count;
+    std::copy(from.edges, from.edges + from.edge_count, s->store);
+    s->edges = s->store;
+    if constexpr (requires { s->row_store; }) {
+        std::memcpy(&s->row_store, from.rows, sizeof(PolygonRows));
+        s->rows = &s->row_store;
+    }
     return s;
+}
+
+template <size_t Edges>
+RegionRef kept_copy_of(const SmallPolygonShape& from) {
+    return from.rows ? kept_copy<KeptRowsShape<Edges>>(from) : kept_copy<KeptEdgesShape<Edges>>(from);
+}
+
+RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
+    SmallPolygonShape made;
+    if (!make_small_polygon(made, pts, n)) return empty_shape();
+    switch (kept_room(made.edge_count)) {
+    case 2: return kept_copy_of<2>(made);
+    case 4: return kept_copy_of<4>(made);
+    default: return kept_copy_of<kFewEdges>(made);
+    }
 }
 
 }  // namespace
@@ -453,8 +538,44 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
     });
 }
 
+// A whole polygon of more than kFewEdges edges that keeps its points; nullptr
+// when it has no more edges than that.
+RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
+    static thread_local std::vector<PolygonEdge> edges;  // only to find the box
+    edges.clear();
+    ManyEdgesOut out{edges};
+    double min_x = 0, max_x = 0;
+    if (!whole_edges(pts, count, out, min_x, max_x) || edges.size() <= kFewEdges) return nullptr;
+    auto s = std::make_shared<WholePointsShape>();
+    if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
+    int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
+    for (size_t i = 1; i < count; ++i) {
+        lo_x = std::min(lo_x, pts[i].x), hi_x = std::max(hi_x, pts[i].x);
+        lo_y = std::min(lo_y, pts[i].y), hi_y = std::max(hi_y, pts[i].y);
+    }
+    const bool narrow = int64_t{hi_x} - lo_x <= 0xFFFF && int64_t{hi_y} - lo_y <= 0xFFFF;
+    s->edges = nullptr;
+    s->points = narrow ? RegionShape::Points::Narrow : RegionShape::Points::Wide;
+    s->point_count = static_cast<uint32_t>(count);
+    s->origin = Point{lo_x, lo_y};
+    s->store = std::make_unique_for_overwrite<uint32_t[]>(s->words());
+    uint32_t* w = s->store.get();
+    for (size_t i = 0; i < count; ++i) {
+        if (narrow) {
+            w[i] = (static_cast<uint32_t>(pts[i].x - lo_x) << 16) | static_cast<uint32_t>(pts[i].y - lo_y);
+        } else {
+            w[2 * i] = static_cast<uint32_t>(pts[i].x);
+            w[2 * i + 1] = static_cast<uint32_t>(pts[i].y);
+        }
+    }
+    s->whole = true;
+    return s;
+}
+
 RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
     if (!winding && count <= kFewEdges) return small_even_odd_polygon(pts, count);
+    if (count > kFewEdges)
+        if (RegionRef shape = whole_points_polygon(pts, count, winding)) return shape;
     RegionRef shape = make_polygon(count, winding, [=](auto& out, double& min_x, double& max_x) {
         return whole_edges(pts, count, out, min_x, max_x);
     });
@@ -465,7 +586,7 @@ RegionRef polygon_shape(const Point* pts, size_t count, bool winding) {
 
 RegionRef pixels_shape(QRegion r) {
     if (r.isEmpty()) return empty_shape();
-    auto s = std::make_shared<RegionShape>();
+    auto s = std::make_shared<PixelsShape>();
     s->kind = RegionShape::Kind::Pixels;
     const QRect b = r.boundingRect();
     s->box = PixelBox{b.left(), b.top(), int64_t{b.right()} + 1, int64_t{b.bottom()} + 1};
@@ -492,13 +613,30 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
         break;
     default: box = a->box.united(b->box); break;
     }
-    auto s = std::make_shared<RegionShape>();
+    const auto size = static_cast<int16_t>(1 + a->size + b->size);  // at most 1 + 2 kMaxShapeSize
+    if (a->kind == K::Combine && a.use_count() == 1 && size <= kMaxShapeSize) {
+        // A combination held by nothing else (the one region made of it, about
+        // to be combined again and dropped): its parts go into this shape,
+        // and it can be freed.
+        const CombineShape& inner = parts_of(*a);
+        auto s = std::make_shared<ChainShape>();
+        s->kind = K::Chain;
+        s->op = static_cast<uint8_t>(op);
+        s->inner = inner.op;
+        s->a = inner.a;
+        s->b = inner.b;
+        s->c = b;
+        s->box = box;
+        s->size = size;  // as the two shapes it stands for: long chains turn into pixels at the same length
+        return s;
+    }
+    auto s = std::make_shared<CombineShape>();
     s->kind = K::Combine;
-    s->op = op;
+    s->op = static_cast<uint8_t>(op);
     s->a = a;
     s->b = b;
     s->box = box;
-    s->size = 1 + a->size + b->size;
+    s->size = size;
     if (s->size > kMaxShapeSize) return pixels_shape(shape_region(*s));
     return s;
 }
@@ -572,9 +710,22 @@ size_t crossings_to_spans(const Crossing* xs, size_t n, bool winding, Span* span
 
 }  // namespace
 
-void PolygonState::reset() {
+void PolygonState::reset(const RegionShape& s, bool by_row) {
     next = 0;
     active.clear();
+    if (s.points == RegionShape::Points::None) {
+        edges = s.edges;
+        count = s.edge_count;
+        return;
+    }
+    made.clear();
+    ManyEdgesOut out{made};
+    double min_x = 0, max_x = 0;
+    static_cast<const WholePointsShape&>(s).unpack(points);
+    whole_edges(points.data(), points.size(), out, min_x, max_x);
+    if (by_row) sort_by_first_row(made.data(), made.size());
+    edges = made.data();
+    count = made.size();
 }
 
 size_t few_edges_row(const RegionShape& s, int64_t y, Span* spans) {
@@ -668,8 +819,7 @@ void PolygonState::row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, 
         clip_into(few, few_edges_row(s, y, few), x0, x1, out);
         return;
     }
-    const PolygonEdge* edges = s.edges;
-    while (next < s.edge_count && edges[next].first <= y) {
+    while (next < count && edges[next].first <= y) {
         if (edges[next].end > y) active.push_back(&edges[next]);
         ++next;
     }
@@ -704,8 +854,9 @@ struct ShapeScanner::Node {
     int32_t x0, x1;
     const KeptRows* kept = nullptr;  // a polygon's rows from the memo
     Span rect{0, 0};                 // a rectangle's span
-    std::unique_ptr<Node> a, b;
+    std::unique_ptr<Node> a, b, c;
     std::vector<Span> out;  // the rows made here
+    std::vector<Span> mid;  // a chain's rows of its first two parts
     PolygonState polygon;
     // Pixels: the banded rectangles and the first one not above the current row.
     const QRect* rects = nullptr;
@@ -716,17 +867,25 @@ struct ShapeScanner::Node {
     Node(const RegionShape& shape, const RegionRef* ref, const ScanReach& reach)
         : s(shape), top(shape.box.top), bottom(shape.box.bottom), x0(reach.x0), x1(reach.x1) {
         if (s.kind == RegionShape::Kind::Combine) {
-            a = std::make_unique<Node>(*s.a, &s.a, reach);
-            b = std::make_unique<Node>(*s.b, &s.b, reach);
+            const CombineShape& parts = parts_of(s);
+            a = std::make_unique<Node>(*parts.a, &parts.a, reach);
+            b = std::make_unique<Node>(*parts.b, &parts.b, reach);
+        } else if (s.kind == RegionShape::Kind::Chain) {
+            const ChainShape& parts = chain_of(s);
+            a = std::make_unique<Node>(*parts.a, &parts.a, reach);
+            b = std::make_unique<Node>(*parts.b, &parts.b, reach);
+            c = std::make_unique<Node>(*parts.c, &parts.c, reach);
         } else if (s.kind == RegionShape::Kind::Pixels) {
-            rects = s.pixels.begin();
-            count = static_cast<int>(s.pixels.end() - s.pixels.begin());
+            const QRegion& pixels = pixels_of(s).pixels;
+            rects = pixels.begin();
+            count = static_cast<int>(pixels.end() - pixels.begin());
         } else if (s.kind == RegionShape::Kind::Rect) {
             rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows && reach.memo && ref) {
+        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows) {
             const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
-            if (from < to)
+            if (reach.memo && ref && from < to)
                 kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
+            if (!kept) polygon.reset(s);
         }
     }
 
@@ -772,6 +931,13 @@ SpanRow ShapeScanner::Node::other_row(int64_t y) {
         const SpanRow ra = a->row(y);
         if (ra.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
         return combine_rows(s.op, ra, b->row(y), out);
+    }
+    case RegionShape::Kind::Chain: {
+        const SpanRow ra = a->row(y);
+        const bool none = ra.empty() && (s.inner == RgnAnd || s.inner == RgnDiff);
+        const SpanRow first = none ? SpanRow{} : combine_rows(s.inner, ra, b->row(y), mid);
+        if (first.empty() && (s.op == RgnAnd || s.op == RgnDiff)) return {};
+        return combine_rows(s.op, first, c->row(y), out);
     }
     default: return {};
     }
@@ -851,10 +1017,12 @@ const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t
 
 bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
     const auto rows = static_cast<size_t>(bottom - top);
+    state_.reset(s, !(s.whole && !s.winding));  // the stepped scan below takes the edges in any order
+    const PolygonEdge* edges = state_.edges;
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
-    for (size_t i = 0; i < s.edge_count; ++i) {
-        const PolygonEdge& e = s.edges[i];
+    for (size_t i = 0; i < state_.count; ++i) {
+        const PolygonEdge& e = edges[i];
         const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
         if (from >= to) continue;
         ++at_[static_cast<size_t>(from - top)];
@@ -885,9 +1053,9 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     if (s.whole && !s.winding) {
         // Edge by edge down its rows in integers, then each row's crossings in pairs.
         xs_.resize(before);
-        for (size_t i = 0; i < s.edge_count; ++i) {
-            if (s.edges[i].end <= top || s.edges[i].first >= bottom) continue;
-            for (SteppedEdge e = SteppedEdge::from_row(s.edges[i], top); e.row < std::min(e.end, bottom); e.next())
+        for (size_t i = 0; i < state_.count; ++i) {
+            if (edges[i].end <= top || edges[i].first >= bottom) continue;
+            for (SteppedEdge e = SteppedEdge::from_row(edges[i], top); e.row < std::min(e.end, bottom); e.next())
                 xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
         }
         uint32_t from = 0, made = 0;
@@ -900,7 +1068,6 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     } else {
         // Row by row, as a scan without the memo takes them, within every column there is.
         k.spans.clear();
-        state_.reset();
         for (size_t i = 0; i < rows; ++i) {
             state_.out.clear();  // a row's spans join only each other
             state_.row(s, top + static_cast<int64_t>(i), -static_cast<int32_t>(kWindowLimit),
@@ -959,7 +1126,7 @@ ShapeFacts shape_facts(const RegionShape& s, bool full) {
 
 QRegion shape_region(const RegionShape& s) {
     if (s.box.empty()) return QRegion();
-    if (s.kind == RegionShape::Kind::Pixels) return s.pixels;
+    if (s.kind == RegionShape::Kind::Pixels) return pixels_of(s).pixels;
     std::vector<QRect> rects;
     std::vector<Span> band;
     int64_t band_top = 0;
@@ -989,14 +1156,29 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
     int64_t n = kControlBlock;
     switch (s.kind) {
     case RegionShape::Kind::Polygon:
-        n += s.edge_count > kFewEdges ? static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge))
-                                      : static_cast<int64_t>(std::max(sizeof(FewEdgesShape), sizeof(SmallPolygonShape)));
+        if (s.points != RegionShape::Points::None) {
+            n += static_cast<int64_t>(sizeof(WholePointsShape) +
+                                      static_cast<const WholePointsShape&>(s).words() * sizeof(uint32_t));
+            break;
+        }
+        if (s.edge_count > kFewEdges)
+            n += static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge));
+        else if (s.whole && !s.winding)  // kept as small_even_odd_polygon keeps it
+            n += static_cast<int64_t>(sizeof(RegionShape) + kept_room(s.edge_count) * sizeof(PolygonEdge) +
+                                      (s.rows ? sizeof(PolygonRows) : 0));
+        else
+            n += static_cast<int64_t>(sizeof(FewEdgesShape));
         break;
     case RegionShape::Kind::Pixels:
-        n += static_cast<int64_t>(sizeof(RegionShape) + s.pixels.rectCount() * sizeof(QRect));
+        n += static_cast<int64_t>(sizeof(PixelsShape) + pixels_of(s).pixels.rectCount() * sizeof(QRect));
         break;
     case RegionShape::Kind::Combine:
-        n += static_cast<int64_t>(sizeof(RegionShape)) + shape_bytes(*s.a, seen) + shape_bytes(*s.b, seen);
+        n += static_cast<int64_t>(sizeof(CombineShape)) + shape_bytes(*parts_of(s).a, seen) +
+             shape_bytes(*parts_of(s).b, seen);
+        break;
+    case RegionShape::Kind::Chain:
+        n += static_cast<int64_t>(sizeof(ChainShape)) + shape_bytes(*chain_of(s).a, seen) +
+             shape_bytes(*chain_of(s).b, seen) + shape_bytes(*chain_of(s).c, seen);
         break;
     default: n += static_cast<int64_t>(sizeof(RegionShape)); break;
     }

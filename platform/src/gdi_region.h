@@ -80,18 +80,29 @@ struct RegionShape {
     RegionShape(const RegionShape&) = delete;  // a polygon's edges may live in the same allocation
     RegionShape& operator=(const RegionShape&) = delete;
 
-    enum class Kind { Empty, Rect, Polygon, Pixels, Combine };
+    // The fields in an order and of widths that leave no gaps: a graded fill
+    // keeps two combinations a band.
+    // Chain: (a inner b) op c, a combination of a combination made in one
+    // shape (the bands of a graded fill: a ring less the next, cut to an outline).
+    enum class Kind : uint8_t { Empty, Rect, Polygon, Pixels, Combine, Chain };
     Kind kind = Kind::Empty;
-    PixelBox box;  // holds every pixel of the shape (exact for rectangles and pixel sets)
-    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges)
-    size_t edge_count = 0;               // Polygon
-    bool winding = false;                // Polygon
-    bool whole = false;                  // Polygon: vertices at whole coordinates within +-kWholeLimit
-    const PolygonRows* rows = nullptr;   // Polygon: its pixels, when small, whole and even-odd
-    QRegion pixels;                      // Pixels
-    int32_t op = 0;                      // Combine: RgnAnd, RgnOr, RgnXor, RgnDiff
-    RegionRef a, b;                      // Combine
-    int size = 1;                        // shapes in the tree below and including this one
+    bool winding = false;  // Polygon
+    bool whole = false;    // Polygon: vertices at whole coordinates within +-kWholeLimit
+    uint8_t op = 0;        // Combine, Chain: RgnAnd, RgnOr, RgnXor, RgnDiff
+    // Polygon: a whole polygon of more than kFewEdges edges keeps its
+    // vertices instead of its edges (a scan makes the edges it walks), as
+    // two 16-bit offsets a point when they fit and two int32 otherwise.
+    enum class Points : uint8_t { None, Wide, Narrow };
+    Points points = Points::None;
+    uint8_t inner = 0;     // Chain: the operation of its first two parts
+    int16_t size = 1;      // shapes in the tree below and including this one
+    PixelBox box;          // holds every pixel of the shape (exact for rectangles and pixel sets)
+    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
+    const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
+    uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
+    uint32_t point_count = 0;           // Polygon: the vertices kept
+    // Pixels, Combine and Chain shapes are of kinds of their own, with the
+    // fields only they need (gdi_region.cpp).
 };
 
 RegionRef empty_shape();
@@ -189,13 +200,19 @@ private:
 // Where a scan of a polygon has got to: the next edge to enter and the edges
 // crossing the current row. Its lists keep their memory from scan to scan.
 struct PolygonState {
+    const PolygonEdge* edges = nullptr;  // the edges of the polygon scanned, by first row
+    size_t count = 0;
     size_t next = 0;
+    std::vector<PolygonEdge> made;  // those of a polygon that keeps its points
+    std::vector<Point> points;      // its points
     std::vector<const PolygonEdge*> active;
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     std::vector<Span> out;
 
-    void reset();
+    // Starts a scan of `s` (a polygon) from its top; `by_row` false when only
+    // the edges are wanted, in any order, and not row().
+    void reset(const RegionShape& s, bool by_row = true);
     // The pixels of row y (rows in increasing order) whose centres lie inside
     // the polygon, clipped to the columns x0..x1, appended to `out`.
     void row(const RegionShape& s, int64_t y, int32_t x0, int32_t x1, std::vector<Span>& out);
@@ -335,7 +352,7 @@ void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* mem
     }
     if (s.kind == RegionShape::Kind::Polygon) {  // one polygon: no tree to build
         PolygonState& state = polygon_scratch();
-        state.reset();
+        state.reset(s);
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
         for (int64_t y = w.top; y < w.bottom; ++y) {
             state.out.clear();

@@ -186,7 +186,7 @@ TEST_F(Deferred, AFailedDrawingDrawsNothingAndIsNotTriedAgain) {
 }  // namespace
 
 // The budget counts what a drawing's regions really hold: a region of a
-// thousand-point polygon takes its edges' memory, and bands that share one
+// thousand-point polygon takes its points' memory, and bands that share one
 // area polygon count it once.
 TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
     std::vector<Point> star;
@@ -215,7 +215,7 @@ TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
         return bytes;
     };
     const int64_t one = measured(1), ten = measured(10);
-    EXPECT_GT(one, int64_t{1000} * 32);  // at least 32 bytes an edge
+    EXPECT_GT(one, int64_t{1000} * 4);  // at least 4 bytes a point
     EXPECT_LT(ten, 2 * one);             // the area once, not ten times
 }
 
