@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 16;
 
 thread_local bool tWorker = false;
 
