@@ -36,7 +36,11 @@ public:
             job_ = &job;
             count_ = n;
             next_.store(0);
-            working_ = helpers();
+            // No more helpers than there are jobs besides the caller's: a short
+            // job then waits for few threads to wake.
+            wanted_ = std::min(helpers(), n - 1);
+            working_ = wanted_;
+            joined_ = 0;
             ++round_;
         }
         wake_.notify_all();
@@ -70,6 +74,8 @@ private:
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return round_ != seen; });
                 seen = round_;
+                if (joined_ == wanted_) continue;  // enough helpers on this job already
+                ++joined_;
                 job = job_;
                 n = count_;
             }
@@ -85,7 +91,9 @@ private:
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
-    int working_ = 0;
+    int wanted_ = 0;   // helpers the job takes
+    int joined_ = 0;   // of those, the ones that have started on it
+    int working_ = 0;  // of those, the ones not yet done
     uint64_t round_ = 0;
     std::atomic<int> next_{0};
 };
