@@ -12,7 +12,7 @@ namespace platform::gdi::detail {
 namespace {
 
 constexpr int kBandAlign = 8;     // a band's top row is a multiple of this
-constexpr int kMinBandRows = 64;  // fewer rows a band do not pay for its own pass over the recording
+constexpr int kMinBandRows = 64;  // a thinner band does not pay for its own pass over the recording
 constexpr int kBandsAThread = 3;  // bands differ in cost: more bands than threads share the work out evenly
 
 std::atomic<int> gOffPhasePatterns{0};
@@ -40,13 +40,11 @@ void BandedPhase::count(int change) {
 }
 
 void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos) {
-    if (on_worker_thread() || !worth_bands(c, m) || !BandedPhase::bands_keep_patterns()) {
-        play_onto(c, m, off, inherited, pos);
-        return;
-    }
-    const int rows = band_rows(c.height(), worker_threads());
+    const int threads = worker_threads();
+    const int rows = band_rows(c.height(), threads);
     const int bands = (c.height() + rows - 1) / rows;
-    if (worker_threads() < 2 || bands < 2) {
+    if (on_worker_thread() || threads < 2 || bands < 2 || !worth_bands(c, m) ||
+        !BandedPhase::bands_keep_patterns()) {
         play_onto(c, m, off, inherited, pos);
         return;
     }

@@ -23,7 +23,7 @@
 // short spin lock and gives freed ones back as many at a time; in between, a
 // slot it took is its own until the handle's word is set. A removal and a
 // look-up that hands out shared ownership take the lock of the slot's stripe,
-// so threads that make and delete handles at once (the paint threads drawing
+// so threads that make and delete handles at once (the worker threads drawing
 // shapes) rarely wait for each other.
 #include "handle_table.h"
 
@@ -77,16 +77,11 @@ struct Page {
 // plain store to give back. A waiter that keeps finding it taken lets its
 // time slice go, so a holder that was preempted gets to finish.
 class SpinLock {
-    // About 20 microseconds of waiting (a pause is some 40 cycles): far longer
-    // than any holder takes, unless it was preempted.
-    static constexpr int kSpins = 2000;
-
 public:
     void lock() {
         for (int tries = 0; taken_.exchange(true, std::memory_order_acquire); ++tries) {
             while (taken_.load(std::memory_order_relaxed)) {
-                if (++tries > kSpins) std::this_thread::yield();
-                else __builtin_ia32_pause();
+                if (++tries > 64) std::this_thread::yield();
             }
         }
     }

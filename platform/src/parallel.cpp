@@ -121,13 +121,14 @@ void for_each_index(int count, const std::function<void(int)>& job) {
 
 void for_each_chunk(size_t count, size_t chunk, const std::function<void(size_t, size_t)>& job) {
     if (count == 0) return;
-    chunk = std::max<size_t>(chunk, 1);
+    // Runs are made longer when there would be more of them than an int counts.
+    chunk = std::max({chunk, size_t{1}, (count + INT_MAX - 1) / INT_MAX});
     const size_t runs = (count + chunk - 1) / chunk;
     if (runs < 2) {
         job(0, count);
         return;
     }
-    for_each_index(static_cast<int>(std::min<size_t>(runs, INT32_MAX)), [&](int r) {
+    for_each_index(static_cast<int>(runs), [&](int r) {
         const size_t from = static_cast<size_t>(r) * chunk;
         job(from, std::min(count, from + chunk));
     });
