@@ -43,7 +43,8 @@ constexpr int kViewHeight = 1200;
 // ---- peak memory -------------------------------------------------------------------
 
 // The peak resident size is set back to the present one (Linux: clear_refs 5),
-// after the heap has given back what it can of memory freed before.
+// after the heap has given back what it can of memory freed before. It is not
+// part of what the program does, so the benchmarks call it with timing paused.
 void reset_peak_memory() {
     malloc_trim(0);
     if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -131,7 +132,9 @@ void BM_Open(benchmark::State& state) {
     close_document();
     double peak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         reset_peak_memory();
+        state.ResumeTiming();
         auto doc = std::make_unique<document::Map_Kivo>();
         benchmark::DoNotOptimize(doc->OpenKivo(path, nullptr));
         peak = peak_memory_mb();
@@ -150,8 +153,8 @@ void BM_OpenFirstView(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<Surface>(kViewWidth, kViewHeight);
-        state.ResumeTiming();
         reset_peak_memory();
+        state.ResumeTiming();
         auto doc = std::make_unique<document::Map_Kivo>();
         benchmark::DoNotOptimize(doc->OpenKivo(path, nullptr));
         doc->PaintKivo(view->dc, 0, 0);
@@ -184,8 +187,10 @@ void BM_WholeMap(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     double peak = 0, before = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         reset_peak_memory();
         before = status_mb("VmRSS:");
+        state.ResumeTiming();
         Surface map(bench::kRealisticWidth, bench::kRealisticHeight);
         const gdi::DrawingsNotKept not_kept;  // as the export and print paint the map
         doc.PaintKivo(map.dc, 0, 0);
