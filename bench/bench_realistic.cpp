@@ -10,6 +10,9 @@
 // then played into a 1600 x 1200 view (BM_RecordPlay), and the recording
 // played again alone (BM_Play), as each repaint does.
 //
+// BM_ScrollBack shows two views in turn whose drawings are both kept: what a
+// repaint costs when nothing has to be recorded.
+//
 // Run: build-rel/bin/bench_realistic [--benchmark_filter=...]
 //      [--benchmark_out=run.json --benchmark_out_format=json]
 #include <benchmark/benchmark.h>
@@ -183,6 +186,21 @@ void BM_ScrollRepaint(benchmark::State& state) {
     state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
 }
 
+// Two views one scroll-bar step apart, shown in turn: once both have been
+// drawn their shapes' drawings are kept, so each repaint only plays them.
+void BM_ScrollBack(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    Surface view(kViewWidth, kViewHeight);
+    bool back = false;
+    for (const int x : {1400, 1800}) doc.PaintKivo(view.dc, x, 1500);  // both drawn once, untimed
+    for (auto _ : state) {
+        view.clear();
+        doc.PaintKivo(view.dc, back ? 1400 : 1800, 1500);
+        back = !back;
+    }
+    state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
+}
+
 void BM_WholeMap(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     double peak = 0, before = 0;
@@ -351,6 +369,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_Open", BM_Open)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
         benchmark::RegisterBenchmark("BM_OpenFirstView", BM_OpenFirstView)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
         benchmark::RegisterBenchmark("BM_ScrollRepaint", BM_ScrollRepaint)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ScrollBack", BM_ScrollBack)->Arg(objects)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_WholeMap", BM_WholeMap)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("BM_ScaleKivo", BM_ScaleKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
         benchmark::RegisterBenchmark("BM_MvKivo", BM_MvKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
