@@ -10,8 +10,8 @@
 // then played into a 1600 x 1200 view (BM_RecordPlay), and the recording
 // played again alone (BM_Play), as each repaint does.
 //
-// BM_ScrollBack shows two views in turn whose drawings are both kept: what a
-// repaint costs when nothing has to be recorded.
+// BM_ScrollBack shows two views close by in turn, whose drawings are both
+// kept: what a repaint costs when nothing has to be recorded.
 //
 // Run: build-rel/bin/bench_realistic [--benchmark_filter=...]
 //      [--benchmark_out=run.json --benchmark_out_format=json]
@@ -186,16 +186,17 @@ void BM_ScrollRepaint(benchmark::State& state) {
     state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
 }
 
-// Two views one scroll-bar step apart, shown in turn: once both have been
-// drawn their shapes' drawings are kept, so each repaint only plays them.
+// Two views 40 pixels apart, shown in turn, as a scroll bar dragged to and
+// fro: once both have been drawn their shapes' drawings are kept, so each
+// repaint plays them and records nothing.
 void BM_ScrollBack(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     Surface view(kViewWidth, kViewHeight);
     bool back = false;
-    for (const int x : {1400, 1800}) doc.PaintKivo(view.dc, x, 1500);  // both drawn once, untimed
+    for (const int x : {1400, 1440}) doc.PaintKivo(view.dc, x, 1500);  // both drawn once, untimed
     for (auto _ : state) {
         view.clear();
-        doc.PaintKivo(view.dc, back ? 1400 : 1800, 1500);
+        doc.PaintKivo(view.dc, back ? 1400 : 1440, 1500);
         back = !back;
     }
     state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
