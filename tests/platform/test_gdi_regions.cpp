@@ -670,3 +670,62 @@ TEST(Regions, SmallPolygonsMetAgainFillAsTheGeneralScan) {
                 << ::testing::PrintToString(p) << " pass " << pass;
     }
 }
+
+// A small figure's rows are kept in a block no larger than they take. Zigzags
+// of one to four teeth and every height up to one past the most rows kept,
+// their valleys shallow to deep, give blocks of every size there is (and too
+// many rows or spans for one): each must fill, play back and answer as the
+// general scan does, on the surface, partly off it and under either mix.
+std::vector<std::vector<Point>> zigzags() {
+    std::vector<std::vector<Point>> out;
+    for (int h = 1; h <= 17; ++h) {
+        for (int teeth = 1; teeth <= 4; ++teeth) {
+            for (int depth : {1, h / 2, h - 1, h}) {
+                if (depth < 1) continue;
+                std::vector<Point> p{{0, h}};
+                for (int t = 0; t < teeth; ++t) {
+                    p.push_back({6 * t + 3, 0});
+                    if (t + 1 < teeth) p.push_back({6 * t + 6, depth});
+                }
+                if (teeth < 4) p.push_back({6 * teeth, h});  // four teeth take all eight points
+                out.push_back(p);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(Regions, SmallPolygonsOfEverySizeActAsTheGeneralScan) {
+    const Handle probe = create_rect_region(2, 3, 11, 9);
+    for (const std::vector<Point>& figure : zigzags()) {
+        const std::vector<Point> p = moved(figure, Point{3, 4});
+        const std::vector<Point> general = with_edge_run_thrice(p);
+        const std::string name = ::testing::PrintToString(p);
+        for (bool recorded : {false, true})
+            ASSERT_EQ(filled(p, FillAlternate, Point{1, 2}, recorded), filled(general, FillAlternate, Point{1, 2}, recorded))
+                << name << (recorded ? " recorded" : "");
+        const std::vector<Placement> at = {{{0, 0}, {0, 0}}, {{-10, 5}, {0, 0}}, {{30, 20}, {0, 0}}, {{8, -12}, {2, 0}}};
+        for (int32_t mix : {MixCopyPen, MixXorPen})
+            ASSERT_EQ(filled_at(p, at, mix, false), filled_at(p, at, mix, true)) << name << " mix " << mix;
+        const Handle small = polygon_of(p), plain = polygon_of(general);
+        Rect a{}, b{};
+        ASSERT_EQ(region_box(small, &a), region_box(plain, &b)) << name;
+        EXPECT_EQ(a, b) << name;
+        EXPECT_EQ(region_area(small), region_area(plain)) << name;
+        for (int y = 2; y < 24; ++y)
+            for (int x = 1; x < 30; ++x)
+                ASSERT_EQ(point_in_region(small, x, y), point_in_region(plain, x, y)) << name << " at " << x << "," << y;
+        for (int32_t op : {RgnAnd, RgnXor, RgnDiff}) {
+            const Handle ca = create_rect_region(0, 0, 0, 0), cb = create_rect_region(0, 0, 0, 0);
+            EXPECT_EQ(combine_region(ca, small, probe, op), combine_region(cb, plain, probe, op)) << name;
+            for (int y = 2; y < 24; ++y)
+                for (int x = 1; x < 30; ++x)
+                    ASSERT_EQ(point_in_region(ca, x, y), point_in_region(cb, x, y)) << name << " op " << op;
+            delete_object(ca);
+            delete_object(cb);
+        }
+        delete_object(small);
+        delete_object(plain);
+    }
+    delete_object(probe);
+}
