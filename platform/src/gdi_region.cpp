@@ -179,16 +179,44 @@ struct ManyEdgesShape final : RegionShape {
 // A whole polygon of many edges keeps its points, a fourteenth of the memory
 // of its edges when they lie within 65,536 pixels of each other (a graded
 // fill keeps dozens of such rings): x and y less the origin's, in 16 bits
-// each, or else as they are.
+// each, or else as they are. When no point lies more than 127 pixels from
+// the one before in x or y (the rings of most graded fills), each point but
+// the first (the origin) is its step from the one before, in 8 bits each,
+// two steps a word, the first in the high half.
 struct WholePointsShape final : RegionShape {
     Point origin;
-    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y)
+    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y), or half of one (steps)
 
-    size_t words() const { return point_count * (points == Points::Narrow ? 1 : 2); }
+    size_t words() const {
+        switch (points) {
+        case Points::Steps: return point_count / 2;  // point_count - 1 steps, rounded up
+        case Points::Narrow: return point_count;
+        default: return 2 * size_t{point_count};
+        }
+    }
     void unpack(std::vector<Point>& out) const {
         out.resize(point_count);
         const uint32_t* w = store.get();
-        if (points == Points::Narrow) {
+        if (points == Points::Steps) {
+            auto step = [](Point& p, uint32_t half) {
+                p.x += static_cast<int8_t>(static_cast<uint8_t>(half >> 8));
+                p.y += static_cast<int8_t>(static_cast<uint8_t>(half));
+            };
+            Point p = origin;
+            out[0] = p;
+            size_t i = 1;
+            for (; i + 1 < point_count; i += 2) {  // a word at a time
+                const uint32_t both = *w++;
+                step(p, both >> 16);
+                out[i] = p;
+                step(p, both);
+                out[i + 1] = p;
+            }
+            if (i < point_count) {
+                step(p, *w >> 16);
+                out[i] = p;
+            }
+        } else if (points == Points::Narrow) {
             for (size_t i = 0; i < point_count; ++i)
                 out[i] = Point{origin.x + static_cast<int32_t>(w[i] >> 16), origin.y + static_cast<int32_t>(w[i] & 0xFFFF)};
         } else {
@@ -581,17 +609,31 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     auto s = std::make_shared<WholePointsShape>();
     if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
     int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
+    bool steps = true;
+    auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
     for (size_t i = 1; i < count; ++i) {
         lo_x = std::min(lo_x, pts[i].x), hi_x = std::max(hi_x, pts[i].x);
         lo_y = std::min(lo_y, pts[i].y), hi_y = std::max(hi_y, pts[i].y);
+        steps = steps && is_step(int64_t{pts[i].x} - pts[i - 1].x) && is_step(int64_t{pts[i].y} - pts[i - 1].y);
     }
     const bool narrow = int64_t{hi_x} - lo_x <= 0xFFFF && int64_t{hi_y} - lo_y <= 0xFFFF;
+    using P = RegionShape::Points;
     s->edges = nullptr;
-    s->points = narrow ? RegionShape::Points::Narrow : RegionShape::Points::Wide;
+    s->points = steps ? P::Steps : narrow ? P::Narrow : P::Wide;
     s->point_count = static_cast<uint32_t>(count);
-    s->origin = Point{lo_x, lo_y};
+    s->origin = steps ? pts[0] : Point{lo_x, lo_y};
     s->store = std::make_unique_for_overwrite<uint32_t[]>(s->words());
     uint32_t* w = s->store.get();
+    if (steps) {
+        std::fill(w, w + s->words(), 0u);
+        for (size_t i = 1; i < count; ++i) {
+            const uint32_t step = (static_cast<uint32_t>(static_cast<uint8_t>(pts[i].x - pts[i - 1].x)) << 8) |
+                                  static_cast<uint8_t>(pts[i].y - pts[i - 1].y);
+            w[(i - 1) / 2] |= step << (i % 2 == 1 ? 16 : 0);
+        }
+        s->whole = true;
+        return s;
+    }
     for (size_t i = 0; i < count; ++i) {
         if (narrow) {
             w[i] = (static_cast<uint32_t>(pts[i].x - lo_x) << 16) | static_cast<uint32_t>(pts[i].y - lo_y);
@@ -885,6 +927,7 @@ struct ShapeScanner::Node {
     int64_t top, bottom;  // the shape's rows
     int32_t x0, x1;
     const KeptRows* kept = nullptr;  // a polygon's rows from the memo
+    const Span* row_spans = nullptr;  // a small polygon's spans, made with it
     Span rect{0, 0};                 // a rectangle's span
     std::unique_ptr<Node> a, b, c;
     std::vector<Span> out;  // the rows made here
@@ -913,7 +956,9 @@ struct ShapeScanner::Node {
             count = static_cast<int>(pixels.end() - pixels.begin());
         } else if (s.kind == RegionShape::Kind::Rect) {
             rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows) {
+        } else if (s.kind == RegionShape::Kind::Polygon && s.rows) {
+            row_spans = RowsOf(s.rows, bottom - top).spans;
+        } else if (s.kind == RegionShape::Kind::Polygon) {
             const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
             if (reach.memo && ref && from < to)
                 kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
@@ -921,8 +966,9 @@ struct ShapeScanner::Node {
         }
     }
 
-    // Kept rows and rectangles here, the rest in a call of its own.
-    SpanRow row(int64_t y) {
+    // Kept rows and rectangles here, the rest in a call of its own. Inlined
+    // into the calls of the parts' rows wherever the compiler would rather not.
+    [[gnu::always_inline]] SpanRow row(int64_t y) {
         if (y < top || y >= bottom) return {};
         if (kept) return kept->row(y);
         if (s.kind == RegionShape::Kind::Rect) return SpanRow{&rect, 1};
@@ -941,9 +987,8 @@ SpanRow ShapeScanner::Node::other_row(int64_t y) {
     case RegionShape::Kind::Polygon: {
         if (s.rows) {  // a small polygon's rows, made with it
             const auto i = static_cast<size_t>(y - top);
-            const RowsOf r(s.rows, bottom - top);
-            const size_t from = r.from(i);
-            return SpanRow{r.spans + from, r.ends[i] - from};
+            const size_t from = i == 0 ? 0 : s.rows[i - 1];
+            return SpanRow{row_spans + from, s.rows[i] - from};
         }
         out.clear();
         polygon.row(s, y, x0, x1, out);

@@ -107,8 +107,9 @@ struct RegionShape {
     uint8_t op = 0;        // Combine, Chain: RgnAnd, RgnOr, RgnXor, RgnDiff
     // Polygon: a whole polygon of more than kFewEdges edges keeps its
     // vertices instead of its edges (a scan makes the edges it walks), as
-    // two 16-bit offsets a point when they fit and two int32 otherwise.
-    enum class Points : uint8_t { None, Wide, Narrow };
+    // its steps from point to point in 8 bits each when they fit, else two
+    // 16-bit offsets a point when they fit and two int32 otherwise.
+    enum class Points : uint8_t { None, Wide, Narrow, Steps };
     Points points = Points::None;
     uint8_t inner = 0;     // Chain: the operation of its first two parts
     int16_t size = 1;      // shapes in the tree below and including this one
