@@ -576,9 +576,21 @@ constexpr auto kept_rows_table(std::index_sequence<I...>) {
 }
 constexpr auto kKeptRows = kept_rows_table(std::make_index_sequence<kRowsSteps>());
 
+// True when the polygon's pixels are those of its box: two upright edges and
+// the rest level (a band of a graded fill). The two go over the same rows, as
+// the polygon comes back to where it started.
+bool upright_rectangle(const RegionShape& s) {
+    return s.edge_count == 2 && s.edges[0].dx == 0 && s.edges[1].dx == 0;
+}
+
 RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
     SmallPolygonShape made;
     if (!make_small_polygon(made, pts, n)) return empty_shape();
+    if (upright_rectangle(made)) {
+        const PixelBox& b = made.box;
+        return rect_shape(QRect(QPoint(static_cast<int>(b.left), static_cast<int>(b.top)),
+                                QPoint(static_cast<int>(b.right - 1), static_cast<int>(b.bottom - 1))));
+    }
     if (made.rows) {
         const size_t bytes = rows_bytes(made);
         return kKeptRows[rows_steps(bytes) - 1](made, bytes);

@@ -339,6 +339,11 @@ template <class Paint>
 void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* memo, Paint paint) {
     const PixelBox w = window.intersected(s.box);
     if (w.empty()) return;
+    if (s.kind == RegionShape::Kind::Rect) {  // its box, cut to the window
+        const Span span{static_cast<int32_t>(w.left), static_cast<int32_t>(w.right - 1)};
+        for (int64_t y = w.top; y < w.bottom; ++y) paint(y, &span, 1);
+        return;
+    }
     if (s.kind == RegionShape::Kind::Polygon && s.edge_count <= kFewEdges) {  // small figures
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
         Span spans[kFewEdges / 2];
