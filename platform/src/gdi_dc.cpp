@@ -782,9 +782,9 @@ namespace {
 // only (no handle, no heap block): from the rows known_small_polygon found,
 // `at` then moved by the first point's column, or scanned afresh.
 void fill_small_shape(Canvas& c, Style s, const BrushData& fill, const Point* points, int32_t count,
-                      const PolygonRows* rows, const PixelBox& box, Offset at) {
+                      const uint8_t* rows, const PixelBox& box, Offset at) {
     SmallPolygonShape local;
-    if (rows) known_fill_shape(local, *rows, box);
+    if (rows) known_fill_shape(local, rows, box);
     else if (!make_small_polygon(local, points, static_cast<size_t>(count))) return;  // no pixel
     s.brush = &fill;
     render_fill_region(c, s, local, at);
@@ -794,14 +794,14 @@ void fill_small_shape(Canvas& c, Style s, const BrushData& fill, const Point* po
 // region made of it would be filled.
 void fill_small_polygon_on(DcObject& d, Canvas& c, const Point* points, int32_t count, const BrushData& fill) {
     PixelBox box;
-    const PolygonRows* rows = known_small_polygon(points, static_cast<size_t>(count), box);
+    const uint8_t* rows = known_small_polygon(points, static_cast<size_t>(count), box);
     Offset at = origin_of(d);
     if (rows) at.x += points[0].x;  // the cache's columns are relative to the first point
     if (rows && fill.kind == BrushKind::Solid && d.style().mix == MixCopyPen && c.width() > 0) {
         // A figure met lately (a pattern's repeating block), wholly on the
         // canvas: its rows straight from the cache of figures.
         c.prepare_direct();
-        if (fill_rows_on_canvas(c, *rows, box, at, to_pixel(fill.colour))) return;
+        if (fill_rows_on_canvas(c, rows, box, at, to_pixel(fill.colour))) return;
     }
     fill_small_shape(c, d.style(), fill, points, count, rows, box, at);
 }

@@ -427,11 +427,10 @@ inline bool small_near_polygon(const Point* p, int32_t n, int32_t fill_mode) {
     const PointLanes limit{kLimit, kLimit, kLimit, kLimit};
     return all_below(p, n, limit, 2 * limit + 1);
 }
-struct PolygonRows;
-// Fills in one colour the rows of a small polygon whose box (in the rows'
-// coordinates) lies wholly on the canvas once moved by off; false, filling
-// nothing, when it does not. Call prepare_direct() first.
-bool fill_rows_on_canvas(Canvas& c, const PolygonRows& rows, const PixelBox& box, Offset off, uint32_t colour);
+// Fills in one colour the rows of a small polygon (a block of PolygonRows)
+// whose box (in the rows' coordinates) lies wholly on the canvas once moved by
+// off; false, filling nothing, when it does not. Call prepare_direct() first.
+bool fill_rows_on_canvas(Canvas& c, const uint8_t* rows, const PixelBox& box, Offset off, uint32_t colour);
 void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t l, int64_t t,
                       int64_t r, int64_t b);
 void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text);

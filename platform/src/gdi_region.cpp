@@ -2,6 +2,7 @@
 #include "gdi_region.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -178,16 +179,44 @@ struct ManyEdgesShape final : RegionShape {
 // A whole polygon of many edges keeps its points, a fourteenth of the memory
 // of its edges when they lie within 65,536 pixels of each other (a graded
 // fill keeps dozens of such rings): x and y less the origin's, in 16 bits
-// each, or else as they are.
+// each, or else as they are. When no point lies more than 127 pixels from
+// the one before in x or y (the rings of most graded fills), each point but
+// the first (the origin) is its step from the one before, in 8 bits each,
+// two steps a word, the first in the high half.
 struct WholePointsShape final : RegionShape {
     Point origin;
-    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y)
+    std::unique_ptr<uint32_t[]> store;  // a word a point (narrow), or two (x, y), or half of one (steps)
 
-    size_t words() const { return point_count * (points == Points::Narrow ? 1 : 2); }
+    size_t words() const {
+        switch (points) {
+        case Points::Steps: return point_count / 2;  // point_count - 1 steps, rounded up
+        case Points::Narrow: return point_count;
+        default: return 2 * size_t{point_count};
+        }
+    }
     void unpack(std::vector<Point>& out) const {
         out.resize(point_count);
         const uint32_t* w = store.get();
-        if (points == Points::Narrow) {
+        if (points == Points::Steps) {
+            auto step = [](Point& p, uint32_t half) {
+                p.x += static_cast<int8_t>(static_cast<uint8_t>(half >> 8));
+                p.y += static_cast<int8_t>(static_cast<uint8_t>(half));
+            };
+            Point p = origin;
+            out[0] = p;
+            size_t i = 1;
+            for (; i + 1 < point_count; i += 2) {  // a word at a time
+                const uint32_t both = *w++;
+                step(p, both >> 16);
+                out[i] = p;
+                step(p, both);
+                out[i + 1] = p;
+            }
+            if (i < point_count) {
+                step(p, *w >> 16);
+                out[i] = p;
+            }
+        } else if (points == Points::Narrow) {
             for (size_t i = 0; i < point_count; ++i)
                 out[i] = Point{origin.x + static_cast<int32_t>(w[i] >> 16), origin.y + static_cast<int32_t>(w[i] & 0xFFFF)};
         } else {
@@ -364,14 +393,16 @@ bool scan_rows(const RegionShape& s, PolygonRows& out) {
     const auto rows = static_cast<int>(s.box.bottom - s.box.top);
     WholePolygonScan scan(s, s.box.top);
     scan.band(s.box.top, rows);
+    uint8_t* ends = out.block;
+    auto* spans = reinterpret_cast<Span*>(out.block + PolygonRows::spans_at(static_cast<size_t>(rows)));
     size_t total = 0;
     for (int i = 0; i < rows; ++i) {
         Span row[kFewEdges / 2];
         const size_t n = scan.spans(i, row);
         if (total + n > PolygonRows::kSpans) return false;
-        std::copy(row, row + n, out.spans + total);
+        std::copy(row, row + n, spans + total);
         total += n;
-        out.ends[i] = static_cast<uint8_t>(total);
+        ends[i] = static_cast<uint8_t>(total);
     }
     return true;
 }
@@ -397,13 +428,18 @@ public:
         s.count = static_cast<uint8_t>(n);
         s.rows = static_cast<uint8_t>(rows);
         for (size_t i = 0; i < n; ++i) s.key[i] = relative(pts, i);
-        std::memcpy(s.spans.ends, r.ends, sizeof r.ends);  // a fixed size copies faster than `rows`
         shifted(r, rows, -pts[0].x, s.spans);
     }
     // `from` with every span moved by dx columns, into `to`.
     static void shifted(const PolygonRows& from, int rows, int32_t dx, PolygonRows& to) {
-        const size_t n = rows == 0 ? 0 : from.ends[rows - 1];
-        for (size_t i = 0; i < n; ++i) to.spans[i] = Span{from.spans[i].from + dx, from.spans[i].to + dx};
+        // The ends in a fixed size, which copies faster than `rows` (what it
+        // takes of the spans beyond them is written over just below).
+        static_assert(PolygonRows::kRows == 16);
+        std::memcpy(to.block, from.block, PolygonRows::kRows);
+        const RowsOf in(from.block, rows);
+        auto* out = reinterpret_cast<Span*>(to.block + PolygonRows::spans_at(static_cast<size_t>(rows)));
+        const size_t n = rows == 0 ? 0 : in.ends[rows - 1];
+        for (size_t i = 0; i < n; ++i) out[i] = Span{in.spans[i].from + dx, in.spans[i].to + dx};
     }
 
 private:
@@ -445,13 +481,12 @@ void attach_rows(SmallPolygonShape& s, const Point* pts, size_t n) {
     const auto rows = static_cast<int>(height);
     RowsCache& cache = rows_cache();
     if (const PolygonRows* known = cache.find(pts, n, rows)) {
-        std::memcpy(s.row_store.ends, known->ends, sizeof known->ends);
         RowsCache::shifted(*known, rows, pts[0].x, s.row_store);
     } else {
         if (!scan_rows(s, s.row_store)) return;
         cache.store(pts, n, rows, s.row_store);
     }
-    s.rows = &s.row_store;
+    s.rows = s.row_store.block;
 }
 
 }  // namespace
@@ -462,45 +497,56 @@ bool make_small_polygon(SmallPolygonShape& s, const Point* pts, size_t n) {
     return true;
 }
 
-const PolygonRows* known_small_polygon(const Point* pts, size_t n, PixelBox& box) {
+const uint8_t* known_small_polygon(const Point* pts, size_t n, PixelBox& box) {
     if (!whole_polygon_box(pts, n, box)) return nullptr;
     const int64_t height = box.bottom - box.top;
     if (height > PolygonRows::kRows) return nullptr;
     const PolygonRows* known = rows_cache().find(pts, n, static_cast<int>(height));
-    if (known) box.left -= pts[0].x, box.right -= pts[0].x;  // the cache's columns are relative
-    return known;
+    if (!known) return nullptr;
+    box.left -= pts[0].x, box.right -= pts[0].x;  // the cache's columns are relative
+    return known->block;
 }
 
-void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const PixelBox& box) {
+void known_fill_shape(SmallPolygonShape& s, const uint8_t* rows, const PixelBox& box) {
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
     s.box = box;
-    s.rows = &rows;
+    s.rows = rows;
 }
 
 namespace {
 
-// A small even-odd polygon as a region keeps it: room for its own edges
-// only, and its rows only when it has them (a band of a graded fill is a
-// tall rectangle of two edges and no rows).
+// A small even-odd polygon as a region keeps it: its rows when it has them,
+// in a block no larger than they take, else room for its own edges only (a
+// band of a graded fill is a tall rectangle of two edges and no rows).
 template <size_t Edges>
 struct KeptEdgesShape final : RegionShape {
     KeptEdgesShape() {}  // leaves the store unset: only the edges copied are read
     PolygonEdge store[Edges];
 };
-template <size_t Edges>
+// Rows in blocks of a multiple of this many bytes, what the heap gives
+// anyway: the block never takes a byte of the heap's more than its rows need.
+constexpr size_t kRowsStep = 16;
+template <size_t Bytes>
 struct KeptRowsShape final : RegionShape {
-    KeptRowsShape() {}
-    PolygonEdge store[Edges];
-    PolygonRows row_store;
+    KeptRowsShape() {}  // leaves the block unset: only the rows copied are read
+    alignas(Span) uint8_t block[Bytes];
 };
+constexpr size_t kRowsSteps = (sizeof(PolygonRows) + kRowsStep - 1) / kRowsStep;
 
 // The edge counts the kept shapes have room for: the least that holds `count`.
 size_t kept_room(size_t count) { return count <= 2 ? 2 : count <= 4 ? 4 : kFewEdges; }
+// The bytes a shape's rows take, and the steps of the block it keeps them in.
+size_t rows_bytes(const RegionShape& s) {
+    const auto rows = static_cast<size_t>(s.box.bottom - s.box.top);
+    return PolygonRows::size(rows, s.rows[rows - 1]);
+}
+size_t rows_steps(size_t bytes) { return (bytes + kRowsStep - 1) / kRowsStep; }
 
-template <class Kept>
-RegionRef kept_copy(const SmallPolygonShape& from) {
+template <size_t Edges>
+RegionRef kept_edges(const SmallPolygonShape& from) {
     // Made and dropped once a block of a patterned line: the thread keeps the memory.
+    using Kept = KeptEdgesShape<Edges>;
     auto s = std::allocate_shared<Kept>(platform::detail::ThreadCacheAllocator<Kept>());
     s->kind = RegionShape::Kind::Polygon;
     s->whole = true;
@@ -508,25 +554,51 @@ RegionRef kept_copy(const SmallPolygonShape& from) {
     s->edge_count = from.edge_count;
     std::copy(from.edges, from.edges + from.edge_count, s->store);
     s->edges = s->store;
-    if constexpr (requires { s->row_store; }) {
-        std::memcpy(&s->row_store, from.rows, sizeof(PolygonRows));
-        s->rows = &s->row_store;
-    }
     return s;
 }
 
-template <size_t Edges>
-RegionRef kept_copy_of(const SmallPolygonShape& from) {
-    return from.rows ? kept_copy<KeptRowsShape<Edges>>(from) : kept_copy<KeptEdgesShape<Edges>>(from);
+template <size_t Steps>
+RegionRef kept_rows(const SmallPolygonShape& from, size_t bytes) {
+    using Kept = KeptRowsShape<Steps * kRowsStep>;
+    auto s = std::allocate_shared<Kept>(platform::detail::ThreadCacheAllocator<Kept>());
+    s->kind = RegionShape::Kind::Polygon;
+    s->whole = true;
+    s->box = from.box;
+    std::memcpy(s->block, from.rows, bytes);
+    s->rows = s->block;
+    return s;
+}
+
+// kept_rows for each number of steps a block may take, 1 to kRowsSteps.
+template <size_t... I>
+constexpr auto kept_rows_table(std::index_sequence<I...>) {
+    return std::array<RegionRef (*)(const SmallPolygonShape&, size_t), sizeof...(I)>{&kept_rows<I + 1>...};
+}
+constexpr auto kKeptRows = kept_rows_table(std::make_index_sequence<kRowsSteps>());
+
+// True when the polygon's pixels are those of its box: two upright edges and
+// the rest level (a band of a graded fill). The two go over the same rows, as
+// the polygon comes back to where it started.
+bool upright_rectangle(const RegionShape& s) {
+    return s.edge_count == 2 && s.edges[0].dx == 0 && s.edges[1].dx == 0;
 }
 
 RegionRef small_even_odd_polygon(const Point* pts, size_t n) {
     SmallPolygonShape made;
     if (!make_small_polygon(made, pts, n)) return empty_shape();
+    if (upright_rectangle(made)) {
+        const PixelBox& b = made.box;
+        return rect_shape(QRect(QPoint(static_cast<int>(b.left), static_cast<int>(b.top)),
+                                QPoint(static_cast<int>(b.right - 1), static_cast<int>(b.bottom - 1))));
+    }
+    if (made.rows) {
+        const size_t bytes = rows_bytes(made);
+        return kKeptRows[rows_steps(bytes) - 1](made, bytes);
+    }
     switch (kept_room(made.edge_count)) {
-    case 2: return kept_copy_of<2>(made);
-    case 4: return kept_copy_of<4>(made);
-    default: return kept_copy_of<kFewEdges>(made);
+    case 2: return kept_edges<2>(made);
+    case 4: return kept_edges<4>(made);
+    default: return kept_edges<kFewEdges>(made);
     }
 }
 
@@ -549,17 +621,31 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     auto s = std::make_shared<WholePointsShape>();
     if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
     int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
+    bool steps = true;
+    auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
     for (size_t i = 1; i < count; ++i) {
         lo_x = std::min(lo_x, pts[i].x), hi_x = std::max(hi_x, pts[i].x);
         lo_y = std::min(lo_y, pts[i].y), hi_y = std::max(hi_y, pts[i].y);
+        steps = steps && is_step(int64_t{pts[i].x} - pts[i - 1].x) && is_step(int64_t{pts[i].y} - pts[i - 1].y);
     }
     const bool narrow = int64_t{hi_x} - lo_x <= 0xFFFF && int64_t{hi_y} - lo_y <= 0xFFFF;
+    using P = RegionShape::Points;
     s->edges = nullptr;
-    s->points = narrow ? RegionShape::Points::Narrow : RegionShape::Points::Wide;
+    s->points = steps ? P::Steps : narrow ? P::Narrow : P::Wide;
     s->point_count = static_cast<uint32_t>(count);
-    s->origin = Point{lo_x, lo_y};
+    s->origin = steps ? pts[0] : Point{lo_x, lo_y};
     s->store = std::make_unique_for_overwrite<uint32_t[]>(s->words());
     uint32_t* w = s->store.get();
+    if (steps) {
+        std::fill(w, w + s->words(), 0u);
+        for (size_t i = 1; i < count; ++i) {
+            const uint32_t step = (static_cast<uint32_t>(static_cast<uint8_t>(pts[i].x - pts[i - 1].x)) << 8) |
+                                  static_cast<uint8_t>(pts[i].y - pts[i - 1].y);
+            w[(i - 1) / 2] |= step << (i % 2 == 1 ? 16 : 0);
+        }
+        s->whole = true;
+        return s;
+    }
     for (size_t i = 0; i < count; ++i) {
         if (narrow) {
             w[i] = (static_cast<uint32_t>(pts[i].x - lo_x) << 16) | static_cast<uint32_t>(pts[i].y - lo_y);
@@ -853,6 +939,7 @@ struct ShapeScanner::Node {
     int64_t top, bottom;  // the shape's rows
     int32_t x0, x1;
     const KeptRows* kept = nullptr;  // a polygon's rows from the memo
+    const Span* row_spans = nullptr;  // a small polygon's spans, made with it
     Span rect{0, 0};                 // a rectangle's span
     std::unique_ptr<Node> a, b, c;
     std::vector<Span> out;  // the rows made here
@@ -881,7 +968,9 @@ struct ShapeScanner::Node {
             count = static_cast<int>(pixels.end() - pixels.begin());
         } else if (s.kind == RegionShape::Kind::Rect) {
             rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
-        } else if (s.kind == RegionShape::Kind::Polygon && !s.rows) {
+        } else if (s.kind == RegionShape::Kind::Polygon && s.rows) {
+            row_spans = RowsOf(s.rows, bottom - top).spans;
+        } else if (s.kind == RegionShape::Kind::Polygon) {
             const int64_t from = std::max(reach.top, top), to = std::min(reach.bottom, bottom);
             if (reach.memo && ref && from < to)
                 kept = reach.memo->rows(*ref, from, to, std::max(reach.all_top, top), std::min(reach.all_bottom, bottom));
@@ -889,8 +978,9 @@ struct ShapeScanner::Node {
         }
     }
 
-    // Kept rows and rectangles here, the rest in a call of its own.
-    SpanRow row(int64_t y) {
+    // Kept rows and rectangles here, the rest in a call of its own. Inlined
+    // into the calls of the parts' rows wherever the compiler would rather not.
+    [[gnu::always_inline]] SpanRow row(int64_t y) {
         if (y < top || y >= bottom) return {};
         if (kept) return kept->row(y);
         if (s.kind == RegionShape::Kind::Rect) return SpanRow{&rect, 1};
@@ -909,8 +999,8 @@ SpanRow ShapeScanner::Node::other_row(int64_t y) {
     case RegionShape::Kind::Polygon: {
         if (s.rows) {  // a small polygon's rows, made with it
             const auto i = static_cast<size_t>(y - top);
-            const size_t from = i == 0 ? 0 : s.rows->ends[i - 1];
-            return SpanRow{s.rows->spans + from, s.rows->ends[i] - from};
+            const size_t from = i == 0 ? 0 : s.rows[i - 1];
+            return SpanRow{row_spans + from, s.rows[i] - from};
         }
         out.clear();
         polygon.row(s, y, x0, x1, out);
@@ -1164,8 +1254,8 @@ int64_t shape_bytes(const RegionShape& s, std::vector<const RegionShape*>& seen)
         if (s.edge_count > kFewEdges)
             n += static_cast<int64_t>(sizeof(ManyEdgesShape) + s.edge_count * sizeof(PolygonEdge));
         else if (s.whole && !s.winding)  // kept as small_even_odd_polygon keeps it
-            n += static_cast<int64_t>(sizeof(RegionShape) + kept_room(s.edge_count) * sizeof(PolygonEdge) +
-                                      (s.rows ? sizeof(PolygonRows) : 0));
+            n += static_cast<int64_t>(sizeof(RegionShape) + (s.rows ? rows_steps(rows_bytes(s)) * kRowsStep
+                                                                     : kept_room(s.edge_count) * sizeof(PolygonEdge)));
         else
             n += static_cast<int64_t>(sizeof(FewEdgesShape));
         break;

@@ -64,12 +64,28 @@ constexpr int64_t kWholeLimit = int64_t{1} << 20;
 
 // The pixels of a small even-odd polygon with whole-number vertices, row by
 // row from the top of its box, scanned once when the shape is made: its fills
-// copy spans rather than scan edges.
+// copy spans rather than scan edges. They lie in one block of bytes: for each
+// row the end of its spans (past its last one, counted over all rows), a byte
+// a row, then from the next multiple of four bytes the spans, sorted and apart
+// from each other within a row. A shape keeps only as much of the block as
+// its rows and spans take; this is room for the most a block holds.
 struct PolygonRows {
     static constexpr int kRows = 16;   // rows at most
     static constexpr int kSpans = 32;  // spans at most, over all rows
-    uint8_t ends[kRows];               // past the last span of each row in `spans`
-    Span spans[kSpans];                // sorted and apart from each other within a row
+    // Where the spans of a block of `rows` rows begin, and the bytes it takes.
+    static constexpr size_t spans_at(size_t rows) { return (rows + 3) / 4 * 4; }
+    static constexpr size_t size(size_t rows, size_t spans) { return spans_at(rows) + spans * sizeof(Span); }
+    alignas(Span) uint8_t block[kRows + kSpans * sizeof(Span)];  // kRows is a multiple of four
+};
+
+// The rows of a block as the shape of `rows` rows has them.
+struct RowsOf {
+    const uint8_t* ends;
+    const Span* spans;
+    RowsOf(const uint8_t* block, int64_t rows)
+        : ends(block), spans(reinterpret_cast<const Span*>(block + PolygonRows::spans_at(static_cast<size_t>(rows)))) {}
+    // The first span of row i and the end of its spans.
+    size_t from(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
 };
 
 struct RegionShape;
@@ -91,14 +107,18 @@ struct RegionShape {
     uint8_t op = 0;        // Combine, Chain: RgnAnd, RgnOr, RgnXor, RgnDiff
     // Polygon: a whole polygon of more than kFewEdges edges keeps its
     // vertices instead of its edges (a scan makes the edges it walks), as
-    // two 16-bit offsets a point when they fit and two int32 otherwise.
-    enum class Points : uint8_t { None, Wide, Narrow };
+    // its steps from point to point in 8 bits each when they fit, else two
+    // 16-bit offsets a point when they fit and two int32 otherwise.
+    enum class Points : uint8_t { None, Wide, Narrow, Steps };
     Points points = Points::None;
     uint8_t inner = 0;     // Chain: the operation of its first two parts
     int16_t size = 1;      // shapes in the tree below and including this one
     PixelBox box;          // holds every pixel of the shape (exact for rectangles and pixel sets)
-    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points`
-    const PolygonRows* rows = nullptr;  // Polygon: its pixels, when small, whole and even-odd
+    const PolygonEdge* edges = nullptr;  // Polygon (by first row when more than kFewEdges), unless `points` or `rows`
+    // Polygon: its pixels as a block of PolygonRows (one row a row of the
+    // box), when small, whole and even-odd; a shape that keeps them has no
+    // edges (a scan of its rows never needs them).
+    const uint8_t* rows = nullptr;
     uint32_t edge_count = 0;            // Polygon: the edges that cross row centres
     uint32_t point_count = 0;           // Polygon: the vertices kept
     // Pixels, Combine and Chain shapes are of kinds of their own, with the
@@ -128,12 +148,12 @@ bool make_small_polygon(SmallPolygonShape& s, const Point* points, size_t n);
 // both with columns relative to its first point; nullptr when it is not in the
 // cache (or holds no pixel). Good until the next small polygon is made on the
 // thread.
-const PolygonRows* known_small_polygon(const Point* points, size_t n, PixelBox& box);
+const uint8_t* known_small_polygon(const Point* points, size_t n, PixelBox& box);
 // Makes in `s`, for one fill and nothing else, the shape of rows
 // known_small_polygon gave with their box: no edges, the cache's rows, columns
 // relative to the polygon's first point (fill it with the offset moved right
 // by that point's column).
-void known_fill_shape(SmallPolygonShape& s, const PolygonRows& rows, const PixelBox& box);
+void known_fill_shape(SmallPolygonShape& s, const uint8_t* rows, const PixelBox& box);
 RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
 
 // Where an edge crosses a row's centre, and its direction.
@@ -319,6 +339,11 @@ template <class Paint>
 void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* memo, Paint paint) {
     const PixelBox w = window.intersected(s.box);
     if (w.empty()) return;
+    if (s.kind == RegionShape::Kind::Rect) {  // its box, cut to the window
+        const Span span{static_cast<int32_t>(w.left), static_cast<int32_t>(w.right - 1)};
+        for (int64_t y = w.top; y < w.bottom; ++y) paint(y, &span, 1);
+        return;
+    }
     if (s.kind == RegionShape::Kind::Polygon && s.edge_count <= kFewEdges) {  // small figures
         const auto x0 = static_cast<int32_t>(w.left), x1 = static_cast<int32_t>(w.right - 1);
         Span spans[kFewEdges / 2];
@@ -332,10 +357,10 @@ void scan_shape(const RegionShape& s, const PixelBox& window, ShapeRowsMemo* mem
             if (kept) paint(y, spans, kept);
         };
         if (s.rows) {
-            const PolygonRows& r = *s.rows;
+            const RowsOf r(s.rows, s.box.bottom - s.box.top);
             const auto first = static_cast<size_t>(w.top - s.box.top);
             const auto last = static_cast<size_t>(w.bottom - s.box.top);
-            size_t from = first == 0 ? 0 : r.ends[first - 1];
+            size_t from = r.from(first);
             for (size_t i = first; i < last; from = r.ends[i++])
                 clip_paint(s.box.top + static_cast<int64_t>(i), r.spans + from, r.ends[i] - from);
         } else if (s.whole && !s.winding) {

@@ -284,10 +284,11 @@ void render_ellipse(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r, 
     render_polyline(c, s, pts.data(), n, off, true);
 }
 
-bool fill_rows_on_canvas(Canvas& c, const PolygonRows& r, const PixelBox& box, Offset off, uint32_t colour) {
+bool fill_rows_on_canvas(Canvas& c, const uint8_t* block, const PixelBox& box, Offset off, uint32_t colour) {
     if (box.left + off.x < 0 || box.top + off.y < 0 || box.right + off.x > c.width() || box.bottom + off.y > c.height())
         return false;
     const int rows = static_cast<int>(box.bottom - box.top);
+    const RowsOf r(block, rows);
     uint32_t* line = c.row(static_cast<int>(box.top + off.y)) + off.x;
     const ptrdiff_t stride = c.stride_pixels();
     size_t k = 0;
@@ -301,7 +302,7 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
     c.prepare_direct();
     const bool solid_copy = s.brush->kind == BrushKind::Solid && s.mix == MixCopyPen;  // most fills
     // Small figures wholly on the canvas first, before anything else is set up.
-    if (solid_copy && region.rows && fill_rows_on_canvas(c, *region.rows, region.box, off, to_pixel(s.brush->colour)))
+    if (solid_copy && region.rows && fill_rows_on_canvas(c, region.rows, region.box, off, to_pixel(s.brush->colour)))
         return;
     // The canvas in the region's coordinates.
     const PixelBox window{-off.x, -off.y, c.width() - off.x, c.height() - off.y};

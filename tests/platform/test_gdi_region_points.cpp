@@ -3,6 +3,7 @@
 // asked about pixel by pixel and combined as the bands of a graded fill, they
 // hold exactly the pixels the plain integer rule finds, out to the corners of
 // the region space and in both fill modes.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -189,6 +190,73 @@ TEST(RegionPoints, GradedBandsOfRingsHoldThePixelsOfThePlainRule) {
         }
         for (Handle h : bands) delete_object(h);
         for (Handle h : made) delete_object(h);
+    }
+}
+
+// Polygons whose points lie close one after another keep their steps from
+// point to point in 8 bits, others their points: one step of the largest that
+// fits (or one over it, either way, in x or in y) among short ones, and a few
+// random such walks, must hold the plain rule's pixels either way, out at the
+// corners of the region space too.
+TEST(RegionPoints, PolygonsOfStepsAtTheLimitHoldThePixelsOfThePlainRule) {
+    constexpr int kView = 160;
+    std::vector<std::vector<Point>> walks;
+    for (int d : {126, 127, 128, 129, -127, -128, -129}) {
+        for (bool along_y : {false, true}) {
+            // (0, 0), one step of d (and 10 across), then back in short steps.
+            std::vector<Point> p{{0, 0}, {d, 10}, {d, 40}};
+            for (int k = 1; k <= 9; ++k) p.push_back(Point{d - d * k / 10, 40 + (k % 2 ? 6 : 0)});
+            if (along_y)
+                for (Point& q : p) std::swap(q.x, q.y);
+            walks.push_back(p);
+        }
+    }
+    std::mt19937 random(128);
+    std::uniform_int_distribution<int> step(-128, 127), count(9, 40);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<Point> p{{0, 0}};
+        for (int k = count(random); k > 1; --k) {
+            const Point& q = p.back();
+            p.push_back(Point{std::clamp(q.x + step(random), -70, 70), std::clamp(q.y + step(random), -70, 70)});
+        }
+        walks.push_back(p);
+    }
+    const Point centres[] = {{0, 0}, {kLimit - 150, kLimit - 150}, {-kLimit + 150, -kLimit + 150}};
+    for (const Point& c : centres) {
+        for (const std::vector<Point>& walk : walks) {
+            std::vector<Point> p = walk;
+            for (Point& q : p) q = Point{q.x + c.x, q.y + c.y};
+            const Point corner{c.x - kView / 2, c.y - kView / 2};
+            for (int32_t mode : {FillAlternate, FillWinding}) {
+                const Handle r = create_polygon_region(p.data(), static_cast<int32_t>(p.size()), mode);
+                for (bool recorded : {false, true}) {
+                    Surface s(kView, kView);
+                    set_viewport_origin(s.dc, -corner.x, -corner.y);
+                    const Handle b = create_solid_brush(kBlue);
+                    const Handle into = recorded ? create_recording_dc() : s.dc;
+                    fill_region(into, r, b);
+                    if (recorded) {
+                        const Handle mf = close_recording(into);
+                        play_metafile(s.dc, mf);
+                        delete_metafile(mf);
+                    }
+                    delete_object(b);
+                    const QImage img = s.image();
+                    for (int y = 0; y < kView; ++y)
+                        for (int x = 0; x < kView; ++x) {
+                            const int64_t px = int64_t{corner.x} + x, py = int64_t{corner.y} + y;
+                            const bool want = inside(p, mode, px, py);
+                            ASSERT_EQ(blue(img, x, y), want) << ::testing::PrintToString(p) << " mode " << mode
+                                                             << " recorded " << recorded << " at " << px << "," << py;
+                            if (!recorded && (x + 3 * y) % 11 == 0) {
+                                ASSERT_EQ(point_in_region(r, static_cast<int32_t>(px), static_cast<int32_t>(py)), want)
+                                    << ::testing::PrintToString(p) << " at " << px << "," << py;
+                            }
+                        }
+                }
+                delete_object(r);
+            }
+        }
     }
 }
 

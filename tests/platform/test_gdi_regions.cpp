@@ -670,3 +670,94 @@ TEST(Regions, SmallPolygonsMetAgainFillAsTheGeneralScan) {
                 << ::testing::PrintToString(p) << " pass " << pass;
     }
 }
+
+// A small figure's rows are kept in a block no larger than they take. Zigzags
+// of one to four teeth and every height up to one past the most rows kept,
+// their valleys shallow to deep, give blocks of every size there is (and too
+// many rows or spans for one): each must fill, play back and answer as the
+// general scan does, on the surface, partly off it and under either mix.
+std::vector<std::vector<Point>> zigzags() {
+    std::vector<std::vector<Point>> out;
+    for (int h = 1; h <= 17; ++h) {
+        for (int teeth = 1; teeth <= 4; ++teeth) {
+            for (int depth : {1, h / 2, h - 1, h}) {
+                if (depth < 1) continue;
+                std::vector<Point> p{{0, h}};
+                for (int t = 0; t < teeth; ++t) {
+                    p.push_back({6 * t + 3, 0});
+                    if (t + 1 < teeth) p.push_back({6 * t + 6, depth});
+                }
+                if (teeth < 4) p.push_back({6 * teeth, h});  // four teeth take all eight points
+                out.push_back(p);
+            }
+        }
+    }
+    return out;
+}
+
+// The small figure at p (within 30 x 24 pixels of the origin) filled,
+// played, asked about and combined as the general scan has it.
+void expect_small_figure_as_general(const std::vector<Point>& p, Handle probe) {
+    const std::vector<Point> general = with_edge_run_thrice(p);
+    const std::string name = ::testing::PrintToString(p);
+    for (bool recorded : {false, true})
+        ASSERT_EQ(filled(p, FillAlternate, Point{1, 2}, recorded), filled(general, FillAlternate, Point{1, 2}, recorded))
+            << name << (recorded ? " recorded" : "");
+    const std::vector<Placement> at = {{{0, 0}, {0, 0}}, {{-10, 5}, {0, 0}}, {{30, 20}, {0, 0}}, {{8, -12}, {2, 0}}};
+    for (int32_t mix : {MixCopyPen, MixXorPen})
+        ASSERT_EQ(filled_at(p, at, mix, false), filled_at(p, at, mix, true)) << name << " mix " << mix;
+    const Handle small = polygon_of(p), plain = polygon_of(general);
+    Rect a{}, b{};
+    ASSERT_EQ(region_box(small, &a), region_box(plain, &b)) << name;
+    EXPECT_EQ(a, b) << name;
+    EXPECT_EQ(region_area(small), region_area(plain)) << name;
+    for (int y = 2; y < 24; ++y)
+        for (int x = 1; x < 30; ++x)
+            ASSERT_EQ(point_in_region(small, x, y), point_in_region(plain, x, y)) << name << " at " << x << "," << y;
+    for (int32_t op : {RgnAnd, RgnXor, RgnDiff}) {
+        const Handle ca = create_rect_region(0, 0, 0, 0), cb = create_rect_region(0, 0, 0, 0);
+        EXPECT_EQ(combine_region(ca, small, probe, op), combine_region(cb, plain, probe, op)) << name;
+        for (int y = 2; y < 24; ++y)
+            for (int x = 1; x < 30; ++x)
+                ASSERT_EQ(point_in_region(ca, x, y), point_in_region(cb, x, y)) << name << " op " << op;
+        delete_object(ca);
+        delete_object(cb);
+    }
+    delete_object(small);
+    delete_object(plain);
+}
+
+TEST(Regions, SmallPolygonsOfEverySizeActAsTheGeneralScan) {
+    const Handle probe = create_rect_region(2, 3, 11, 9);
+    for (const std::vector<Point>& figure : zigzags()) {
+        expect_small_figure_as_general(moved(figure, Point{3, 4}), probe);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    delete_object(probe);
+}
+
+// Upright rectangles (the bands of a graded fill) are kept as rectangles:
+// short and tall ones, one pixel wide or more, their corners in any order and
+// now and then repeated, must act as the general scan has them, and so must
+// the figures one pixel off being such a rectangle.
+TEST(Regions, SmallUprightRectanglesActAsTheGeneralScan) {
+    const Handle probe = create_rect_region(2, 3, 11, 9);
+    std::vector<std::vector<Point>> figures;
+    for (int h : {1, 2, 16, 17, 21}) {
+        for (int w : {1, 2, 7, 20}) {
+            const std::vector<Point> corners = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            figures.push_back(corners);
+            figures.push_back({corners[3], corners[2], corners[1], corners[0]});
+            figures.push_back({corners[2], corners[3], corners[0], corners[1]});
+            figures.push_back({corners[0], corners[1], corners[1], corners[2], corners[3], corners[3]});
+            figures.push_back({corners[0], corners[1], {w + 1, h}, corners[3]});  // one side sloping
+            figures.push_back({corners[0], corners[1], {w, h - 1}, corners[3]});  // one corner moved up
+            figures.push_back({corners[0], {w, 0}, {w, h}, {w, 0}, {0, 0}, {0, h}});  // sides over each other
+        }
+    }
+    for (const std::vector<Point>& figure : figures) {
+        expect_small_figure_as_general(moved(figure, Point{3, 1}), probe);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    delete_object(probe);
+}
