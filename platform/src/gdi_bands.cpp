@@ -31,6 +31,27 @@ bool worth_bands(const Canvas& c, const Metafile& m) {
     return c.height() >= 2 * kMinBandRows && c.width() > 0 && (!m.nested.empty() || m.commands.size() >= 512);
 }
 
+// The deferred recordings `m` plays, directly or through the closed
+// recordings it plays, whose reach meets the canvas: the shapes a paint of the
+// canvas draws.
+void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vector<const MetafileObject*>& out) {
+    if (m.has_bounds && (m.right + off.x <= 0 || m.bottom + off.y <= 0 || m.left + off.x >= c.width() ||
+                         m.top + off.y >= c.height()))
+        return;
+    for (const MetaCommand& cmd : m.commands) {
+        if (cmd.kind != CommandKind::Play) continue;
+        const MetafileObject& n = *m.nested[cmd.extra].object;
+        const MetaState& s = m.states[cmd.state];
+        const Offset o{off.x + s.origin.x, off.y + s.origin.y};
+        if (n.meta) {
+            deferred_on_canvas(c, *n.meta, o, out);
+        } else if (n.deferred() && n.has_bounds && n.right + o.x > 0 && n.bottom + o.y > 0 && n.left + o.x < c.width() &&
+                   n.top + o.y < c.height()) {
+            out.push_back(&n);
+        }
+    }
+}
+
 }  // namespace
 
 bool BandedPhase::bands_keep_patterns() { return gOffPhasePatterns.load(std::memory_order_relaxed) == 0; }
@@ -51,6 +72,19 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     // The painter on the whole surface and the bands' own write the same
     // memory: it is closed first, so nothing of it is pending meanwhile.
     c.end();
+    // The shapes the bands will meet are drawn first, each by one thread:
+    // bands that met a shape at the same time would wait for whichever drew it
+    // (over a second of waiting, all threads together, in the first view of a
+    // 100,000-object map).
+    {
+        std::vector<const MetafileObject*> shapes;
+        deferred_on_canvas(c, m, off, shapes);
+        std::sort(shapes.begin(), shapes.end());
+        shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+        for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) contents_of(*shapes[i]);
+        });
+    }
     std::vector<QImage> views;
     for (int i = 0; i < bands; ++i) views.push_back(c.rows_view(i * rows, std::min(rows, c.height() - i * rows)));
     for_each_index(bands, [&](int i) {

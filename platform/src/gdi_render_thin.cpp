@@ -287,6 +287,14 @@ struct ThinPen {
         const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
         const int64_t steps = std::max(adx, ady);
         if (steps == 0) return;
+        // Every pixel lies within the box of the two ends: a segment wholly
+        // beside the canvas (most of a long line's, in a band of a tall
+        // surface) only moves the pattern on.
+        if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w && x1 >= w) || (y0 >= h && y1 >= h)) {
+            phase += steps;
+            if (dash->length) phase %= dash->length;
+            return;
+        }
         const bool xmajor = adx >= ady;
         const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
         const int64_t major0 = xmajor ? x0 : y0;

@@ -352,6 +352,10 @@ void collect_segments(const Point* p, int32_t n, Offset off, bool closed, int32_
                 return;
             }
         }
+        // Wholly beside the window: nothing of it can show.
+        if (std::max(ax, bx) < window.left || std::min(ax, bx) > window.right || std::max(ay, by) < window.top ||
+            std::min(ay, by) > window.bottom)
+            return;
         double t0 = 0, t1 = 1;
         const double ddx = bx - ax, ddy = by - ay;
         const double pp[4] = {-ddx, ddx, -ddy, ddy};
