@@ -4,6 +4,7 @@
 // direct drawing and playback go through.
 #include <QFont>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -138,23 +139,44 @@ struct BrushData {
     BandedPhase phase;  // of a pattern
 };
 
-// A text laid out in a font once, to be drawn again without shaping it again.
+// A text shaped in a font once, to be measured and drawn again without
+// shaping it again.
 struct TextGlyphs {
-    QList<QGlyphRun> runs;  // glyph positions with the baseline at `ascent`
+    QList<QGlyphRun> runs;  // glyph positions with the baseline at `ascent`; empty unless `shared`
     qreal ascent = 0;
+    int width = 0;
+    // Every glyph came from the font's own engine, so the runs may be drawn on
+    // any thread (under text_lock()). A text that needs glyphs of another face
+    // is laid out afresh by the thread that draws it.
+    bool shared = false;
 };
 
+// A font: its specification, the Qt font it stands for and the one engine
+// (`face`) that shapes, measures and draws its texts on every thread. The
+// engine is made by the font thread (see make_font_data), whose font cache
+// keeps it for the life of the process, so its FreeType face never goes with
+// a thread that ends and its last reference is never dropped elsewhere.
 struct FontData {
     FontSpec spec;
     QFont font;
+    QRawFont face;
     int ascent = 0;
     int descent = 0;
-    // Widths of short texts measured in this font: measuring shapes the text,
-    // and the same characters are measured over and over.
+    // Texts shaped in this font (and widths of short texts): the same
+    // characters are measured and drawn over and over.
     mutable std::mutex widths_mutex;  // guards widths and glyphs
     mutable std::unordered_map<std::string, int> widths;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
 };
+
+// Held by every use of a font engine in this layer: shaping, measuring and
+// drawing with a font's `face`, and the laying out and drawing through its
+// QFont that some texts still take. A font engine keeps its glyphs in
+// unguarded caches, the engines of one face file share one FreeType face whose
+// tables are read without Qt's own lock, and a thread's font cache may hand
+// one of the shared engines to that thread's own layouts: one lock over all of
+// it is the sound rule, and drawing cached glyphs under it is short.
+std::mutex& text_lock();
 
 // 8 rows of 8 bits (bit 7 = column 0): the hatch's line pixels.
 const uint8_t* hatch_rows(int32_t hatch);
