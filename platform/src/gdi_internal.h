@@ -464,6 +464,9 @@ void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QI
                  int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t rop,
                  const BrushData* brush);
 
+// The kept shaping of a simple text of up to 64 bytes in a font (see
+// TextGlyphs); null for other texts (drawn and measured through the Qt font).
+std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text);
 // Measures text in a font (width of the cell run, cell height).
 Size measure_text(const FontData& font, const std::string& text);
 // The font of a specification; fonts made from equal specifications share one.

@@ -59,7 +59,7 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
     auto g = std::make_shared<TextGlyphs>();
     {
         std::lock_guard lock(text_lock());
-        QTextLayout layout(q, font.font);
+        QTextLayout layout(q);
         layout.setRawFont(font.face);
         layout.setTextOption(one_line());
         layout.beginLayout();
@@ -89,6 +89,12 @@ void draw_runs(QPainter& p, const FontData& font, qreal ascent, const QList<QGly
 }
 
 }  // namespace
+
+std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text) {
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (text.size() > kShapedText || !lays_out_simply(font, q)) return nullptr;
+    return glyphs_of(font, text, q);
+}
 
 Size measure_text(const FontData& font, const std::string& text) {
     constexpr size_t kShortText = 32, kKeepWidths = 4096;
