@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -149,6 +150,12 @@ struct TextGlyphs {
     // any thread (under text_lock()). A text that needs glyphs of another face
     // is laid out afresh by the thread that draws it.
     bool shared = false;
+    // A font too large for the engine's glyph cache has its glyphs' outlines
+    // filled, loaded afresh each time; a shared text of such a font keeps the
+    // outlines as placed for drawing (baseline at the font's ascent), filled
+    // here without the engine or its lock.
+    bool outlined = false;
+    QPainterPath outline;
 };
 
 // A font: its specification, the Qt font it stands for and the one engine
@@ -160,6 +167,7 @@ struct FontData {
     FontSpec spec;
     QFont font;
     QRawFont face;
+    bool fills_outlines = false;  // the Chinese face drawn too large for the glyph cache
     int ascent = 0;
     int descent = 0;
     // Texts shaped in this font (and widths of short texts): the same
@@ -167,6 +175,7 @@ struct FontData {
     mutable std::mutex widths_mutex;  // guards widths and glyphs
     mutable std::unordered_map<std::string, int> widths;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
+    mutable size_t outline_elements = 0;  // of the kept texts' outlines, bounded
 };
 
 // Held by every use of a font engine in this layer: shaping, measuring and

@@ -265,6 +265,14 @@ std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
     }
     data->font = font;
     data->face = QRawFont::fromFont(font);
+    // Qt's raster engine fills the outlines of glyphs above this many pixels
+    // (the limit is Qt's own, its variable included) instead of caching them.
+    static const int max_cached = [] {
+        const int v = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return v ? v : 64;
+    }();
+    const qreal px = data->face.pixelSize();
+    data->fills_outlines = cjk && data->face.isValid() && px * px > qreal(max_cached) * max_cached;
     return data;
 }
 

@@ -75,10 +75,40 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
             g->width = rounded_width(line.cursorToX(static_cast<int>(q.size())));
         }
         if (!g->shared) g->runs.clear();
+        if (g->shared && font.fills_outlines && keep) {
+            // As the raster engine fills them: the glyphs' outlines at their
+            // drawn positions (whole 64ths, so placing them adds no rounding)
+            // in one path, nonzero winding.
+            g->outline.setFillRule(Qt::WindingFill);
+            const QPointF at(0, font.ascent - g->ascent);
+            for (const QGlyphRun& run : g->runs) {
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i) {
+                    QPainterPath glyph = font.face.pathForGlyph(indexes[i]);
+                    glyph.translate(at + positions[i]);
+                    g->outline.addPath(glyph);
+                }
+            }
+            g->outlined = true;
+        }
     }
     if (!keep) return g;
+    constexpr size_t kKeepOutlineElements = size_t{1} << 20;  // about 24 MB a font
     std::lock_guard lock(font.widths_mutex);
-    if (font.glyphs.size() >= kKeep) font.glyphs.clear();
+    if (font.glyphs.size() >= kKeep) {
+        font.glyphs.clear();
+        font.outline_elements = 0;
+    }
+    if (g->outlined) {
+        const size_t n = static_cast<size_t>(g->outline.elementCount());
+        if (font.outline_elements + n > kKeepOutlineElements) {
+            g->outlined = false;  // drawn through the engine
+            g->outline = QPainterPath();
+        } else {
+            font.outline_elements += n;
+        }
+    }
     return font.glyphs.emplace(text, std::move(g)).first->second;
 }
 
@@ -151,7 +181,9 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
         p.setPen(QColor::fromRgb(to_pixel(s.text_colour)));
         p.translate(static_cast<double>(x), static_cast<double>(y));
         const std::shared_ptr<const TextGlyphs> g = glyphs_of(*s.font, text, q);
-        if (g->shared) {
+        if (g->outlined) {
+            if (!g->outline.isEmpty()) p.fillPath(g->outline, QBrush(p.pen().color()));
+        } else if (g->shared) {
             std::lock_guard lock(text_lock());
             draw_runs(p, *s.font, g->ascent, g->runs);
         } else {
