@@ -164,6 +164,10 @@ struct TextGlyphs {
 // keeps it for the life of the process, so its FreeType face never goes with
 // a thread that ends and its last reference is never dropped elsewhere.
 struct FontData {
+    FontData() = default;
+    ~FontData();
+    FontData(const FontData&) = delete;
+    FontData& operator=(const FontData&) = delete;
     FontSpec spec;
     QFont font;
     QRawFont face;
@@ -175,7 +179,7 @@ struct FontData {
     mutable std::mutex widths_mutex;  // guards widths and glyphs
     mutable std::unordered_map<std::string, int> widths;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
-    mutable size_t outline_elements = 0;  // of the kept texts' outlines, bounded
+    mutable size_t outline_elements = 0;  // of the kept texts' outlines (all fonts' bounded together)
 };
 
 // Held by every use of a font engine in this layer: shaping, measuring and

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "gdi_render.h"
@@ -45,6 +46,10 @@ int rounded_width(qreal advance) {
 }
 
 constexpr size_t kShapedText = 64;  // longer texts are measured and drawn afresh
+
+// The elements of all fonts' kept outlines (24 bytes each): about 48 MB at most.
+constexpr size_t kKeepOutlineElements = size_t{1} << 21;
+std::atomic<size_t> kept_outline_elements{0};
 
 // The glyphs of a simple text, shaped in the font's own engine once and kept
 // with the font (up to 64 bytes).
@@ -94,22 +99,26 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
         }
     }
     if (!keep) return g;
-    constexpr size_t kKeepOutlineElements = size_t{1} << 20;  // about 24 MB a font
     std::lock_guard lock(font.widths_mutex);
     if (font.glyphs.size() >= kKeep) {
         font.glyphs.clear();
+        kept_outline_elements -= font.outline_elements;
         font.outline_elements = 0;
     }
+    auto [it, added] = font.glyphs.emplace(text, nullptr);
+    if (!added) return it->second;  // another thread was first
     if (g->outlined) {
         const size_t n = static_cast<size_t>(g->outline.elementCount());
-        if (font.outline_elements + n > kKeepOutlineElements) {
+        if (kept_outline_elements.fetch_add(n) + n > kKeepOutlineElements) {
+            kept_outline_elements -= n;
             g->outlined = false;  // drawn through the engine
             g->outline = QPainterPath();
         } else {
             font.outline_elements += n;
         }
     }
-    return font.glyphs.emplace(text, std::move(g)).first->second;
+    it->second = std::move(g);
+    return it->second;
 }
 
 // Draws the glyphs of a layout with the baseline at the font's ascent below (0, 0).
@@ -119,6 +128,8 @@ void draw_runs(QPainter& p, const FontData& font, qreal ascent, const QList<QGly
 }
 
 }  // namespace
+
+FontData::~FontData() { kept_outline_elements -= outline_elements; }
 
 std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text) {
     const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
