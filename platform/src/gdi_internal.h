@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,7 +148,7 @@ struct TextGlyphs {
     qreal ascent = 0;
     int width = 0;
     // Every glyph came from the font's own engine, so the runs may be drawn on
-    // any thread (under text_lock()). A text that needs glyphs of another face
+    // any thread (see text_lock()). A text that needs glyphs of another face
     // is laid out afresh by the thread that draws it.
     bool shared = false;
     // A font too large for the engine's glyph cache has its glyphs' outlines
@@ -171,6 +172,7 @@ struct FontData {
     FontSpec spec;
     QFont font;
     QRawFont face;
+    std::shared_ptr<std::mutex> engine_lock;  // one per engine (fonts alike share an engine)
     bool fills_outlines = false;  // the Chinese face drawn too large for the glyph cache
     int ascent = 0;
     int descent = 0;
@@ -182,14 +184,16 @@ struct FontData {
     mutable size_t outline_elements = 0;  // of the kept texts' outlines (all fonts' bounded together)
 };
 
-// Held by every use of a font engine in this layer: shaping, measuring and
-// drawing with a font's `face`, and the laying out and drawing through its
-// QFont that some texts still take. A font engine keeps its glyphs in
-// unguarded caches, the engines of one face file share one FreeType face whose
-// tables are read without Qt's own lock, and a thread's font cache may hand
-// one of the shared engines to that thread's own layouts: one lock over all of
-// it is the sound rule, and drawing cached glyphs under it is short.
-std::mutex& text_lock();
+// Guards the font engines of this layer. A font engine keeps its glyphs in
+// unguarded caches; the engines of one face file share one FreeType face,
+// whose glyphs Qt loads under a lock of its own but whose tables it reads
+// (for shaping) without one; and a thread's font cache may hand one of the
+// shared engines to that thread's own layouts. So shaping, measuring, making
+// a font and anything laid out through a QFont hold this lock alone
+// (exclusively), while drawing a shared text's glyph runs holds it shared
+// together with its engine's `engine_lock`: glyphs of different engines are
+// drawn at once, those of one engine one thread at a time.
+std::shared_mutex& text_lock();
 
 // 8 rows of 8 bits (bit 7 = column 0): the hatch's line pixels.
 const uint8_t* hatch_rows(int32_t hatch);

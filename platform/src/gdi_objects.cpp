@@ -126,7 +126,7 @@ std::string font_key(const FontSpec& s) {
     return k;
 }
 
-std::shared_ptr<const FontData> build_font_data(const FontSpec& spec);
+std::shared_ptr<FontData> build_font_data(const FontSpec& spec);
 
 // The thread that makes the fonts' engines. A thread's FreeType faces go when
 // the thread ends, and an engine must be released where it was made: this
@@ -184,8 +184,8 @@ FontThread& font_thread() {
 
 }  // namespace
 
-std::mutex& text_lock() {
-    static auto* lock = new std::mutex;  // outlives every font
+std::shared_mutex& text_lock() {
+    static auto* lock = new std::shared_mutex;  // outlives every font
     return *lock;
 }
 
@@ -202,7 +202,14 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
     std::shared_ptr<const FontData> data;
     font_thread().run([&] {
         std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
-        data = build_font_data(spec);
+        auto made = build_font_data(spec);
+        // Fonts alike are drawn by one engine, so they share its lock. The
+        // list is the font thread's own; it holds each engine for good anyway.
+        static auto* engines = new std::vector<std::pair<QRawFont, std::shared_ptr<std::mutex>>>;
+        auto it = std::find_if(engines->begin(), engines->end(), [&](const auto& e) { return e.first == made->face; });
+        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>()});
+        made->engine_lock = it->second;
+        data = std::move(made);
     });
     std::lock_guard lock(mutex);
     if (kept->size() >= kKeep) kept->clear();
@@ -211,7 +218,7 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
 
 namespace {
 
-std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
+std::shared_ptr<FontData> build_font_data(const FontSpec& spec) {
     install_substitutions();
     auto data = std::make_shared<FontData>();
     data->spec = spec;

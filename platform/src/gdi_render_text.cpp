@@ -195,7 +195,8 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
         if (g->outlined) {
             if (!g->outline.isEmpty()) p.fillPath(g->outline, QBrush(p.pen().color()));
         } else if (g->shared) {
-            std::lock_guard lock(text_lock());
+            std::shared_lock shared(text_lock());
+            std::lock_guard engine(*s.font->engine_lock);
             draw_runs(p, *s.font, g->ascent, g->runs);
         } else {
             // Laid out by this thread through the font's Qt font, and not kept.
