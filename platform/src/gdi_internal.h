@@ -4,7 +4,9 @@
 // direct drawing and playback go through.
 #include <QFont>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,23 +141,59 @@ struct BrushData {
     BandedPhase phase;  // of a pattern
 };
 
-// A text laid out in a font once, to be drawn again without shaping it again.
+// A text shaped in a font once, to be measured and drawn again without
+// shaping it again.
 struct TextGlyphs {
-    QList<QGlyphRun> runs;  // glyph positions with the baseline at `ascent`
+    QList<QGlyphRun> runs;  // glyph positions with the baseline at `ascent`; empty unless `shared`
     qreal ascent = 0;
+    int width = 0;
+    // Every glyph came from the font's own engine, so the runs may be drawn on
+    // any thread (see text_lock()). A text that needs glyphs of another face
+    // is laid out afresh by the thread that draws it.
+    bool shared = false;
+    // A font too large for the engine's glyph cache has its glyphs' outlines
+    // filled, loaded afresh each time; a shared text of such a font keeps the
+    // outlines as placed for drawing (baseline at the font's ascent), filled
+    // here without the engine or its lock.
+    bool outlined = false;
+    QPainterPath outline;
 };
 
+// A font: its specification, the Qt font it stands for and the one engine
+// (`face`) that shapes, measures and draws its texts on every thread. The
+// engine is made by the font thread (see make_font_data), whose font cache
+// keeps it for the life of the process, so its FreeType face never goes with
+// a thread that ends and its last reference is never dropped elsewhere.
 struct FontData {
+    FontData() = default;
+    ~FontData();
+    FontData(const FontData&) = delete;
+    FontData& operator=(const FontData&) = delete;
     FontSpec spec;
     QFont font;
+    QRawFont face;
+    std::shared_ptr<std::mutex> engine_lock;  // one per engine (fonts alike share an engine)
+    bool fills_outlines = false;  // the Chinese face drawn too large for the glyph cache
     int ascent = 0;
     int descent = 0;
-    // Widths of short texts measured in this font: measuring shapes the text,
-    // and the same characters are measured over and over.
+    // Texts shaped in this font (and widths of short texts): the same
+    // characters are measured and drawn over and over.
     mutable std::mutex widths_mutex;  // guards widths and glyphs
     mutable std::unordered_map<std::string, int> widths;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
+    mutable size_t outline_elements = 0;  // of the kept texts' outlines (all fonts' bounded together)
 };
+
+// Guards the font engines of this layer. A font engine keeps its glyphs in
+// unguarded caches; the engines of one face file share one FreeType face,
+// whose glyphs Qt loads under a lock of its own but whose tables it reads
+// (for shaping) without one; and a thread's font cache may hand one of the
+// shared engines to that thread's own layouts. So shaping, measuring, making
+// a font and anything laid out through a QFont hold this lock alone
+// (exclusively), while drawing a shared text's glyph runs holds it shared
+// together with its engine's `engine_lock`: glyphs of different engines are
+// drawn at once, those of one engine one thread at a time.
+std::shared_mutex& text_lock();
 
 // 8 rows of 8 bits (bit 7 = column 0): the hatch's line pixels.
 const uint8_t* hatch_rows(int32_t hatch);
@@ -441,6 +480,9 @@ void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QI
                  int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t rop,
                  const BrushData* brush);
 
+// The kept shaping of a simple text of up to 64 bytes in a font (see
+// TextGlyphs); null for other texts (drawn and measured through the Qt font).
+std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text);
 // Measures text in a font (width of the cell run, cell height).
 Size measure_text(const FontData& font, const std::string& text);
 // The font of a specification; fonts made from equal specifications share one.

@@ -2,9 +2,14 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPolygon>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
@@ -121,9 +126,68 @@ std::string font_key(const FontSpec& s) {
     return k;
 }
 
-std::shared_ptr<const FontData> build_font_data(const FontSpec& spec);
+std::shared_ptr<FontData> build_font_data(const FontSpec& spec);
+
+// The thread that makes the fonts' engines. A thread's FreeType faces go when
+// the thread ends, and an engine must be released where it was made: this
+// thread never ends, runs no event loop (its font cache lets engines go only
+// on a timer) and does nothing else, so its engines stay valid for every
+// thread for the life of the process. It is left running at exit, idle.
+class FontThread {
+public:
+    FontThread() : thread_([this] { serve(); }) { thread_.detach(); }
+
+    // Runs job on the font thread and returns when it has ended, throwing what it threw.
+    void run(const std::function<void()>& job) {
+        std::exception_ptr error;
+        bool done = false;
+        std::unique_lock lock(mutex_);
+        jobs_.push_back([&] {
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard finished(mutex_);
+            done = true;
+            ended_.notify_all();
+        });
+        waiting_.notify_one();
+        ended_.wait(lock, [&] { return done; });
+        if (error) std::rethrow_exception(error);
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                waiting_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable waiting_, ended_;
+    std::deque<std::function<void()>> jobs_;
+    std::thread thread_;
+};
+
+FontThread& font_thread() {
+    static auto* thread = new FontThread;  // never destroyed: see FontThread
+    return *thread;
+}
 
 }  // namespace
+
+std::shared_mutex& text_lock() {
+    static auto* lock = new std::shared_mutex;  // outlives every font
+    return *lock;
+}
 
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
     static std::mutex mutex;
@@ -135,7 +199,18 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
         auto it = kept->find(key);
         if (it != kept->end()) return it->second;
     }
-    std::shared_ptr<const FontData> data = build_font_data(spec);
+    std::shared_ptr<const FontData> data;
+    font_thread().run([&] {
+        std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
+        auto made = build_font_data(spec);
+        // Fonts alike are drawn by one engine, so they share its lock. The
+        // list is the font thread's own; it holds each engine for good anyway.
+        static auto* engines = new std::vector<std::pair<QRawFont, std::shared_ptr<std::mutex>>>;
+        auto it = std::find_if(engines->begin(), engines->end(), [&](const auto& e) { return e.first == made->face; });
+        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>()});
+        made->engine_lock = it->second;
+        data = std::move(made);
+    });
     std::lock_guard lock(mutex);
     if (kept->size() >= kKeep) kept->clear();
     return kept->emplace(key, std::move(data)).first->second;
@@ -143,7 +218,7 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
 
 namespace {
 
-std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
+std::shared_ptr<FontData> build_font_data(const FontSpec& spec) {
     install_substitutions();
     auto data = std::make_shared<FontData>();
     data->spec = spec;
@@ -196,30 +271,19 @@ std::shared_ptr<const FontData> build_font_data(const FontSpec& spec) {
         data->descent = m.descent();
     }
     data->font = font;
+    data->face = QRawFont::fromFont(font);
+    // Qt's raster engine fills the outlines of glyphs above this many pixels
+    // (the limit is Qt's own, its variable included) instead of caching them.
+    static const int max_cached = [] {
+        const int v = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return v ? v : 64;
+    }();
+    const qreal px = data->face.pixelSize();
+    data->fills_outlines = cjk && data->face.isValid() && px * px > qreal(max_cached) * max_cached;
     return data;
 }
 
 }  // namespace
-
-Size measure_text(const FontData& font, const std::string& text) {
-    constexpr size_t kShortText = 32, kKeepWidths = 4096;
-    const int height = font.ascent + font.descent;
-    const bool short_text = text.size() <= kShortText;
-    if (short_text) {
-        std::lock_guard lock(font.widths_mutex);
-        auto it = font.widths.find(text);
-        if (it != font.widths.end()) return Size{it->second, height};
-    }
-    const QFontMetrics m(font.font);
-    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const int width = m.horizontalAdvance(q);
-    if (short_text) {
-        std::lock_guard lock(font.widths_mutex);
-        if (font.widths.size() >= kKeepWidths) font.widths.clear();
-        font.widths.emplace(text, width);
-    }
-    return Size{width, height};
-}
 
 }  // namespace detail
 

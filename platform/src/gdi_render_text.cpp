@@ -1,7 +1,10 @@
-// The raster back end's text: laid out by Qt once per text and font, drawn
-// without antialiasing.
+// The raster back end's text: shaped by Qt once per text and font in the
+// font's own engine, drawn without antialiasing.
+#include <QFontMetrics>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 #include "gdi_render.h"
 
@@ -28,33 +31,138 @@ bool lays_out_simply(const FontData& font, const QString& q) {
     return true;
 }
 
-// The glyphs of a short text in a font, laid out once.
+QTextOption one_line() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    return option;
+}
+
+// A layout's width as QFontMetrics gives it: the advances of all its glyphs
+// (trailing blanks included), rounded half up.
+int rounded_width(qreal advance) {
+    const int64_t v = std::llround(advance * 64);
+    return static_cast<int>((v + 32) >> 6);
+}
+
+constexpr size_t kShapedText = 64;  // longer texts are measured and drawn afresh
+
+// The elements of all fonts' kept outlines (24 bytes each): about 48 MB at most.
+constexpr size_t kKeepOutlineElements = size_t{1} << 21;
+std::atomic<size_t> kept_outline_elements{0};
+
+// The glyphs of a simple text, shaped in the font's own engine once and kept
+// with the font (up to 64 bytes).
 std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::string& text, const QString& q) {
     constexpr size_t kKeep = 4096;
-    {
+    const bool keep = text.size() <= kShapedText;
+    if (keep) {
         std::lock_guard lock(font.widths_mutex);
         auto it = font.glyphs.find(text);
         if (it != font.glyphs.end()) return it->second;
     }
     auto g = std::make_shared<TextGlyphs>();
-    QTextLayout layout(q, font.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (line.isValid()) {
-        g->runs = layout.glyphRuns();
-        g->ascent = line.ascent();
+    {
+        std::lock_guard lock(text_lock());
+        QTextLayout layout(q);
+        layout.setRawFont(font.face);
+        layout.setTextOption(one_line());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid() && font.face.isValid()) {
+            g->runs = layout.glyphRuns();
+            // A character the face lacks comes from another face, found by
+            // this thread: such a text keeps to the thread that draws it.
+            g->shared = std::all_of(g->runs.cbegin(), g->runs.cend(),
+                                    [&](const QGlyphRun& run) { return run.rawFont() == font.face; });
+            g->ascent = line.ascent();
+            g->width = rounded_width(line.cursorToX(static_cast<int>(q.size())));
+        }
+        if (!g->shared) g->runs.clear();
+        if (g->shared && font.fills_outlines && keep) {
+            // As the raster engine fills them: the glyphs' outlines at their
+            // drawn positions (whole 64ths, so placing them adds no rounding)
+            // in one path, nonzero winding.
+            g->outline.setFillRule(Qt::WindingFill);
+            const QPointF at(0, font.ascent - g->ascent);
+            for (const QGlyphRun& run : g->runs) {
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i) {
+                    QPainterPath glyph = font.face.pathForGlyph(indexes[i]);
+                    glyph.translate(at + positions[i]);
+                    g->outline.addPath(glyph);
+                }
+            }
+            g->outlined = true;
+        }
     }
+    if (!keep) return g;
     std::lock_guard lock(font.widths_mutex);
-    if (font.glyphs.size() >= kKeep) font.glyphs.clear();
-    return font.glyphs.emplace(text, std::move(g)).first->second;
+    if (font.glyphs.size() >= kKeep) {
+        font.glyphs.clear();
+        kept_outline_elements -= font.outline_elements;
+        font.outline_elements = 0;
+    }
+    auto [it, added] = font.glyphs.emplace(text, nullptr);
+    if (!added) return it->second;  // another thread was first
+    if (g->outlined) {
+        const size_t n = static_cast<size_t>(g->outline.elementCount());
+        if (kept_outline_elements.fetch_add(n) + n > kKeepOutlineElements) {
+            kept_outline_elements -= n;
+            g->outlined = false;  // drawn through the engine
+            g->outline = QPainterPath();
+        } else {
+            font.outline_elements += n;
+        }
+    }
+    it->second = std::move(g);
+    return it->second;
+}
+
+// Draws the glyphs of a layout with the baseline at the font's ascent below (0, 0).
+void draw_runs(QPainter& p, const FontData& font, qreal ascent, const QList<QGlyphRun>& runs) {
+    const QPointF at(0, font.ascent - ascent);
+    for (const QGlyphRun& run : runs) p.drawGlyphRun(at, run);
 }
 
 }  // namespace
+
+FontData::~FontData() { kept_outline_elements -= outline_elements; }
+
+std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text) {
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (text.size() > kShapedText || !lays_out_simply(font, q)) return nullptr;
+    return glyphs_of(font, text, q);
+}
+
+Size measure_text(const FontData& font, const std::string& text) {
+    constexpr size_t kShortText = 32, kKeepWidths = 4096;
+    const int height = font.ascent + font.descent;
+    const bool short_text = text.size() <= kShortText;
+    if (short_text) {
+        std::lock_guard lock(font.widths_mutex);
+        auto it = font.widths.find(text);
+        if (it != font.widths.end()) return Size{it->second, height};
+    }
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    int width = 0;
+    std::shared_ptr<const TextGlyphs> g;
+    if (text.size() <= kShapedText && lays_out_simply(font, q)) g = glyphs_of(font, text, q);
+    if (g && g->shared) {
+        width = g->width;
+    } else {
+        std::lock_guard lock(text_lock());
+        width = QFontMetrics(font.font).horizontalAdvance(q);
+    }
+    if (short_text) {
+        std::lock_guard lock(font.widths_mutex);
+        if (font.widths.size() >= kKeepWidths) font.widths.clear();
+        font.widths.emplace(text, width);
+    }
+    return Size{width, height};
+}
 
 void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::string& text) {
     if (!s.font || text.empty()) return;
@@ -65,7 +173,7 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
     if (x - reach > c.width() || y - reach > c.height() || x + reach < 0 || y + reach < 0) return;
     QPainter& p = c.painter();
     const int angle = s.font->spec.escapement;
-    if (angle % 3600 == 0 && text.size() <= 64 && lays_out_simply(*s.font, q)) {
+    if (angle % 3600 == 0 && text.size() <= kShapedText && lays_out_simply(*s.font, q)) {
         // Short texts are drawn again and again (a map draws its labels one
         // character at a time): their shaping is kept with the font, and the
         // opaque cell is filled here.
@@ -81,15 +189,29 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
                 }
             }
         }
-        const std::shared_ptr<const TextGlyphs> g = glyphs_of(*s.font, text, q);
-        if (g->runs.isEmpty()) return;
         p.setPen(QColor::fromRgb(to_pixel(s.text_colour)));
         p.translate(static_cast<double>(x), static_cast<double>(y));
-        const QPointF at(0, s.font->ascent - g->ascent);
-        for (const QGlyphRun& run : g->runs) p.drawGlyphRun(at, run);
+        const std::shared_ptr<const TextGlyphs> g = glyphs_of(*s.font, text, q);
+        if (g->outlined) {
+            if (!g->outline.isEmpty()) p.fillPath(g->outline, QBrush(p.pen().color()));
+        } else if (g->shared) {
+            std::shared_lock shared(text_lock());
+            std::lock_guard engine(*s.font->engine_lock);
+            draw_runs(p, *s.font, g->ascent, g->runs);
+        } else {
+            // Laid out by this thread through the font's Qt font, and not kept.
+            std::lock_guard lock(text_lock());
+            QTextLayout layout(q, s.font->font);
+            layout.setTextOption(one_line());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (line.isValid()) draw_runs(p, *s.font, line.ascent(), layout.glyphRuns());
+        }
         p.resetTransform();
         return;
     }
+    std::lock_guard lock(text_lock());
     p.save();
     p.translate(static_cast<double>(x), static_cast<double>(y));
     if (angle % 3600 != 0) p.rotate(-angle / 10.0);
