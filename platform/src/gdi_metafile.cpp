@@ -330,11 +330,17 @@ int64_t set_deferred_budget(int64_t bytes) {
     return before;
 }
 
-int64_t deferred_bytes() {
+namespace {
+
+int64_t bytes_on(DrawnList DrawnStore::*list) {
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    return s.kept.bytes;
+    return (s.*list).bytes;
 }
+
+}  // namespace
+
+int64_t deferred_bytes() { return bytes_on(&DrawnStore::kept); }
 
 DrawingsNotKept::DrawingsNotKept() {
     DrawnStore& s = store();
@@ -351,11 +357,7 @@ DrawingsNotKept::~DrawingsNotKept() {
 
 namespace detail {
 
-int64_t passing_bytes() {
-    DrawnStore& s = store();
-    std::lock_guard lock(s.mutex);
-    return s.passing.bytes;
-}
+int64_t passing_bytes() { return bytes_on(&DrawnStore::passing); }
 
 PaintInProgress::PaintInProgress() {
     DrawnStore& s = store();
