@@ -400,6 +400,7 @@ struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
     mutable int64_t drawn_bytes = 0;
     mutable bool drawing = false;  // a thread is drawing it: others wait for that drawing
     mutable bool passing = false;  // drawn while drawings are not kept: given up when that ends
+    mutable uint64_t last_use = 0;  // the store's count of uses when it was last played or drawn
     bool deferred() const { return static_cast<bool>(draw); }
     MetafileObject() = default;
     ~MetafileObject();
@@ -410,6 +411,22 @@ struct MetafileObject : std::enable_shared_from_this<MetafileObject> {
 // What a closed recording draws: its commands, drawn first for a deferred
 // recording; null when there is nothing (a deferred draw that failed).
 std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf);
+// A paint in progress: a play onto a surface, from its start to its end. The
+// drawings it uses are not given up while it lasts (within a ceiling), and
+// when it ends the store keeps room for as much as it used (gdi_metafile.cpp).
+// Paints may run at once on several threads and inside one another.
+class PaintInProgress {
+public:
+    PaintInProgress();
+    ~PaintInProgress();
+    PaintInProgress(const PaintInProgress&) = delete;
+    PaintInProgress& operator=(const PaintInProgress&) = delete;
+
+    uint64_t from = 0;  // the store's count of uses when it started
+    int64_t used = 0;   // bytes of the kept drawings it has used, still held
+};
+// Memory the drawings made while drawings are not kept take now (tests).
+int64_t passing_bytes();
 // A recording DC's commands taken and the DC deleted, with no handle made for
 // them; null for a handle that is not an open recording.
 std::shared_ptr<Metafile> take_recording(Handle recording_dc);

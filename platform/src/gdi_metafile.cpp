@@ -113,12 +113,29 @@ namespace detail {
 namespace {
 
 // The drawings of deferred recordings kept for their next plays: a list,
-// most recently used first, within a budget of bytes; and those made while a
-// DrawingsNotKept scope lives, on a list of their own with a small budget of
-// its own (the bands of one paint meet the same shapes), given up when the
-// last scope ends. The lock guards the lists, each recording's `drawn`,
-// `drawing` and `passing` and the byte counts; no drawing runs and no drawing
-// is freed under it (freeing one may end recordings it plays, whose
+// most recently used first; and those made while a DrawingsNotKept scope
+// lives, on a list of their own with a small budget of its own (the bands of
+// one paint meet the same shapes), given up when the last scope ends.
+//
+// Every play or drawing of a kept drawing is a use, stamped from one count,
+// so the kept list is in the order of the stamps. How much it keeps:
+// - its bound is the larger of the budget and the bytes of kept drawings used
+//   by the last paint that used any and ended with no older paint running,
+//   outside DrawingsNotKept scopes; never more than the ceiling;
+// - its ceiling is kCeilingTimesBudget times the budget;
+// - while paints run, a drawing used since the oldest of them started is not
+//   given up to keep the bound (the bands of a paint meet a shape again, and
+//   the next paint of the same view needs them all); the others go, least
+//   recently used first;
+// - over the ceiling the least recently used go whoever used them (never the
+//   one just drawn): a document with more than that in one view is still
+//   painted in full, some of its drawings made more than once.
+// So a view whose drawings exceed the budget keeps them for its next paints,
+// and a paint of another view lets them go down to the bound.
+//
+// The lock guards the lists, each recording's `drawn`, `drawing`, `passing`
+// and `last_use`, the byte counts and the running paints; no drawing runs and
+// no drawing is freed under it (freeing one may end recordings it plays, whose
 // destructors take the lock).
 struct DrawnList {
     const MetafileObject* newest = nullptr;
@@ -137,18 +154,6 @@ struct DrawnList {
         newest = &mf;
     }
     bool holds(const MetafileObject& mf) const { return mf.newer || mf.older || newest == &mf; }
-    // Gives up the oldest drawings until `budget` holds, but not `keep` (the
-    // one just drawn); they are handed to the caller to free after the lock.
-    void trim(int64_t budget, std::vector<std::shared_ptr<const Metafile>>& freed, const MetafileObject* keep) {
-        while (bytes > budget && oldest && oldest != keep) {
-            const MetafileObject* old = oldest;
-            unlink(*old);
-            freed.push_back(std::move(old->drawn));
-            bytes -= old->drawn_bytes;
-            old->drawn_bytes = 0;
-            old->passing = false;
-        }
-    }
 };
 
 struct DrawnStore {
@@ -158,9 +163,63 @@ struct DrawnStore {
     DrawnList passing;  // made while drawings are not kept
     int64_t budget = int64_t{192} << 20;
     static constexpr int64_t kPassingBudget = int64_t{16} << 20;
-    int not_kept = 0;  // DrawingsNotKept scopes alive
+    static constexpr int64_t kCeilingTimesBudget = 4;
+    int not_kept = 0;         // DrawingsNotKept scopes alive
+    uint64_t uses = 0;        // the stamp of the latest use
+    int64_t last_paint = 0;   // kept bytes the last paint that sets the bound used
+    std::vector<PaintInProgress*> paints;  // running, oldest first
 
     DrawnList& list_of(const MetafileObject& mf) { return mf.passing ? passing : kept; }
+
+    int64_t ceiling() const {
+        return budget > INT64_MAX / kCeilingTimesBudget ? INT64_MAX : budget * kCeilingTimesBudget;
+    }
+    int64_t bound() const { return std::min(std::max(budget, last_paint), ceiling()); }
+    // Kept drawings stamped after this are in use by a running paint.
+    uint64_t in_use_after() const { return paints.empty() ? UINT64_MAX : paints.front()->from; }
+
+    // Stamps a use of a drawing on its list, counted by the running paints
+    // that had not used it yet.
+    void use(const MetafileObject& mf) {
+        const uint64_t before = mf.last_use;
+        mf.last_use = ++uses;
+        if (mf.passing) return;
+        for (PaintInProgress* p : paints)
+            if (before <= p->from) p->used += mf.drawn_bytes;
+    }
+    // Takes a drawing off its list; the paints that used it no longer hold it.
+    void forget(const MetafileObject& mf) {
+        DrawnList& list = list_of(mf);
+        list.unlink(mf);
+        list.bytes -= mf.drawn_bytes;
+        if (!mf.passing)
+            for (PaintInProgress* p : paints)
+                if (mf.last_use > p->from) p->used -= mf.drawn_bytes;
+        mf.last_use = 0;
+    }
+    // Gives up the oldest drawing of a list, handed to the caller to free
+    // after the lock.
+    void give_up_oldest(DrawnList& list, std::vector<std::shared_ptr<const Metafile>>& freed) {
+        const MetafileObject& old = *list.oldest;
+        forget(old);
+        freed.push_back(std::move(old.drawn));
+        old.drawn_bytes = 0;
+        old.passing = false;
+    }
+    void trim_passing(int64_t bytes, std::vector<std::shared_ptr<const Metafile>>& freed,
+                      const MetafileObject* keep) {
+        while (passing.bytes > bytes && passing.oldest && passing.oldest != keep) give_up_oldest(passing, freed);
+    }
+    // Keeps the bound and the ceiling of the kept list as described above;
+    // `keep` is the drawing just made, if any.
+    void trim_kept(std::vector<std::shared_ptr<const Metafile>>& freed, const MetafileObject* keep) {
+        const int64_t most = bound();
+        const uint64_t in_use = in_use_after();
+        while (kept.bytes > most && kept.oldest && kept.oldest != keep && kept.oldest->last_use <= in_use)
+            give_up_oldest(kept, freed);
+        const int64_t top = ceiling();
+        while (kept.bytes > top && kept.oldest && kept.oldest != keep) give_up_oldest(kept, freed);
+    }
 };
 
 DrawnStore& store() {
@@ -194,11 +253,7 @@ MetafileObject::~MetafileObject() {
     std::shared_ptr<const Metafile> freed;
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    DrawnList& list = s.list_of(*this);
-    if (list.holds(*this)) {
-        list.unlink(*this);
-        list.bytes -= drawn_bytes;
-    }
+    if (s.list_of(*this).holds(*this)) s.forget(*this);
     freed = std::move(drawn);  // freed after the lock, when this returns
 }
 
@@ -216,6 +271,7 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
                 list.unlink(mf);
                 list.push_front(mf);
             }
+            s.use(mf);
             return mf.drawn;
         }
         mf.drawing = true;
@@ -252,7 +308,11 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     mf.drawn_bytes = bytes;
     list.bytes += bytes;
     list.push_front(mf);
-    list.trim(mf.passing ? DrawnStore::kPassingBudget : s.budget, freed, &mf);
+    s.use(mf);
+    if (mf.passing)
+        s.trim_passing(DrawnStore::kPassingBudget, freed, &mf);
+    else
+        s.trim_kept(freed, &mf);
     assert(list.bytes >= 0);
     return made;
 }
@@ -265,15 +325,22 @@ int64_t set_deferred_budget(int64_t bytes) {
     std::lock_guard lock(s.mutex);
     const int64_t before = s.budget;
     s.budget = std::max<int64_t>(bytes, 0);
-    s.kept.trim(s.budget, freed, nullptr);
+    s.last_paint = 0;  // the new budget holds at once; the next paints raise the bound as they need
+    s.trim_kept(freed, nullptr);
     return before;
 }
 
-int64_t deferred_bytes() {
+namespace {
+
+int64_t bytes_on(DrawnList DrawnStore::*list) {
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    return s.kept.bytes;
+    return (s.*list).bytes;
 }
+
+}  // namespace
+
+int64_t deferred_bytes() { return bytes_on(&DrawnStore::kept); }
 
 DrawingsNotKept::DrawingsNotKept() {
     DrawnStore& s = store();
@@ -285,8 +352,34 @@ DrawingsNotKept::~DrawingsNotKept() {
     std::vector<std::shared_ptr<const Metafile>> freed;  // freed after the lock
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
-    if (--s.not_kept == 0) s.passing.trim(0, freed, nullptr);
+    if (--s.not_kept == 0) s.trim_passing(0, freed, nullptr);
 }
+
+namespace detail {
+
+int64_t passing_bytes() { return bytes_on(&DrawnStore::passing); }
+
+PaintInProgress::PaintInProgress() {
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    from = ++s.uses;  // later than every paint running: the list stays oldest first
+    s.paints.push_back(this);
+}
+
+PaintInProgress::~PaintInProgress() {
+    std::vector<std::shared_ptr<const Metafile>> freed;  // freed after the lock
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    const auto at = std::find(s.paints.begin(), s.paints.end(), this);
+    const bool oldest = at == s.paints.begin();
+    s.paints.erase(at);
+    // A paint played inside another, or ended while an older one runs, leaves
+    // the bound to that one: what it used is counted there too.
+    if (oldest && s.not_kept == 0 && used > 0) s.last_paint = used;
+    s.trim_kept(freed, nullptr);
+}
+
+}  // namespace detail
 
 namespace {
 

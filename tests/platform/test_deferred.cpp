@@ -2,9 +2,13 @@
 // pixels and commands as a recording made at once, kept within the budget
 // (least recently used given up first) and drawn again when needed; a play
 // whose surface the reach misses never draws; a failed drawing draws nothing.
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
 
+#include "gdi_internal.h"
 #include "platform/recording.h"
 #include "test_gdi_support.h"
 
@@ -245,3 +249,281 @@ TEST_F(Deferred, DrawingsMadeWhileNotKeptAreGivenUpAndTheKeptOnesStay) {
     EXPECT_EQ(*passing.drawn, 2);
     EXPECT_GT(deferred_bytes(), before);
 }
+
+// ---- what a paint keeps -----------------------------------------------------------
+// A paint is one play onto a surface: a document's recording playing its
+// layers and shapes, in bands on the worker threads when the surface is tall.
+
+namespace {
+
+constexpr int kShapeWidth = 64, kShapeHeight = 512;
+
+// A deferred shape whose drawing holds a copy of a picture of its own size,
+// which makes up nearly all of its weight: a column of one colour. It counts
+// its drawings and runs `during` in each.
+struct Weighed {
+    std::shared_ptr<std::atomic<int>> drawn = std::make_shared<std::atomic<int>>(0);
+    Handle h;
+    Rect reach;
+    Colour colour;
+    Weighed(int x, int y, int w, int h_, Colour colour_, std::function<void()> during = {})
+        : reach{x, y, x + w, y + h_}, colour(colour_) {
+        auto n = drawn;
+        const Colour colour = colour_;
+        h = create_deferred_recording(Rect{x, y, x + w, y + h_}, [=](Handle dc) {
+            ++*n;
+            if (during) during();
+            const Handle picture_dc = create_memory_dc();
+            const Handle picture = create_bitmap(w, h_);
+            const Handle old = select_object(picture_dc, picture);
+            const Handle brush = create_solid_brush(colour);
+            fill_rect(picture_dc, Rect{0, 0, w, h_}, brush);
+            bit_blt(dc, x, y, w, h_, picture_dc, 0, 0, RopSrcCopy);
+            delete_object(brush);
+            select_object(picture_dc, old);
+            delete_object(picture);
+            delete_dc(picture_dc);
+        });
+    }
+    ~Weighed() { delete_metafile(h); }
+};
+
+// Shapes side by side and a recording that plays them all, `rounds` times
+// over, as a document plays its shapes.
+struct View {
+    std::vector<std::unique_ptr<Weighed>> shapes;
+    Handle h = kNoHandle;
+
+    View(int count, int rounds, const std::function<std::function<void()>(int)>& during = {}) {
+        for (int i = 0; i < count; ++i)
+            shapes.push_back(std::make_unique<Weighed>((i * 8) % 192, 0, kShapeWidth, kShapeHeight,
+                                                       rgb(40 + i % 200, 255 - i % 200, i * 7 % 256),
+                                                       during ? during(i) : std::function<void()>{}));
+        const Handle dc = create_recording_dc();
+        for (int r = 0; r < rounds; ++r)
+            for (const auto& s : shapes) play_metafile(dc, s->h);
+        h = close_recording(dc);
+    }
+    ~View() { delete_metafile(h); }
+    int drawings() const {
+        int n = 0;
+        for (const auto& s : shapes) n += *s->drawn;
+        return n;
+    }
+    int drawn_more_than_once() const {
+        int n = 0;
+        for (const auto& s : shapes) n += *s->drawn > 1;
+        return n;
+    }
+    // The view painted onto a new surface of the given height.
+    QImage paint(int height) const {
+        Surface s(256, height);
+        EXPECT_TRUE(play_metafile(s.dc, h));
+        return s.image();
+    }
+};
+
+// What the view's shapes draw, filled at once onto a surface.
+QImage drawn_at_once(const View& v, int height) {
+    Surface s(256, height);
+    for (const auto& shape : v.shapes) {
+        const Handle brush = create_solid_brush(shape->colour);
+        fill_rect(s.dc, shape->reach, brush);
+        delete_object(brush);
+    }
+    return s.image();
+}
+
+// Ways a paint meets each shape more than once: a tall surface played in
+// bands, each shape reaching over all of them; or one short surface the
+// recording plays each shape twice onto.
+struct Meeting {
+    const char* what;
+    int height;  // of the surface
+    int rounds;  // plays of each shape in the recording
+};
+constexpr Meeting kMeetings[] = {{"bands over tall shapes", kShapeHeight, 1}, {"each shape played twice", 100, 2}};
+
+class KeptDrawings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_deferred_budget(0);  // nothing kept from before
+        set_deferred_budget(int64_t{64} << 20);
+        const Weighed probe(0, 0, kShapeWidth, kShapeHeight, kRed);
+        Surface s(8, 8);
+        play_metafile(s.dc, probe.h);
+        one = deferred_bytes();
+        ASSERT_GE(one, int64_t{kShapeWidth} * kShapeHeight * 4);
+    }
+    void TearDown() override {
+        set_deferred_budget(0);
+        set_deferred_budget(budget);
+    }
+    // A budget of so many shapes' drawings.
+    void budget_of(double shapes) { set_deferred_budget(static_cast<int64_t>(shapes * static_cast<double>(one))); }
+    int64_t shapes(double n) const { return static_cast<int64_t>(n * static_cast<double>(one)); }
+
+    const int64_t budget = set_deferred_budget(int64_t{64} << 20);
+    int64_t one = 0;  // bytes of one shape's drawing
+};
+
+// The budget holds four and a half shapes: a view of ten is more, yet a paint
+// of it draws each shape once, and keeps them all for the next paint of it,
+// which draws none.
+TEST_F(KeptDrawings, AViewOverTheBudgetIsDrawnOnceAndKeptForItsNextPaint) {
+    for (const Meeting& m : kMeetings) {
+        set_deferred_budget(0);
+        budget_of(4.5);
+        const View view(10, m.rounds);
+        const QImage expected = drawn_at_once(view, m.height);
+        EXPECT_EQ(view.paint(m.height), expected) << m.what;
+        EXPECT_EQ(view.drawn_more_than_once(), 0) << m.what;
+        EXPECT_EQ(view.drawings(), 10) << m.what;
+        EXPECT_GE(deferred_bytes(), shapes(9.5)) << m.what;
+        EXPECT_EQ(view.paint(m.height), expected) << m.what;
+        EXPECT_EQ(view.drawings(), 10) << m.what << ": the second paint drew again";
+    }
+}
+
+// After a paint of another view the store keeps as much as that paint used,
+// or the budget if that is more: the earlier view's drawings are given up
+// down to it, and the later view's stay.
+TEST_F(KeptDrawings, AnotherViewLetsTheEarlierOnesDrawingsGoDownToTheBound) {
+    budget_of(4.5);
+    const View first(10, 1), second(7, 1), small(2, 1);
+    first.paint(100);
+    EXPECT_GE(deferred_bytes(), shapes(9.5));
+    second.paint(100);
+    EXPECT_LE(deferred_bytes(), shapes(7.5));  // the second's seven
+    second.paint(100);
+    EXPECT_EQ(second.drawings(), 7);
+    small.paint(100);  // fits in the budget: the second view's drawings go down to it
+    EXPECT_LE(deferred_bytes(), shapes(4.5));
+    EXPECT_GE(deferred_bytes(), shapes(3.5));
+    small.paint(100);
+    EXPECT_EQ(small.drawings(), 2);
+    first.paint(100);
+    EXPECT_EQ(first.drawings(), 20);  // none of the first kept: drawn again, and all kept once more
+    first.paint(100);
+    EXPECT_EQ(first.drawings(), 20);
+}
+
+// Whatever a paint needs, the kept drawings never take more than four times
+// the budget; the paint still draws every shape.
+TEST_F(KeptDrawings, TheCeilingHoldsAndThePaintIsWhole) {
+    for (const Meeting& m : kMeetings) {
+        set_deferred_budget(0);
+        budget_of(2.5);  // a ceiling of ten shapes
+        std::atomic<int64_t> most{0};
+        const View view(30, m.rounds, [&](int) {
+            return [&] {
+                const int64_t now = deferred_bytes();
+                int64_t seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+            };
+        });
+        const QImage expected = drawn_at_once(view, m.height);
+        EXPECT_EQ(view.paint(m.height), expected) << m.what;
+        EXPECT_LE(most.load(), shapes(10.5)) << m.what;
+        EXPECT_LE(deferred_bytes(), shapes(10.5)) << m.what;
+    }
+}
+
+// A paint of a whole picture keeps at most the passing budget of the drawings
+// it makes, however often it meets them, and none after.
+TEST_F(KeptDrawings, AWholePicturePaintStaysWithinThePassingBudget) {
+    for (const Meeting& m : kMeetings) {
+        constexpr int kSide = 512;  // a drawing of a megabyte
+        std::atomic<int64_t> most{0};
+        auto note = [&] {
+            const int64_t now = platform::gdi::detail::passing_bytes();
+            int64_t seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+        };
+        std::vector<std::unique_ptr<Weighed>> big;
+        const Handle dc = create_recording_dc();
+        for (int i = 0; i < 24; ++i)
+            big.push_back(std::make_unique<Weighed>(i, 0, kSide, kSide, rgb(i * 10, 0, 255 - i * 10), note));
+        for (int r = 0; r < m.rounds; ++r)
+            for (const auto& s : big) play_metafile(dc, s->h);
+        const Handle picture = close_recording(dc);
+        const int64_t kept = deferred_bytes();
+        {
+            const DrawingsNotKept not_kept;
+            Surface s(kSide + 32, m.height);
+            ASSERT_TRUE(play_metafile(s.dc, picture));
+            note();
+            EXPECT_EQ(s.at(kSide + 20, m.height - 1), rgb(230, 0, 25)) << m.what;  // the last shape on top
+            EXPECT_EQ(deferred_bytes(), kept) << m.what;
+        }
+        EXPECT_LE(most.load(), (int64_t{16} << 20) + int64_t{kSide} * kSide * 4 + 4096) << m.what;
+        EXPECT_GT(most.load(), int64_t{8} << 20) << m.what;  // the passing list was used
+        EXPECT_EQ(platform::gdi::detail::passing_bytes(), 0) << m.what;
+        delete_metafile(picture);
+    }
+}
+
+// Two views painted at once from two threads: while both paints run, what
+// either has used stays, so each draws its shapes once.
+TEST_F(KeptDrawings, TwoPaintsAtOnceKeepWhatEachUses) {
+    budget_of(4.5);
+    std::latch both(2);  // the first view's last shape waits for the second paint to be under way
+    auto meet_at = [&](int shape) {
+        return [&, shape](int i) {
+            if (i != shape) return std::function<void()>{};
+            return std::function<void()>([&, once = std::make_shared<std::atomic<bool>>(false)] {
+                if (!once->exchange(true)) both.arrive_and_wait();  // a second drawing goes on
+            });
+        };
+    };
+    const View first(8, 2, meet_at(7));
+    const View second(8, 2, meet_at(0));
+    std::thread other([&] { second.paint(100); });
+    first.paint(100);
+    other.join();
+    EXPECT_EQ(first.drawings(), 8);
+    EXPECT_EQ(second.drawings(), 8);
+    EXPECT_LE(deferred_bytes(), shapes(18.5));  // within the ceiling
+}
+
+// A paint inside a drawing (a shape that paints a picture of its own) is part
+// of the paint that drew the shape: it leaves the store's bound as it was.
+TEST_F(KeptDrawings, APaintInsideADrawingLeavesTheBoundToThePaintAround) {
+    budget_of(4.5);
+    const View inner(2, 1);
+    const View earlier(10, 1);  // kept by a paint of its own
+    const Handle first_dc = create_recording_dc();
+    // The shapes the next paint does not use come first: they are the oldest.
+    for (int i = 7; i < 10; ++i) play_metafile(first_dc, earlier.shapes[static_cast<size_t>(i)]->h);
+    for (int i = 0; i < 7; ++i) play_metafile(first_dc, earlier.shapes[static_cast<size_t>(i)]->h);
+    const Handle first = close_recording(first_dc);
+    {
+        Surface s(256, 100);
+        play_metafile(s.dc, first);
+    }
+    EXPECT_EQ(earlier.drawings(), 10);
+    // A shape that paints the inner view, then the first seven of the earlier ones.
+    const Handle painter = create_deferred_recording(Rect{0, 0, 16, 16}, [&](Handle dc) {
+        inner.paint(100);
+        const Handle brush = create_solid_brush(kBlue);
+        fill_rect(dc, Rect{0, 0, 16, 16}, brush);
+        delete_object(brush);
+    });
+    const Handle next_dc = create_recording_dc();
+    play_metafile(next_dc, painter);
+    for (int i = 0; i < 7; ++i) play_metafile(next_dc, earlier.shapes[static_cast<size_t>(i)]->h);
+    const Handle next = close_recording(next_dc);
+    {
+        Surface s(256, 100);
+        play_metafile(s.dc, next);
+    }
+    EXPECT_EQ(inner.drawings(), 2);
+    EXPECT_EQ(earlier.drawings(), 10);  // the seven still kept
+    delete_metafile(next);
+    delete_metafile(painter);
+    delete_metafile(first);
+}
+
+}  // namespace

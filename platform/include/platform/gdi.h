@@ -238,17 +238,21 @@ int32_t metafile_command_count(Handle metafile);
 // play onto a surface the box misses is skipped without drawing. Played into
 // another recording it is one reference, like any closed recording. What draw
 // recorded is kept for the next plays while all such kept drawings fit in a
-// memory budget (set_deferred_budget), the least recently used given up
-// first (never the one drawn last) and drawn again when it is needed again. A draw that throws leaves a
-// recording that draws nothing. draw must not depend on anything that can
-// change after this call: it may run at any later time, or more than once.
+// memory budget (set_deferred_budget), or in what the last paint onto a
+// surface used if that is more, up to four times the budget; the least
+// recently used are given up first (never the one drawn last, nor, below that
+// ceiling, one a paint still running has used) and drawn again when needed
+// again. A draw that throws leaves a recording that draws nothing. draw must
+// not depend on anything that can change after this call: it may run at any
+// later time, or more than once.
 Handle create_deferred_recording(const Rect& reach, std::function<void(Handle dc)> draw);
 // The box a play tests before it draws: the reach of a deferred recording,
 // the bounds of any other; false when there is none (tests).
 bool metafile_reach(Handle metafile, Rect* reach);
-// The most memory the kept drawings of deferred recordings may take, in
-// bytes; returns the budget before. Drawings over it are given up at once,
-// oldest first.
+// The memory the kept drawings of deferred recordings may take, in bytes,
+// unless a paint needs more (see create_deferred_recording); returns the
+// budget before. Drawings over it are given up at once, oldest first, but for
+// those of paints still running.
 int64_t set_deferred_budget(int64_t bytes);
 // Memory the kept drawings take now, in bytes (tests, benchmarks).
 int64_t deferred_bytes();
