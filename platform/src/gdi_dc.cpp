@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "gdi_dc.h"
@@ -320,11 +321,34 @@ Handle close_recording(Handle recording_dc) {
 
 namespace detail {
 
+namespace {
+
+// A list cut to its size; a large one of the pool goes back to it.
+template <class T>
+void fit_pooled(std::vector<T>& v) {
+    if (v.capacity() == v.size()) return;
+    std::vector<T> fitted(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    ListPool<T>::instance().give(v);
+    v = std::move(fitted);
+}
+
+}  // namespace
+
 std::shared_ptr<Metafile> take_recording(Handle recording_dc) {
     DcObject* d = find_dc(recording_dc);
     if (!d || d->type != DcType::Recording || !d->recording) return nullptr;
     std::shared_ptr<Metafile> m = std::move(d->recording);
     destroy_dc(recording_dc, *d);
+    // The drawing is kept for the plays to come: its lists hold what it
+    // draws and no room to grow (a drawing's lists had a quarter of their
+    // room unused, and some the whole of a large list left by another).
+    fit_pooled(m->commands);
+    fit_pooled(m->nested);
+    m->points.shrink_to_fit();
+    m->states.shrink_to_fit();
+    m->texts.shrink_to_fit();
+    m->regions.shrink_to_fit();
+    m->blits.shrink_to_fit();
     return m;
 }
 
