@@ -223,6 +223,30 @@ TEST_F(Deferred, RegionsCountTheirEdgesAndSharedShapesOnce) {
     EXPECT_LT(ten, 2 * one);             // the area once, not ten times
 }
 
+// A kept drawing holds what it draws and no more: a small shape drawn right
+// after a large recording has gone (whose lists wait for the next recording)
+// is counted, and held, at about its own size.
+TEST_F(Deferred, AKeptDrawingHoldsNoRoomBeyondWhatItDraws) {
+    auto small_shape_bytes = [](bool after_a_large_recording) {
+        set_deferred_budget(0);  // nothing else kept
+        set_deferred_budget(int64_t{64} << 20);
+        if (after_a_large_recording) {
+            const Handle rec = create_recording_dc();
+            for (int i = 0; i < 20000; ++i) set_pixel(rec, i % 100, i / 100, kRed);
+            delete_metafile(close_recording(rec));
+        }
+        const Handle h = create_deferred_recording(Rect{0, 0, 40, 30}, [](Handle dc) { draw_box(dc, 5, 5, kRed); });
+        Surface s(40, 30);
+        play_metafile(s.dc, h);
+        const int64_t bytes = deferred_bytes();
+        delete_metafile(h);
+        return bytes;
+    };
+    const int64_t alone = small_shape_bytes(false), after = small_shape_bytes(true);
+    EXPECT_GT(alone, 0);
+    EXPECT_LT(after, alone + 1024);  // not the 20,000 commands' room
+}
+
 // A paint of a whole picture keeps nothing new: what it draws serves the
 // plays of that paint and is given up when it ends; the drawings kept before
 // stay kept and are not drawn again.
