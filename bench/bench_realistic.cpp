@@ -369,7 +369,8 @@ void register_all() {
         const bool big = objects > 10000;
         benchmark::RegisterBenchmark("BM_Open", BM_Open)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
         benchmark::RegisterBenchmark("BM_OpenFirstView", BM_OpenFirstView)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
-        benchmark::RegisterBenchmark("BM_ScrollRepaint", BM_ScrollRepaint)->Arg(objects)->Unit(benchmark::kMillisecond);
+        // A fixed count of views, so that every run scrolls across the same part of the map.
+        benchmark::RegisterBenchmark("BM_ScrollRepaint", BM_ScrollRepaint)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(12);
         benchmark::RegisterBenchmark("BM_ScrollBack", BM_ScrollBack)->Arg(objects)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_WholeMap", BM_WholeMap)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("BM_ScaleKivo", BM_ScaleKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);

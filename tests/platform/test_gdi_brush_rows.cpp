@@ -35,14 +35,14 @@ struct BrushCase {
 
 std::vector<BrushCase> brush_cases(std::mt19937& rng) {
     std::vector<BrushCase> cases;
-    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456, {}}});
-    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456, {}}});
+    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456, {}, {}}});
+    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456, {}, {}}});
     for (int32_t h = HatchHorizontal; h <= HatchDiagCross; ++h)
-        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF, {}}});
+        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF, {}, {}}});
     const int sizes[][2] = {{8, 8}, {1, 1}, {2, 4}, {4, 8}, {8, 3}, {3, 5}, {13, 7}, {16, 16}, {9, 1}};
     for (const auto& s : sizes)
         cases.push_back({"pattern " + std::to_string(s[0]) + "x" + std::to_string(s[1]),
-                         BrushData{BrushKind::Pattern, 0, 0, random_tile(s[0], s[1], rng)}});
+                         BrushData{BrushKind::Pattern, 0, 0, random_tile(s[0], s[1], rng), {}}});
     return cases;
 }
 
@@ -95,7 +95,7 @@ TEST(BrushRows, FillsEveryRunAsTheBrushPutsItsPixels) {
 // A pattern repeats from the device's (0, 0) to the left and up as well.
 TEST(BrushRows, PatternTilesRepeatBeforeTheOrigin) {
     std::mt19937 rng(7);
-    const BrushData brush{BrushKind::Pattern, 0, 0, random_tile(3, 5, rng)};
+    const BrushData brush{BrushKind::Pattern, 0, 0, random_tile(3, 5, rng), {}};
     Style style;
     const BrushSampler sampler(&brush, style);
     for (int y = -11; y <= 11; ++y)

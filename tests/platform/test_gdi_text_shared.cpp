@@ -235,7 +235,9 @@ TEST(SharedTextEngine, ShapesMeasuresAndDrawsAsQtLaysOutThroughTheFont) {
             const std::shared_ptr<const TextGlyphs> g = text_glyphs(f, texts[k]);
             ASSERT_TRUE(g) << texts[k];
             // The Chinese face has every character: nothing falls back to the drawing thread.
-            if (chinese) EXPECT_TRUE(g->shared) << texts[k];
+            if (chinese) {
+                EXPECT_TRUE(g->shared) << texts[k];
+            }
             const Shaping& want = references[i].shapings[k];
             EXPECT_EQ(measure_text(f, texts[k]).cx, want.width) << "'" << texts[k] << "'";
             if (g->shared) {
@@ -270,7 +272,7 @@ TEST(SharedTextEngine, ShapesMeasuresAndDrawsAsQtLaysOutThroughTheFont) {
 TEST(SharedTextEngine, ThreadsDrawingOneFontAtOnceDrawWhatOneThreadDraws) {
     std::vector<std::string> texts = hanzi();
     for (const std::string& t : ascii_texts()) texts.push_back(t);
-    for (const std::string& t : {"地图A", "A1", "公路", "Ta"}) texts.push_back(t);
+    for (const char* t : {"地图A", "A1", "公路", "Ta"}) texts.push_back(t);
     constexpr int kThreads = 8, kColumns = 20;
     for (int32_t height : {-41, -58, -77}) {
         SCOPED_TRACE(height);
