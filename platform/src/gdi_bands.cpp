@@ -75,8 +75,10 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     // The shapes the bands will meet are drawn first, each by one thread:
     // bands that met a shape at the same time would wait for whichever drew it
     // (over a second of waiting, all threads together, in the first view of a
-    // 100,000-object map).
-    {
+    // 100,000-object map). Not while drawings are not kept (a whole-map
+    // picture): the small store of such a paint would give up most of them
+    // before the bands came to them, and they would be drawn twice.
+    if (drawings_kept()) {
         std::vector<const MetafileObject*> shapes;
         deferred_on_canvas(c, m, off, shapes);
         std::sort(shapes.begin(), shapes.end());

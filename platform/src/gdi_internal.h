@@ -427,6 +427,9 @@ public:
 };
 // Memory the drawings made while drawings are not kept take now (tests).
 int64_t passing_bytes();
+// False while a DrawingsNotKept scope lives: drawings made now serve only
+// the paint that makes them.
+bool drawings_kept();
 // A recording DC's commands taken and the DC deleted, with no handle made for
 // them; null for a handle that is not an open recording.
 std::shared_ptr<Metafile> take_recording(Handle recording_dc);

@@ -359,6 +359,12 @@ namespace detail {
 
 int64_t passing_bytes() { return bytes_on(&DrawnStore::passing); }
 
+bool drawings_kept() {
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.not_kept == 0;
+}
+
 PaintInProgress::PaintInProgress() {
     DrawnStore& s = store();
     std::lock_guard lock(s.mutex);
