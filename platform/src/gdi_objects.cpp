@@ -201,6 +201,16 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
     }
     std::shared_ptr<const FontData> data;
     font_thread().run([&] {
+        {
+            // Made meanwhile for a thread that asked for the same font at the
+            // same time: a second engine would stop every text drawn meanwhile.
+            std::lock_guard lock(mutex);
+            auto it = kept->find(key);
+            if (it != kept->end()) {
+                data = it->second;
+                return;
+            }
+        }
         std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
         auto made = build_font_data(spec);
         // Fonts alike are drawn by one engine, so they share its lock. The
