@@ -35,9 +35,7 @@ bool worth_bands(const Canvas& c, const Metafile& m) {
 // recordings it plays, whose reach meets the canvas: the shapes a paint of the
 // canvas draws.
 void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vector<const MetafileObject*>& out) {
-    if (m.has_bounds && (m.right + off.x <= 0 || m.bottom + off.y <= 0 || m.left + off.x >= c.width() ||
-                         m.top + off.y >= c.height()))
-        return;
+    if (m.has_bounds && !meets_canvas(m, off, c)) return;
     for (const MetaCommand& cmd : m.commands) {
         if (cmd.kind != CommandKind::Play) continue;
         const MetafileObject& n = *m.nested[cmd.extra].object;
@@ -45,8 +43,7 @@ void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vec
         const Offset o{off.x + s.origin.x, off.y + s.origin.y};
         if (n.meta) {
             deferred_on_canvas(c, *n.meta, o, out);
-        } else if (n.deferred() && n.has_bounds && n.right + o.x > 0 && n.bottom + o.y > 0 && n.left + o.x < c.width() &&
-                   n.top + o.y < c.height()) {
+        } else if (n.deferred() && meets_canvas(n, o, c)) {
             out.push_back(&n);
         }
     }

@@ -921,9 +921,7 @@ bool play_metafile(Handle dc, Handle metafile) {
     if (!c) return false;
     const Offset origin = origin_of(*d);
     // A deferred recording is drawn only when its reach touches the surface.
-    if (mf->deferred() && (!mf->has_bounds || mf->right + origin.x <= 0 || mf->bottom + origin.y <= 0 ||
-                           mf->left + origin.x >= c->width() || mf->top + origin.y >= c->height()))
-        return true;
+    if (mf->deferred() && !meets_canvas(*mf, origin, *c)) return true;
     const PaintInProgress paint;  // what this play draws from the kept drawings stays while it runs
     const std::shared_ptr<const Metafile> contents = contents_of(*mf);
     if (!contents) return true;

@@ -462,6 +462,14 @@ struct Offset {
     int64_t x = 0, y = 0;
 };
 
+// Whether a recording's bounds, moved by `off`, meet a canvas; a recording
+// without bounds meets none.
+template <class Recording>
+bool meets_canvas(const Recording& r, Offset off, const Canvas& c) {
+    return r.has_bounds && r.right + off.x > 0 && r.bottom + off.y > 0 && r.left + off.x < c.width() &&
+           r.top + off.y < c.height();
+}
+
 void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);
 // Polylines of counts[0], counts[1], ... points one after another, each as
 // render_polyline draws it (open); those of fewer than 2 points draw nothing.

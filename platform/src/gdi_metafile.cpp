@@ -38,9 +38,7 @@ int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos) {
     if (!m.has_bounds && m.commands.empty()) return;
     // A recording wholly outside the canvas costs nothing.
-    if (m.has_bounds && (m.right + off.x <= 0 || m.bottom + off.y <= 0 || m.left + off.x >= c.width() ||
-                         m.top + off.y >= c.height()))
-        return;
+    if (m.has_bounds && !meets_canvas(m, off, c)) return;
     uint32_t current = UINT32_MAX;
     Style st;
     Offset o;
@@ -91,9 +89,7 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
         case CommandKind::Play: {
             const MetafileObject& n = *m.nested[cmd.extra].object;
             // A deferred recording is drawn only when its reach touches the canvas.
-            if (n.deferred() && (!n.has_bounds || n.right + o.x <= 0 || n.bottom + o.y <= 0 ||
-                                 n.left + o.x >= c.width() || n.top + o.y >= c.height()))
-                break;
+            if (n.deferred() && !meets_canvas(n, o, c)) break;
             Offset inner = pos;  // a nested playing keeps its position to itself
             if (n.meta) {
                 play_onto(c, *n.meta, o, st, inner);

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 #include "gdi_render.h"
@@ -31,11 +32,16 @@ bool lays_out_simply(const FontData& font, const QString& q) {
     return true;
 }
 
-QTextOption one_line() {
+// Lays a text out as one line, left to right, and returns that line.
+QTextLine one_line(QTextLayout& layout) {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
-    return option;
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
 }
 
 // A layout's width as QFontMetrics gives it: the advances of all its glyphs
@@ -51,12 +57,12 @@ constexpr size_t kShapedText = 64;  // longer texts are measured and drawn afres
 constexpr size_t kKeepOutlineElements = size_t{1} << 21;
 std::atomic<size_t> kept_outline_elements{0};
 
-// The glyphs of a simple text, shaped in the font's own engine once and kept
-// with the font (up to 64 bytes).
+// The glyphs of a simple text of up to kShapedText bytes, shaped in the
+// font's own engine once and kept with the font.
 std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::string& text, const QString& q) {
     constexpr size_t kKeep = 4096;
-    const bool keep = text.size() <= kShapedText;
-    if (keep) {
+    assert(text.size() <= kShapedText);
+    {
         std::lock_guard lock(font.widths_mutex);
         auto it = font.glyphs.find(text);
         if (it != font.glyphs.end()) return it->second;
@@ -66,10 +72,7 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
         std::lock_guard lock(text_lock());
         QTextLayout layout(q);
         layout.setRawFont(font.face);
-        layout.setTextOption(one_line());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
+        const QTextLine line = one_line(layout);
         if (line.isValid() && font.face.isValid()) {
             g->runs = layout.glyphRuns();
             // A character the face lacks comes from another face, found by
@@ -80,7 +83,7 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
             g->width = rounded_width(line.cursorToX(static_cast<int>(q.size())));
         }
         if (!g->shared) g->runs.clear();
-        if (g->shared && font.fills_outlines && keep) {
+        if (g->shared && font.fills_outlines) {
             // As the raster engine fills them: the glyphs' outlines at their
             // drawn positions (whole 64ths, so placing them adds no rounding)
             // in one path, nonzero winding.
@@ -98,7 +101,6 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
             g->outlined = true;
         }
     }
-    if (!keep) return g;
     std::lock_guard lock(font.widths_mutex);
     if (font.glyphs.size() >= kKeep) {
         font.glyphs.clear();
@@ -146,14 +148,13 @@ Size measure_text(const FontData& font, const std::string& text) {
         auto it = font.widths.find(text);
         if (it != font.widths.end()) return Size{it->second, height};
     }
-    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     int width = 0;
-    std::shared_ptr<const TextGlyphs> g;
-    if (text.size() <= kShapedText && lays_out_simply(font, q)) g = glyphs_of(font, text, q);
+    const std::shared_ptr<const TextGlyphs> g = text_glyphs(font, text);
     if (g && g->shared) {
         width = g->width;
     } else {
         std::lock_guard lock(text_lock());
+        const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         width = QFontMetrics(font.font).horizontalAdvance(q);
     }
     if (short_text) {
@@ -202,10 +203,7 @@ void render_text(Canvas& c, const Style& s, int64_t x, int64_t y, const std::str
             // Laid out by this thread through the font's Qt font, and not kept.
             std::lock_guard lock(text_lock());
             QTextLayout layout(q, s.font->font);
-            layout.setTextOption(one_line());
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
+            const QTextLine line = one_line(layout);
             if (line.isValid()) draw_runs(p, *s.font, line.ascent(), layout.glyphRuns());
         }
         p.resetTransform();
