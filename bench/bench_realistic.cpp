@@ -11,7 +11,9 @@
 // played again alone (BM_Play), as each repaint does.
 //
 // BM_ScrollBack shows two views close by in turn, whose drawings are both
-// kept: what a repaint costs when nothing has to be recorded.
+// kept: what a repaint costs when nothing has to be recorded. BM_ScrollRepaint
+// jumps 400 x 300 pixels from view to view; BM_ScrollStep moves by the scroll
+// bars' own steps (1 pixel, or 30 as the canvas scrolls itself near its edge).
 //
 // Run: build-rel/bin/bench_realistic [--benchmark_filter=...]
 //      [--benchmark_out=run.json --benchmark_out_format=json]
@@ -202,6 +204,27 @@ void BM_ScrollBack(benchmark::State& state) {
     state.counters["drawn_MB"] = static_cast<double>(gdi::deferred_bytes()) / (1 << 20);
 }
 
+// The scroll bars' own steps: one pixel (an arrow of the bar) or 30 pixels (the
+// canvas scrolling by itself near its edge), across or down, each step a
+// repaint of the whole view as the editor makes it. The surface keeps its last
+// view, so a step draws only what scrolled into view.
+void BM_ScrollStep(benchmark::State& state) {
+    document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
+    const int step = static_cast<int>(state.range(1));
+    const bool across = state.range(2) == 0;
+    Surface view(kViewWidth, kViewHeight);
+    int x = 1400, y = 1500;
+    doc.PaintKivo(view.dc, x, y);  // the view scrolled from, untimed
+    const gdi::KeptViewCounts before = gdi::kept_view_counts();
+    for (auto _ : state) {
+        (across ? x : y) += step;
+        view.clear();
+        doc.PaintKivo(view.dc, x, y);
+    }
+    const gdi::KeptViewCounts after = gdi::kept_view_counts();
+    state.counters["drawn_in_full"] = static_cast<double>(after.full - before.full);
+}
+
 void BM_WholeMap(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     double peak = 0, before = 0;
@@ -372,6 +395,11 @@ void register_all() {
         // A fixed count of views, so that every run scrolls across the same part of the map.
         benchmark::RegisterBenchmark("BM_ScrollRepaint", BM_ScrollRepaint)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(12);
         benchmark::RegisterBenchmark("BM_ScrollBack", BM_ScrollBack)->Arg(objects)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ScrollStep", BM_ScrollStep)
+            ->ArgsProduct({{objects}, {1, 30}, {0, 1}})
+            ->ArgNames({"", "px", "down"})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(64);
         benchmark::RegisterBenchmark("BM_WholeMap", BM_WholeMap)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("BM_ScaleKivo", BM_ScaleKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);
         benchmark::RegisterBenchmark("BM_MvKivo", BM_MvKivo)->Arg(objects)->Unit(benchmark::kMillisecond)->Iterations(big ? 2 : 4);

@@ -89,6 +89,7 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     for_each_index(bands, [&](int i) {
         const int top = i * rows;
         Canvas band(std::move(views[static_cast<size_t>(i)]));
+        band.set_symbolic(c.symbolic());
         Offset at = pos;
         at.y -= top;
         play_onto(band, m, Offset{off.x, off.y - top}, inherited, at);

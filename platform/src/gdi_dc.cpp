@@ -8,6 +8,7 @@
 
 #include "gdi_dc.h"
 #include "gdi_bands.h"
+#include "gdi_kept_view.h"
 #include "handle_table.h"
 #include "slab.h"
 
@@ -928,7 +929,8 @@ bool play_metafile(Handle dc, Handle metafile) {
     c = d->canvas();  // drawing a deferred recording may have made other objects
     if (!c) return false;
     Offset pos{int64_t{d->cur.pos.x} + d->cur.origin.x, int64_t{d->cur.pos.y} + d->cur.origin.y};
-    play_in_bands(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
+    if (!play_through_kept_view(*d, *c, *mf, *contents, origin, pos))
+        play_in_bands(*c, *contents, origin, d->style(), pos);  // the DC's own state is left as it was
     c->end_paint();
     drew(*d);
     return true;

@@ -10,6 +10,8 @@ namespace platform::gdi::detail {
 
 enum class DcType { Memory, Window, Recording, Screen };
 
+struct KeptView;  // gdi_kept_view.cpp
+
 // Mode flags explicitly set on a DC (a recording keeps the others open, to be
 // taken from the DC it is played on).
 struct Selection {
@@ -39,6 +41,7 @@ struct DcObject {
     std::unique_ptr<Canvas> own;            // the screen DC's surface
     std::shared_ptr<Metafile> recording;    // recording DCs, until closed
     Handle self = kNoHandle;
+    std::shared_ptr<KeptView> kept_view;       // the last view of a large recording played here
 
     Canvas* canvas() {
         switch (type) {

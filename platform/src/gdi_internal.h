@@ -239,6 +239,8 @@ struct CanvasCaches {
     ShapeRowsMemo shape_rows;
 };
 
+class SymbolicTarget;
+
 // An image the layer paints on, with the painter kept open between calls.
 class Canvas {
 public:
@@ -285,6 +287,10 @@ public:
     void end_paint() {  // frees what the paint kept from one fill to the next
         if (caches_) caches_->shape_rows.release();
     }
+    // A canvas of a kept view: pattern and hatch fills put their brushes'
+    // tags rather than their pixels (gdi_kept_view.h); null on others.
+    SymbolicTarget* symbolic() const { return symbolic_; }
+    void set_symbolic(SymbolicTarget* s) { symbolic_ = s; }
 
 private:
     void fetch_bits();
@@ -295,6 +301,7 @@ private:
     std::unique_ptr<CanvasCaches> caches_;
     mutable uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
+    SymbolicTarget* symbolic_ = nullptr;
 };
 
 struct BitmapObject final : GdiObject {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 
 #include "gdi_dc.h"
+#include "gdi_kept_view.h"
 #include "handle_table.h"
 #include "slab.h"
 
@@ -48,6 +49,8 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
             const MetaState& s = m.states[cmd.state];
             st = resolve(s, inherited);
             o = Offset{off.x + s.origin.x, off.y + s.origin.y};
+            // A kept view holds what was drawn, not what was under it.
+            if (st.mix != MixCopyPen && c.symbolic()) c.symbolic()->spoil();
         }
         const Point* p = m.points.data() + cmd.first;
         switch (cmd.kind) {
@@ -80,6 +83,7 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
             render_set_pixel(c, p[0].x + o.x, p[0].y + o.y, static_cast<Colour>(cmd.extra));
             break;
         case CommandKind::Blit: {
+            if (c.symbolic()) c.symbolic()->spoil();
             const BlitData& b = m.blits[cmd.extra];
             const QImage* src = b.source.isNull() ? nullptr : &b.source;
             render_blit(c, p[0].x + o.x, p[0].y + o.y, p[1].x, p[1].y, src, -b.copy_origin.x(),

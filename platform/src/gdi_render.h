@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gdi_internal.h"
+#include "gdi_kept_view.h"
 
 namespace platform::gdi::detail {
 
@@ -39,6 +40,13 @@ struct BrushSampler {
         if (kind == BrushKind::Pattern) {
             pattern = &b->pattern;
             if (pattern->isNull()) kind = BrushKind::Null;
+        }
+    }
+    // On a kept view's canvas a pattern or hatch paints its tag (gdi_kept_view.h).
+    BrushSampler(const BrushData* b, const Style& s, const Canvas& c) : BrushSampler(b, s) {
+        if (c.symbolic() && (kind == BrushKind::Hatch || kind == BrushKind::Pattern)) {
+            colour = c.symbolic()->tag_of(*b, s);
+            kind = BrushKind::Solid;
         }
     }
 

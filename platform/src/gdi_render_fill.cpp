@@ -196,14 +196,15 @@ void fill_polygon(Canvas& c, const Style& s, const QPolygonF& poly, Qt::FillRule
     if (!brush_paints(s.brush) || s.mix == MixNop || poly.size() < 3) return;
     const QRect box = bounding_box(poly, 1).intersected(c.rect());
     if (box.isEmpty()) return;
-    if (s.mix == MixCopyPen) {
+    // A kept view's pattern fills put their tags through the mask.
+    if (s.mix == MixCopyPen && (s.brush->kind == BrushKind::Solid || !c.symbolic())) {
         QPainter& p = c.painter();
         p.setPen(Qt::NoPen);
         p.setBrush(qt_brush(*s.brush, s));
         p.drawPolygon(poly, rule);
         return;
     }
-    fill_through_mask(c, BrushSampler(s.brush, s), s.mix, box, [&](QPainter& p) {
+    fill_through_mask(c, BrushSampler(s.brush, s, c), s.mix, box, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPolygon(poly, rule);
@@ -235,7 +236,7 @@ void render_rectangle(Canvas& c, const Style& s, int64_t l, int64_t t, int64_t r
         ft = std::clamp<int64_t>(ft, -1, canvas.height() + 1);
         fb = std::clamp<int64_t>(fb, -1, canvas.height() + 1);
         if (fr > fl && fb > ft)
-            fill_rect_pixels(c, BrushSampler(s.brush, s), s.mix,
+            fill_rect_pixels(c, BrushSampler(s.brush, s, c), s.mix,
                              QRect(QPoint(static_cast<int>(fl), static_cast<int>(ft)),
                                    QPoint(static_cast<int>(fr - 1), static_cast<int>(fb - 1))));
     }
@@ -306,7 +307,7 @@ void render_fill_region(Canvas& c, const Style& s, const RegionShape& region, Of
         return;
     // The canvas in the region's coordinates.
     const PixelBox window{-off.x, -off.y, c.width() - off.x, c.height() - off.y};
-    const BrushSampler b(s.brush, s);
+    const BrushSampler b(s.brush, s, c);
     if (solid_copy) {  // straight to the rows
         const uint32_t colour = b.colour;  // held in a register, not read back after each pixel
         scan_shape(region, window, c.shape_rows(), [&](int64_t y, const Span* spans, size_t n) {
@@ -332,7 +333,7 @@ void render_fill_rect(Canvas& c, const BrushData& brush, const Style& s, int64_t
     t = std::clamp<int64_t>(t, -1, canvas.height() + 1);
     b = std::clamp<int64_t>(b, -1, canvas.height() + 1);
     if (r <= l || b <= t) return;
-    fill_rect_pixels(c, BrushSampler(&brush, s), MixCopyPen,
+    fill_rect_pixels(c, BrushSampler(&brush, s, c), MixCopyPen,
                      QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
                            QPoint(static_cast<int>(r - 1), static_cast<int>(b - 1))));
 }

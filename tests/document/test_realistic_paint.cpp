@@ -142,4 +142,52 @@ TEST_F(RealisticPaint, ViewsShowTheirPartOfTheWholeMapWhateverIsKept) {
     }
 }
 
+// A view scrolled about on one surface, as the editor's canvas is: each play
+// takes what it can from the view it kept of the last one and draws the rest.
+// Every view shows the pixels of a fresh surface painted as usual (patterns
+// lined up with the surface whatever the scroll), and only views that share
+// nothing with the last one are drawn in full.
+TEST_F(RealisticPaint, ScrolledViewsOfOneSurfaceShowWhatAFreshPaintShows) {
+    constexpr int w = 600, h = 400;
+    const platform::Handle dc = gdi::create_memory_dc();
+    const platform::Handle bitmap = gdi::create_bitmap(w, h);
+    const platform::Handle old = gdi::select_object(dc, bitmap);
+    const platform::Handle white = gdi::create_solid_brush(0xFFFFFF);
+    struct Step {
+        const char* what;
+        int x, y;
+    };
+    const Step steps[] = {
+        {"first view", 300, 200},         {"one pixel across", 301, 200}, {"one pixel down", 301, 201},
+        {"auto-scroll right", 331, 201},  {"auto-scroll up", 331, 171},   {"odd diagonal", 324, 166},
+        {"back", 300, 200},               {"nearly a view across", 899, 203},
+        {"past the map's corner", 1250, 1000}, {"jump elsewhere", 20, 700}, {"the same again", 20, 700},
+        {"from above the map", 23, -150},
+    };
+    const gdi::KeptViewCounts before = gdi::kept_view_counts();
+    for (const Step& s : steps) {
+        gdi::fill_rect(dc, gdi::Rect{0, 0, w, h}, white);
+        doc.PaintKivo(dc, s.x, s.y);
+        std::vector<uint32_t> shown;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) shown.push_back(static_cast<uint32_t>(gdi::get_pixel(dc, i, j)));
+        std::vector<uint32_t> expected;
+        {
+            const gdi::DrawingsNotKept as_usual;  // no view is kept in such a paint
+            expected = paint(doc, w, h, s.x, s.y);
+        }
+        EXPECT_EQ(shown, expected) << s.what;
+    }
+    const gdi::KeptViewCounts after = gdi::kept_view_counts();
+    // Drawn in full: the first view, and those that share nothing with the one before (past the
+    // corner, the jump, from above).
+    EXPECT_EQ(after.full - before.full, 4);
+    EXPECT_EQ(after.part - before.part, static_cast<int64_t>(std::size(steps)) - 4);
+    EXPECT_EQ(after.not_kept, before.not_kept);
+    gdi::select_object(dc, old);
+    gdi::delete_object(bitmap);
+    gdi::delete_object(white);
+    gdi::delete_dc(dc);
+}
+
 }  // namespace

@@ -256,6 +256,16 @@ bool metafile_reach(Handle metafile, Rect* reach);
 int64_t set_deferred_budget(int64_t bytes);
 // Memory the kept drawings take now, in bytes (tests, benchmarks).
 int64_t deferred_bytes();
+// A DC keeps the last view of a large recording played on it, so that a play
+// of the same recording at another origin (a scrolled view) draws only what
+// was not in view. How such plays went since the process started (tests,
+// benchmarks): drawn in full, drawn in part (the rest from the kept view), and
+// not kept (the recording draws something a kept view cannot hold, such as a
+// mix mode that reads the surface: it is drawn as usual from then on).
+struct KeptViewCounts {
+    int64_t full = 0, part = 0, not_kept = 0;
+};
+KeptViewCounts kept_view_counts();
 // While one lives, a drawing made for a play is not kept within the budget:
 // it stays only among the last few made meanwhile (the bands of one paint
 // meet the same shapes) and all of those are given up when the last such
