@@ -22,6 +22,7 @@
 #include <malloc.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -216,13 +217,17 @@ void BM_ScrollStep(benchmark::State& state) {
     int x = 1400, y = 1500;
     doc.PaintKivo(view.dc, x, y);  // the view scrolled from, untimed
     const gdi::KeptViewCounts before = gdi::kept_view_counts();
+    double slowest = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         (across ? x : y) += step;
         view.clear();
         doc.PaintKivo(view.dc, x, y);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const gdi::KeptViewCounts after = gdi::kept_view_counts();
     state.counters["drawn_in_full"] = static_cast<double>(after.full - before.full);
+    state.counters["slowest_ms"] = slowest;  // a step that draws the rows or columns ahead
 }
 
 void BM_WholeMap(benchmark::State& state) {

@@ -21,13 +21,35 @@ constexpr int64_t kMostPixels = 4096 * 4096;
 // A recording of fewer commands than this, with no nested plays, is quick to
 // play again (an outline, a ruler).
 constexpr size_t kLeastCommands = 512;
+// Areas of fewer rows than this are drawn in pieces side by side, each at
+// least this many columns wide; a thread takes a few, as they differ in cost.
+constexpr int kLeastBandedRows = 128;
+constexpr int kLeastPieceColumns = 32;
+constexpr int kPiecesAThread = 2;
+// How far beyond the view a kept area reaches at most on each side, and how
+// far a step of at most this many pixels draws on ahead.
+constexpr int64_t kMargin = 256;
 
 std::atomic<int64_t> gFull{0}, gPart{0}, gNotKept{0};
 
 }  // namespace
 
-// What a DC keeps of its last view: the recording it showed, what its pixels
-// depend on besides the recording, and the pixels, tags where a pattern was.
+// A rectangle of pixels, right and bottom excluded.
+struct Area {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    int64_t width() const { return right - left; }
+    int64_t height() const { return bottom - top; }
+    bool holds(const Area& a) const { return a.left >= left && a.top >= top && a.right <= right && a.bottom <= bottom; }
+    Area meet(const Area& a) const {
+        return Area{std::max(left, a.left), std::max(top, a.top), std::min(right, a.right), std::min(bottom, a.bottom)};
+    }
+};
+
+// What a DC keeps of its last views: the recording it showed, what its
+// pixels depend on besides the recording, and the pixels of an area of the
+// recording (its own coordinates) that holds the last view, tags where a
+// pattern was.
 struct KeptView {
     std::weak_ptr<const MetafileObject> source;
     const MetafileObject* source_at = nullptr;
@@ -37,12 +59,10 @@ struct KeptView {
     std::shared_ptr<const BrushData> brush;
     std::shared_ptr<const FontData> font;
     Style style;
-    Offset pos;
-    // The view: the surface's size and the origin the recording was played at.
-    int width = 0, height = 0;
-    Offset origin;
-    std::vector<uint32_t> pixels, spare;
-    bool valid = false;
+    Offset pos;  // the DC's position in the recording's coordinates
+    int width = 0, height = 0;  // of the surface
+    Area area;  // empty when nothing is kept
+    std::vector<uint32_t> pixels, spare;  // the area's, row by row
     std::unique_ptr<SymbolicTarget> target;
 };
 
@@ -109,7 +129,7 @@ void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const C
     k.source = mf.shared_from_this();
     k.source_at = &mf;
     k.refused = false;
-    k.valid = false;
+    k.area = Area{};
     k.target = std::make_unique<SymbolicTarget>();
     k.pen = data_of<PenData>(d.cur.pen);
     k.brush = data_of<BrushData>(d.cur.brush);
@@ -120,40 +140,65 @@ void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const C
     k.height = c.height();
 }
 
-// A rectangle of the view, right and bottom excluded.
-struct Area {
-    int left, top, right, bottom;
-    bool empty() const { return right <= left || bottom <= top; }
-};
-
-// Draws the area of the view `k` holds for `origin` through a canvas over
-// those pixels, tags for patterns.
-void draw_area(KeptView& k, const Metafile& contents, Offset origin, const Area& a) {
+// Draws part `a` of the kept area (the recording's coordinates) into its
+// pixels, tags for patterns. A tall part is shared out among the threads in
+// bands of rows; a short one (a step down or up) in pieces side by side.
+void draw_part(KeptView& k, const Metafile& contents, const Area& a) {
     if (a.empty()) return;
-    uint32_t* first = k.pixels.data() + static_cast<size_t>(a.top) * k.width + a.left;
-    const int w = a.right - a.left, h = a.bottom - a.top;
-    for (int y = 0; y < h; ++y) std::fill_n(first + static_cast<size_t>(y) * k.width, w, kUntouched);
-    Canvas area(QImage(reinterpret_cast<uchar*>(first), w, h, static_cast<qsizetype>(k.width) * 4,
-                       QImage::Format_RGB32));
-    area.set_symbolic(k.target.get());
-    play_in_bands(area, contents, Offset{origin.x - a.left, origin.y - a.top}, k.style,
-                  Offset{k.pos.x + origin.x - a.left, k.pos.y + origin.y - a.top});
-    area.end_paint();
+    const int w = static_cast<int>(a.width()), h = static_cast<int>(a.height());
+    const auto at = [&](int64_t x, int64_t y) {
+        return k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (x - k.area.left);
+    };
+    for (int64_t y = a.top; y < a.bottom; ++y) std::fill_n(at(a.left, y), w, kUntouched);
+    const auto draw = [&](const Area& part, bool banded) {
+        Canvas canvas(QImage(reinterpret_cast<uchar*>(at(part.left, part.top)), static_cast<int>(part.width()),
+                             static_cast<int>(part.height()), static_cast<qsizetype>(k.area.width()) * 4,
+                             QImage::Format_RGB32));
+        canvas.set_symbolic(k.target.get());
+        const Offset off{-part.left, -part.top};
+        Offset pos{k.pos.x + off.x, k.pos.y + off.y};
+        if (banded) play_in_bands(canvas, contents, off, k.style, pos);
+        else play_onto(canvas, contents, off, k.style, pos);
+        canvas.end_paint();
+    };
+    const int pieces = std::min(worker_threads() * kPiecesAThread, w / kLeastPieceColumns);
+    if (h >= kLeastBandedRows || pieces < 2) {
+        draw(a, true);
+        return;
+    }
+    for_each_index(pieces, [&](int i) {
+        draw(Area{a.left + int64_t{w} * i / pieces, a.top, a.left + int64_t{w} * (i + 1) / pieces, a.bottom}, false);
+    });
 }
 
-// Puts the kept view onto the canvas: its pixels, the patterns' pixels for
-// the canvas's own positions where it holds tags, and nothing where it holds
-// no drawing.
-void show_view(const KeptView& k, Canvas& c) {
+// The area to keep for view `v`, given the one kept: the view, and on each
+// side as much of the kept area as lies within kMargin of it. A side the view
+// has moved past by a step smaller than the margin goes on by the margin, so
+// the next steps that way find their pixels drawn.
+Area area_for(const Area& v, const Area& kept) {
+    if (kept.empty() || v.meet(kept).empty()) return v;
+    const auto ahead = [](int64_t past) { return past > 0 && past <= kMargin ? kMargin : 0; };
+    return Area{std::max(std::min(kept.left, v.left), v.left - kMargin) - ahead(kept.left - v.left),
+                std::max(std::min(kept.top, v.top), v.top - kMargin) - ahead(kept.top - v.top),
+                std::min(std::max(kept.right, v.right), v.right + kMargin) + ahead(v.right - kept.right),
+                std::min(std::max(kept.bottom, v.bottom), v.bottom + kMargin) + ahead(v.bottom - kept.bottom)};
+}
+
+// Puts view `v` of the kept area onto the canvas: its pixels, the patterns'
+// pixels for the canvas's own positions where it holds tags, and nothing
+// where it holds no drawing.
+void show_view(const KeptView& k, const Area& v, Canvas& c) {
     c.prepare_direct();
-    for_each_chunk(static_cast<size_t>(k.height), 64, [&](size_t from, size_t to) {
+    const int w = static_cast<int>(v.width());
+    for_each_chunk(static_cast<size_t>(v.height()), 64, [&](size_t from, size_t to) {
         for (size_t y = from; y < to; ++y) {
-            const uint32_t* in = k.pixels.data() + y * static_cast<size_t>(k.width);
+            const uint32_t* in = k.pixels.data() + static_cast<size_t>(v.top + static_cast<int64_t>(y) - k.area.top) * k.area.width() +
+                                 (v.left - k.area.left);
             uint32_t* out = c.row(static_cast<int>(y));
-            for (int x = 0; x < k.width; ++x) {
-                const uint32_t v = in[x];
-                if (v >= kAlpha) out[x] = v;
-                else if (v != kUntouched) out[x] = k.target->pixel(v, x, static_cast<int>(y));
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                if (p >= kAlpha) out[x] = p;
+                else if (p != kUntouched) out[x] = k.target->pixel(p, x, static_cast<int>(y));
             }
         }
     });
@@ -172,51 +217,49 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
     if (k.refused) return false;
     if (k.target->tags() >= kMostTags / 2) take_play(k, d, mf, c, at);  // a very long day of patterns: tags anew
 
-    // The part of the new view the kept one holds: new column x is kept column
-    // x + dx.
-    const int64_t dx = k.valid ? k.origin.x - origin.x : 0;
-    const int64_t dy = k.valid ? k.origin.y - origin.y : 0;
-    Area shared{0, 0, 0, 0};
-    if (k.valid && std::abs(dx) < k.width && std::abs(dy) < k.height) {
-        shared = Area{static_cast<int>(std::max<int64_t>(0, -dx)), static_cast<int>(std::max<int64_t>(0, -dy)),
-                      static_cast<int>(std::min<int64_t>(k.width, k.width - dx)),
-                      static_cast<int>(std::min<int64_t>(k.height, k.height - dy))};
-    }
-    const size_t size = static_cast<size_t>(k.width) * k.height;
-    k.spare.resize(size);
-    if (!shared.empty()) {
-        const int w = shared.right - shared.left;
-        for (int y = shared.top; y < shared.bottom; ++y)
-            std::memcpy(k.spare.data() + static_cast<size_t>(y) * k.width + shared.left,
-                        k.pixels.data() + static_cast<size_t>(y + dy) * k.width + (shared.left + dx),
-                        static_cast<size_t>(w) * sizeof(uint32_t));
-    }
-    std::swap(k.pixels, k.spare);
-    k.origin = origin;
-    k.valid = false;
-    k.target->restart();
-
-    // What scrolled into view: the rows above and below the shared part, and
-    // the columns beside it.
-    if (shared.empty()) {
-        draw_area(k, contents, origin, Area{0, 0, k.width, k.height});
+    // The view in the recording's coordinates, and the area to keep for it.
+    const Area v{-origin.x, -origin.y, -origin.x + c.width(), -origin.y + c.height()};
+    if (!k.area.holds(v)) {
+        const Area next = area_for(v, k.area);
+        const Area shared = next.meet(k.area);
+        k.spare.resize(static_cast<size_t>(next.width() * next.height()));
+        for (int64_t y = shared.top; y < shared.bottom; ++y)
+            std::memcpy(k.spare.data() + static_cast<size_t>(y - next.top) * next.width() + (shared.left - next.left),
+                        k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (shared.left - k.area.left),
+                        static_cast<size_t>(shared.width()) * sizeof(uint32_t));
+        std::swap(k.pixels, k.spare);
+        k.target->restart();
+        k.area = next;
+        const Area& a = k.area;
+        // What was not kept: the rows above and below the shared part, and the
+        // columns beside it.
+        try {
+            if (shared.empty()) {
+                draw_part(k, contents, a);
+            } else {
+                draw_part(k, contents, Area{a.left, a.top, a.right, shared.top});
+                draw_part(k, contents, Area{a.left, shared.bottom, a.right, a.bottom});
+                draw_part(k, contents, Area{a.left, shared.top, shared.left, shared.bottom});
+                draw_part(k, contents, Area{shared.right, shared.top, a.right, shared.bottom});
+            }
+        } catch (...) {
+            k.area = Area{};
+            throw;
+        }
+        if (k.target->spoilt()) {
+            // Drawn as usual from now on; this play too.
+            k.refused = true;
+            k.area = Area{};
+            k.pixels = {};
+            k.spare = {};
+            gNotKept.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        (shared.empty() ? gFull : gPart).fetch_add(1, std::memory_order_relaxed);
     } else {
-        draw_area(k, contents, origin, Area{0, 0, k.width, shared.top});
-        draw_area(k, contents, origin, Area{0, shared.bottom, k.width, k.height});
-        draw_area(k, contents, origin, Area{0, shared.top, shared.left, shared.bottom});
-        draw_area(k, contents, origin, Area{shared.right, shared.top, k.width, shared.bottom});
+        gPart.fetch_add(1, std::memory_order_relaxed);
     }
-    if (k.target->spoilt()) {
-        // Drawn as usual from now on; this play too.
-        k.refused = true;
-        k.pixels = {};
-        k.spare = {};
-        gNotKept.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
-    (shared.empty() ? gFull : gPart).fetch_add(1, std::memory_order_relaxed);
-    k.valid = true;
-    show_view(k, c);
+    show_view(k, v, c);
     return true;
 }
 
