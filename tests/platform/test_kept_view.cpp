@@ -110,6 +110,17 @@ TEST(KeptView, ScrolledPlaysShowWhatAFreshSurfaceShows) {
     EXPECT_EQ(after.full - before.full, 2);  // the first view and the one 600 pixels on
     EXPECT_EQ(after.part - before.part, static_cast<int64_t>(std::size(origins)) - 2);
     EXPECT_EQ(after.not_kept, before.not_kept);
+
+    // Steps about as long as the distance the kept area reaches beyond the
+    // view (drawn ahead, or not), in every direction.
+    Surface t(kWidth, kHeight);
+    Point at{-400, -300};
+    for (const int step : {255, 256, 257, 129, 1, 300}) {
+        for (const Point dir : {Point{1, 0}, Point{0, 1}, Point{-1, 0}, Point{0, -1}, Point{1, -1}}) {
+            at = Point{at.x - dir.x * step, at.y - dir.y * step};
+            EXPECT_EQ(play_on(t, recording, at), fresh_play(recording, at)) << "step " << step << " to " << at.x << ", " << at.y;
+        }
+    }
     delete_metafile(recording);
 }
 
