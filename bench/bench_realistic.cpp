@@ -177,7 +177,8 @@ void BM_OpenFirstView(benchmark::State& state) {
 void BM_ScrollRepaint(benchmark::State& state) {
     document::Map_Kivo& doc = document_of(static_cast<int>(state.range(0)));
     Surface view(kViewWidth, kViewHeight);
-    // Views across the map, one step of a scroll bar apart.
+    // Views 400 x 300 pixels apart across the map: jumps, as a scroll bar's
+    // thumb dragged fast makes them.
     int step = 0;
     for (auto _ : state) {
         const int x = (step * 400) % (bench::kRealisticWidth - kViewWidth);

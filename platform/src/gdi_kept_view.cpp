@@ -62,7 +62,8 @@ struct KeptView {
     Offset pos;  // the DC's position in the recording's coordinates
     int width = 0, height = 0;  // of the surface
     Area area;  // empty when nothing is kept
-    std::vector<uint32_t> pixels, spare;  // the area's, row by row
+    std::vector<uint32_t> pixels;  // the area's, row by row
+    std::vector<uint32_t> spare;   // the next area's while it is made
     std::unique_ptr<SymbolicTarget> target;
 };
 
@@ -228,6 +229,7 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
                         k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (shared.left - k.area.left),
                         static_cast<size_t>(shared.width()) * sizeof(uint32_t));
         std::swap(k.pixels, k.spare);
+        k.spare = {};  // a redraw is rare beside the steps shown from what is kept
         k.target->restart();
         k.area = next;
         const Area& a = k.area;
