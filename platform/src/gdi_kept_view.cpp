@@ -222,7 +222,8 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
     const Area v{-origin.x, -origin.y, -origin.x + c.width(), -origin.y + c.height()};
     if (!k.area.holds(v)) {
         const Area next = area_for(v, k.area);
-        const Area shared = next.meet(k.area);
+        const Area met = next.meet(k.area);
+        const Area shared = met.empty() ? Area{} : met;  // rows in common but no columns are nothing in common
         k.spare.resize(static_cast<size_t>(next.width() * next.height()));
         for (int64_t y = shared.top; y < shared.bottom; ++y)
             std::memcpy(k.spare.data() + static_cast<size_t>(y - next.top) * next.width() + (shared.left - next.left),
