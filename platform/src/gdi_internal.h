@@ -427,6 +427,8 @@ public:
 };
 // Memory the drawings made while drawings are not kept take now (tests).
 int64_t passing_bytes();
+// Gives up every drawing made while drawings are not kept.
+void give_up_passing();
 // False while a DrawingsNotKept scope lives: drawings made now serve only
 // the paint that makes them.
 bool drawings_kept();
