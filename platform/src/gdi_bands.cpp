@@ -79,13 +79,17 @@ void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherit
     }
     std::vector<std::exception_ptr> failed(count);
     std::vector<std::shared_ptr<const Metafile>> drawn;
-    size_t parts = 4;  // of the first run, before any is measured
+    size_t parts = 1;  // of the first run, before any is measured
     for (size_t from = 0; from < plan.part_count();) {
         const size_t to = std::min(from + parts, plan.part_count());
         const size_t first = plan.parts[from].first_shape;
         drawn.assign(plan.part_end(to - 1).first_shape - first, nullptr);
+        std::atomic<int64_t> bytes{0};
         for_each_chunk(drawn.size(), 4, [&](size_t a, size_t b) {
-            for (size_t i = a; i < b; ++i) drawn[i] = contents_of(*plan.shapes[first + i]);
+            int64_t made = 0;
+            for (size_t i = a; i < b; ++i)
+                if ((drawn[i] = contents_of(*plan.shapes[first + i]))) made += drawing_bytes(*drawn[i]);
+            bytes += made;
         });
         for (int i = 0; i < bands; ++i) views[static_cast<size_t>(i)] = view_of(i);
         for_each_index(bands, [&](int i) {
@@ -98,12 +102,11 @@ void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherit
                 failed[b] = std::current_exception();
             }
         });
-        // The drawings made for this run, all on the passing list unless it
-        // gave up some, set the length of the next.
-        const int64_t bytes = passing_bytes();
+        // The drawings this run held set the length of the next.
         const auto most = static_cast<int64_t>(to - from) * kRunBytes;
-        parts = bytes <= most / static_cast<int64_t>(kMostParts) ? kMostParts
-                                                                  : std::max<size_t>(1, static_cast<size_t>(most / bytes));
+        const int64_t held = bytes.load();
+        parts = held <= most / static_cast<int64_t>(kMostParts) ? kMostParts
+                                                                 : std::max<size_t>(1, static_cast<size_t>(most / held));
         drawn.clear();
         give_up_passing();  // no later run needs them
         from = to;

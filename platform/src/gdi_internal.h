@@ -429,6 +429,8 @@ public:
 int64_t passing_bytes();
 // Gives up every drawing made while drawings are not kept.
 void give_up_passing();
+// About the memory a recording's contents hold.
+int64_t drawing_bytes(const Metafile& m);
 // False while a DrawingsNotKept scope lives: drawings made now serve only
 // the paint that makes them.
 bool drawings_kept();

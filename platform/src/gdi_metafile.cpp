@@ -337,6 +337,8 @@ int64_t bytes_of(const std::vector<T>& v) {
     return static_cast<int64_t>(v.capacity() * sizeof(T));
 }
 
+}  // namespace
+
 // About what a drawing holds: its lists, the texts, the regions and images
 // it keeps alive (shared images counted in full, a region shape once a drawing),
 // and its states' objects.
@@ -350,8 +352,6 @@ int64_t drawing_bytes(const Metafile& m) {
     for (const BlitData& b : m.blits) n += b.source.sizeInBytes();
     return n;
 }
-
-}  // namespace
 
 MetafileObject::~MetafileObject() {
     if (!draw) return;
