@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <memory>
 #include <vector>
 
 namespace platform::gdi::detail {
@@ -14,6 +16,14 @@ namespace {
 constexpr int kBandAlign = 8;     // a band's top row is a multiple of this
 constexpr int kMinBandRows = 64;  // a thinner band does not pay for its own pass over the recording
 constexpr int kBandsAThread = 3;  // bands differ in cost: more bands than threads share the work out evenly
+// A picture whose drawings are not kept is played a run of shapes at a time by
+// all its bands: the drawings a run makes serve every band that meets them and
+// are given up before the next run. Runs are of whole parts of kShapesAPart
+// shapes, as many as make about kRunBytes of drawings by the last run's
+// measure, at most kMostParts.
+constexpr size_t kShapesAPart = 32;
+constexpr size_t kMostParts = 16;
+constexpr int64_t kRunBytes = int64_t{8} << 20;
 
 std::atomic<int> gOffPhasePatterns{0};
 
@@ -49,6 +59,62 @@ void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vec
     }
 }
 
+// The bands play the recording a run of shapes at a time, all of them one run
+// before the next: the run's shapes are drawn first, each by one thread, held
+// while the bands play the run and let go before the next, so that a shape
+// over several bands is drawn once and the drawings held at a time are those
+// of one run. A band's canvas serves one run: what it keeps for its fills and
+// pens grows with the shapes drawn on it. A band that throws plays no further
+// run.
+void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos, int rows,
+                  int bands) {
+    const FlatPlay plan(c, m, off, inherited, kShapesAPart);
+    const auto count = static_cast<size_t>(bands);
+    std::vector<FlatPlay::BandState> states(count);
+    std::vector<QImage> views(count);
+    auto view_of = [&](int i) { return c.rows_view(i * rows, std::min(rows, c.height() - i * rows)); };
+    for (int i = 0; i < bands; ++i) {
+        Canvas band(view_of(i));
+        plan.start(band, i * rows, Offset{pos.x, pos.y - i * rows}, states[static_cast<size_t>(i)]);
+    }
+    std::vector<std::exception_ptr> failed(count);
+    std::vector<std::shared_ptr<const Metafile>> drawn;
+    size_t parts = 1;  // of the first run, before any is measured
+    for (size_t from = 0; from < plan.part_count();) {
+        const size_t to = std::min(from + parts, plan.part_count());
+        const size_t first = plan.parts[from].first_shape;
+        drawn.assign(plan.part_end(to - 1).first_shape - first, nullptr);
+        std::atomic<int64_t> bytes{0};
+        for_each_chunk(drawn.size(), 4, [&](size_t a, size_t b) {
+            int64_t made = 0;
+            for (size_t i = a; i < b; ++i)
+                if ((drawn[i] = contents_of(*plan.shapes[first + i]))) made += drawing_bytes(*drawn[i]);
+            bytes += made;
+        });
+        for (int i = 0; i < bands; ++i) views[static_cast<size_t>(i)] = view_of(i);
+        for_each_index(bands, [&](int i) {
+            const auto b = static_cast<size_t>(i);
+            if (failed[b]) return;
+            try {
+                Canvas band(std::move(views[b]));
+                plan.play(band, i * rows, from, to, drawn, states[b]);
+            } catch (...) {
+                failed[b] = std::current_exception();
+            }
+        });
+        // The drawings this run held set the length of the next.
+        const auto most = static_cast<int64_t>(to - from) * kRunBytes;
+        const int64_t held = bytes.load();
+        parts = held <= most / static_cast<int64_t>(kMostParts) ? kMostParts
+                                                                 : std::max<size_t>(1, static_cast<size_t>(most / held));
+        drawn.clear();
+        give_up_passing();  // no later run needs them
+        from = to;
+    }
+    for (const std::exception_ptr& f : failed)
+        if (f) std::rethrow_exception(f);
+}
+
 }  // namespace
 
 bool BandedPhase::bands_keep_patterns() { return gOffPhasePatterns.load(std::memory_order_relaxed) == 0; }
@@ -69,21 +135,23 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     // The painter on the whole surface and the bands' own write the same
     // memory: it is closed first, so nothing of it is pending meanwhile.
     c.end();
+    // A whole picture, whose drawings are not kept: the store holds only a
+    // few of them, which bands far apart in the recording would not share.
+    if (!drawings_kept()) {
+        play_in_runs(c, m, off, inherited, pos, rows, bands);
+        return;
+    }
     // The shapes the bands will meet are drawn first, each by one thread:
     // bands that met a shape at the same time would wait for whichever drew it
     // (over a second of waiting, all threads together, in the first view of a
-    // 100,000-object map). Not while drawings are not kept (a whole-map
-    // picture): the small store of such a paint would give up most of them
-    // before the bands came to them, and they would be drawn twice.
-    if (drawings_kept()) {
-        std::vector<const MetafileObject*> shapes;
-        deferred_on_canvas(c, m, off, shapes);
-        std::sort(shapes.begin(), shapes.end());
-        shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
-        for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i) contents_of(*shapes[i]);
-        });
-    }
+    // 100,000-object map).
+    std::vector<const MetafileObject*> shapes;
+    deferred_on_canvas(c, m, off, shapes);
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) contents_of(*shapes[i]);
+    });
     std::vector<QImage> views;
     for (int i = 0; i < bands; ++i) views.push_back(c.rows_view(i * rows, std::min(rows, c.height() - i * rows)));
     for_each_index(bands, [&](int i) {

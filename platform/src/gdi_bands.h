@@ -1,6 +1,12 @@
 #pragma once
 // Plays of large recordings onto tall surfaces, shared out as bands of rows
 // among the worker threads (platform/parallel.h).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "gdi_internal.h"
 
 namespace platform::gdi::detail {
@@ -13,5 +19,58 @@ namespace platform::gdi::detail {
 // patterns, which line up with the surface's pixel (0, 0), fall on the same
 // pixels. An exception from any band is thrown here once every band is done.
 void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos);
+
+// A play of a recording onto a canvas laid out as one list of steps: its
+// commands, and those of the closed recordings it plays in their places, in
+// the order play_onto meets them; cut into parts of so many plays of deferred
+// recordings (shapes). Each band of the canvas plays runs of parts in turn,
+// keeping its positions from one run to the next, with the drawings of the
+// run's shapes made beforehand, and draws what play_onto would draw on its
+// rows.
+struct FlatPlay {
+    static constexpr uint32_t kNoFrame = UINT32_MAX;
+    // A recording played at an offset (in the whole canvas's pixels) with the
+    // modes it inherits.
+    struct Frame {
+        const Metafile* recording;
+        Offset off;
+        Style inherited;
+    };
+    // A command of a frame's recording. `inner`: for a play of a closed
+    // recording, that recording's frame, whose steps follow; for a shape, its
+    // place in `shapes`.
+    struct Step {
+        uint32_t frame;
+        uint32_t command;
+        uint32_t inner;
+    };
+    struct Part {
+        size_t first_step;
+        size_t first_shape;
+    };
+    // A band's own: each frame's current position, and whether the frame
+    // draws on the band.
+    struct BandState {
+        std::vector<Offset> pos;
+        std::vector<uint8_t> on;
+    };
+
+    FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part);
+    size_t part_count() const { return parts.size(); }
+    // Where the parts after `part` start (the ends of the lists after the last).
+    Part part_end(size_t part) const;
+    // Readies a band's state: the band's top row in the canvas, and the
+    // current position in the band's pixels.
+    void start(Canvas& band, int top, Offset pos, BandState& state) const;
+    // Plays parts from .. to - 1 onto a band; `drawn` holds the contents of
+    // their shapes, in order.
+    void play(Canvas& band, int top, size_t from, size_t to, std::span<const std::shared_ptr<const Metafile>> drawn,
+              BandState& state) const;
+
+    std::vector<Frame> frames;
+    std::vector<Step> steps;
+    std::vector<const MetafileObject*> shapes;  // the deferred recordings played, in order
+    std::vector<Part> parts;
+};
 
 }  // namespace platform::gdi::detail

@@ -434,6 +434,10 @@ public:
 };
 // Memory the drawings made while drawings are not kept take now (tests).
 int64_t passing_bytes();
+// Gives up every drawing made while drawings are not kept.
+void give_up_passing();
+// About the memory a recording's contents hold.
+int64_t drawing_bytes(const Metafile& m);
 // False while a DrawingsNotKept scope lives: drawings made now serve only
 // the paint that makes them.
 bool drawings_kept();

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <condition_variable>
 
+#include "gdi_bands.h"
 #include "gdi_dc.h"
 #include "gdi_kept_view.h"
 #include "handle_table.h"
@@ -34,12 +35,68 @@ Style resolve(const MetaState& s, const Style& inherited) {
 
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// Draws a command of a recording other than a play of another, its points
+// moved by `o`.
+[[gnu::always_inline]] inline void draw_command(Canvas& c, const Metafile& m, const MetaCommand& cmd, const Style& st,
+                                                Offset o, Offset& pos) {
+    const Point* p = m.points.data() + cmd.first;
+    switch (cmd.kind) {
+    case CommandKind::MoveTo: pos = Offset{p[0].x + o.x, p[0].y + o.y}; break;
+    case CommandKind::LineTo: {
+        const Offset to{p[0].x + o.x, p[0].y + o.y};
+        const Point seg[2] = {{0, 0}, {clamp32(to.x - pos.x), clamp32(to.y - pos.y)}};
+        render_polyline(c, st, seg, 2, pos, false);
+        pos = to;
+        break;
+    }
+    case CommandKind::Polyline: render_polyline(c, st, p, static_cast<int32_t>(cmd.count), o, false); break;
+    case CommandKind::Polygon: render_polygon(c, st, p, static_cast<int32_t>(cmd.count), o); break;
+    case CommandKind::Rectangle:
+        render_rectangle(c, st, p[0].x + o.x, p[0].y + o.y, p[1].x + o.x, p[1].y + o.y);
+        break;
+    case CommandKind::Ellipse:
+        render_ellipse(c, st, p[0].x + o.x, p[0].y + o.y, p[1].x + o.x, p[1].y + o.y);
+        break;
+    case CommandKind::FillRegion: render_fill_region(c, st, *m.regions[cmd.extra], o); break;
+    case CommandKind::FillRect: {
+        int64_t l = p[0].x, t = p[0].y, r = p[1].x, b = p[1].y;
+        if (r < l) std::swap(l, r);
+        if (b < t) std::swap(t, b);
+        if (st.brush) render_fill_rect(c, *st.brush, st, l + o.x, t + o.y, r + o.x, b + o.y);
+        break;
+    }
+    case CommandKind::TextOut: render_text(c, st, p[0].x + o.x, p[0].y + o.y, m.texts[cmd.extra]); break;
+    case CommandKind::SetPixel:
+        render_set_pixel(c, p[0].x + o.x, p[0].y + o.y, static_cast<Colour>(cmd.extra));
+        break;
+    case CommandKind::Blit: {
+        if (c.symbolic()) c.symbolic()->spoil();  // a kept view cannot hold what a blit reads
+        const BlitData& b = m.blits[cmd.extra];
+        const QImage* src = b.source.isNull() ? nullptr : &b.source;
+        render_blit(c, p[0].x + o.x, p[0].y + o.y, p[1].x, p[1].y, src, -b.copy_origin.x(), -b.copy_origin.y(),
+                    p[3].x, p[3].y, b.rop, st.brush);
+        break;
+    }
+    case CommandKind::Play: break;  // the caller's
+    }
+}
+
+// Whether play_onto draws anything of a recording at `off` on the canvas.
+bool drawn_on(const Metafile& m, Offset off, const Canvas& c) {
+    if (!m.has_bounds && m.commands.empty()) return false;
+    // A recording wholly outside the canvas costs nothing.
+    return !m.has_bounds || meets_canvas(m, off, c);
+}
+
+// Plays a deferred recording, drawn first if need be.
+void play_deferred(Canvas& c, const MetafileObject& n, Offset o, const Style& st, Offset pos) {
+    if (const std::shared_ptr<const Metafile> drawn = contents_of(n)) play_onto(c, *drawn, o, st, pos);
+}
+
 }  // namespace
 
 void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos) {
-    if (!m.has_bounds && m.commands.empty()) return;
-    // A recording wholly outside the canvas costs nothing.
-    if (m.has_bounds && !meets_canvas(m, off, c)) return;
+    if (!drawn_on(m, off, c)) return;
     uint32_t current = UINT32_MAX;
     Style st;
     Offset o;
@@ -52,56 +109,108 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
             // A kept view holds what was drawn, not what was under it.
             if (st.mix != MixCopyPen && c.symbolic()) c.symbolic()->spoil();
         }
-        const Point* p = m.points.data() + cmd.first;
-        switch (cmd.kind) {
-        case CommandKind::MoveTo: pos = Offset{p[0].x + o.x, p[0].y + o.y}; break;
-        case CommandKind::LineTo: {
-            const Offset to{p[0].x + o.x, p[0].y + o.y};
-            const Point seg[2] = {{0, 0}, {clamp32(to.x - pos.x), clamp32(to.y - pos.y)}};
-            render_polyline(c, st, seg, 2, pos, false);
-            pos = to;
-            break;
+        if (cmd.kind != CommandKind::Play) {
+            draw_command(c, m, cmd, st, o, pos);
+            continue;
         }
-        case CommandKind::Polyline: render_polyline(c, st, p, static_cast<int32_t>(cmd.count), o, false); break;
-        case CommandKind::Polygon: render_polygon(c, st, p, static_cast<int32_t>(cmd.count), o); break;
-        case CommandKind::Rectangle:
-            render_rectangle(c, st, p[0].x + o.x, p[0].y + o.y, p[1].x + o.x, p[1].y + o.y);
-            break;
-        case CommandKind::Ellipse:
-            render_ellipse(c, st, p[0].x + o.x, p[0].y + o.y, p[1].x + o.x, p[1].y + o.y);
-            break;
-        case CommandKind::FillRegion: render_fill_region(c, st, *m.regions[cmd.extra], o); break;
-        case CommandKind::FillRect: {
-            int64_t l = p[0].x, t = p[0].y, r = p[1].x, b = p[1].y;
-            if (r < l) std::swap(l, r);
-            if (b < t) std::swap(t, b);
-            if (st.brush) render_fill_rect(c, *st.brush, st, l + o.x, t + o.y, r + o.x, b + o.y);
-            break;
-        }
-        case CommandKind::TextOut: render_text(c, st, p[0].x + o.x, p[0].y + o.y, m.texts[cmd.extra]); break;
-        case CommandKind::SetPixel:
-            render_set_pixel(c, p[0].x + o.x, p[0].y + o.y, static_cast<Colour>(cmd.extra));
-            break;
-        case CommandKind::Blit: {
-            if (c.symbolic()) c.symbolic()->spoil();
-            const BlitData& b = m.blits[cmd.extra];
-            const QImage* src = b.source.isNull() ? nullptr : &b.source;
-            render_blit(c, p[0].x + o.x, p[0].y + o.y, p[1].x, p[1].y, src, -b.copy_origin.x(),
-                        -b.copy_origin.y(), p[3].x, p[3].y, b.rop, st.brush);
-            break;
-        }
-        case CommandKind::Play: {
+        const MetafileObject& n = *m.nested[cmd.extra].object;
+        // A deferred recording is drawn only when its reach touches the canvas.
+        if (n.deferred() && !meets_canvas(n, o, c)) continue;
+        Offset inner = pos;  // a nested playing keeps its position to itself
+        if (n.meta)
+            play_onto(c, *n.meta, o, st, inner);
+        else
+            play_deferred(c, n, o, st, inner);
+    }
+}
+
+// ---- a play laid out in order ----------------------------------------------------
+
+namespace {
+
+// Lays out the commands play_onto meets in `m`, those of the closed
+// recordings it plays in their places, as steps of `frame`; a recording that
+// draws nothing on the canvas adds none.
+void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_part) {
+    const FlatPlay::Frame f = plan.frames[frame];  // copied: the list grows below
+    const Metafile& m = *f.recording;
+    for (uint32_t i = 0; i < m.commands.size(); ++i) {
+        const MetaCommand& cmd = m.commands[i];
+        uint32_t inner = FlatPlay::kNoFrame;
+        if (cmd.kind == CommandKind::Play) {
             const MetafileObject& n = *m.nested[cmd.extra].object;
-            // A deferred recording is drawn only when its reach touches the canvas.
-            if (n.deferred() && !meets_canvas(n, o, c)) break;
-            Offset inner = pos;  // a nested playing keeps its position to itself
-            if (n.meta) {
-                play_onto(c, *n.meta, o, st, inner);
-            } else if (const std::shared_ptr<const Metafile> drawn = contents_of(n)) {
-                play_onto(c, *drawn, o, st, inner);
+            const MetaState& s = m.states[cmd.state];
+            const Offset o{f.off.x + s.origin.x, f.off.y + s.origin.y};
+            if (n.deferred()) {
+                if (!meets_canvas(n, o, c)) continue;  // on no band
+                if (plan.shapes.size() - plan.parts.back().first_shape == shapes_per_part)
+                    plan.parts.push_back(FlatPlay::Part{plan.steps.size(), plan.shapes.size()});
+                inner = static_cast<uint32_t>(plan.shapes.size());
+                plan.shapes.push_back(&n);
+            } else if (n.meta && drawn_on(*n.meta, o, c)) {
+                inner = static_cast<uint32_t>(plan.frames.size());
+                plan.frames.push_back(FlatPlay::Frame{n.meta.get(), o, resolve(s, f.inherited)});
+                plan.steps.push_back(FlatPlay::Step{frame, i, inner});
+                lay_out(plan, c, inner, shapes_per_part);
+                continue;
+            } else {
+                continue;
             }
-            break;
         }
+        plan.steps.push_back(FlatPlay::Step{frame, i, inner});
+    }
+}
+
+}  // namespace
+
+FlatPlay::FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part) {
+    parts.push_back(Part{0, 0});
+    if (!drawn_on(m, off, c)) return;
+    frames.push_back(Frame{&m, off, inherited});
+    lay_out(*this, c, 0, std::max<size_t>(shapes_per_part, 1));
+}
+
+FlatPlay::Part FlatPlay::part_end(size_t part) const {
+    return part + 1 < parts.size() ? parts[part + 1] : Part{steps.size(), shapes.size()};
+}
+
+void FlatPlay::start(Canvas& band, int top, Offset pos, BandState& state) const {
+    state.pos.assign(frames.size(), Offset{});
+    state.on.assign(frames.size(), 0);
+    if (frames.empty()) return;
+    const Frame& f = frames[0];
+    state.on[0] = drawn_on(*f.recording, Offset{f.off.x, f.off.y - top}, band);
+    state.pos[0] = pos;
+}
+
+void FlatPlay::play(Canvas& band, int top, size_t from, size_t to,
+                    std::span<const std::shared_ptr<const Metafile>> drawn, BandState& state) const {
+    const size_t first_shape = parts[from].first_shape;
+    const size_t end = part_end(to - 1).first_step;
+    for (size_t i = parts[from].first_step; i < end; ++i) {
+        const Step& step = steps[i];
+        if (!state.on[step.frame]) continue;
+        const Frame& f = frames[step.frame];
+        const Metafile& m = *f.recording;
+        const MetaCommand& cmd = m.commands[step.command];
+        const MetaState& s = m.states[cmd.state];
+        const Style st = resolve(s, f.inherited);
+        const Offset o{f.off.x + s.origin.x, f.off.y - top + s.origin.y};
+        Offset& pos = state.pos[step.frame];
+        if (cmd.kind != CommandKind::Play) {
+            draw_command(band, m, cmd, st, o, pos);
+            continue;
+        }
+        const MetafileObject& n = *m.nested[cmd.extra].object;
+        if (!n.deferred()) {
+            // A closed recording: its steps follow, with a position of their own.
+            state.on[step.inner] = drawn_on(*frames[step.inner].recording, o, band);
+            state.pos[step.inner] = pos;
+        } else if (meets_canvas(n, o, band)) {
+            if (const Metafile* d = drawn[step.inner - first_shape].get()) {
+                Offset inner = pos;
+                play_onto(band, *d, o, st, inner);
+            }
         }
     }
 }
@@ -232,6 +341,8 @@ int64_t bytes_of(const std::vector<T>& v) {
     return static_cast<int64_t>(v.capacity() * sizeof(T));
 }
 
+}  // namespace
+
 // About what a drawing holds: its lists, the texts, the regions and images
 // it keeps alive (shared images counted in full, a region shape once a drawing),
 // and its states' objects.
@@ -245,8 +356,6 @@ int64_t drawing_bytes(const Metafile& m) {
     for (const BlitData& b : m.blits) n += b.source.sizeInBytes();
     return n;
 }
-
-}  // namespace
 
 MetafileObject::~MetafileObject() {
     if (!draw) return;
@@ -358,6 +467,13 @@ DrawingsNotKept::~DrawingsNotKept() {
 namespace detail {
 
 int64_t passing_bytes() { return bytes_on(&DrawnStore::passing); }
+
+void give_up_passing() {
+    std::vector<std::shared_ptr<const Metafile>> freed;  // freed after the lock
+    DrawnStore& s = store();
+    std::lock_guard lock(s.mutex);
+    s.trim_passing(0, freed, nullptr);
+}
 
 bool drawings_kept() {
     DrawnStore& s = store();

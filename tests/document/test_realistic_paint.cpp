@@ -190,4 +190,33 @@ TEST_F(RealisticPaint, ScrolledViewsOfOneSurfaceShowWhatAFreshPaintShows) {
     gdi::delete_dc(dc);
 }
 
+// The whole map painted as a picture of it is (an export, a print: its
+// drawings not kept) has the pixels of the paints whose drawings are kept,
+// and keeps none of its own.
+TEST_F(RealisticPaint, AWholeMapPictureHasThePixelsOfAKeptPaint) {
+    const std::string plain = dir.filePath("plain.KVO").toStdString();
+    bench::write_realistic_map(plain, 1500, 7, kWidth, kHeight, false);
+    document::Map_Kivo without_texts;
+    ASSERT_NE(without_texts.OpenKivo(plain, nullptr), 0);
+    for (document::Map_Kivo* d : {&without_texts, &doc}) {
+        const bool texts = d == &doc;
+        SCOPED_TRACE(texts ? "with texts" : "without texts");
+        gdi::set_deferred_budget(0);
+        std::vector<uint32_t> whole;
+        {
+            const gdi::DrawingsNotKept not_kept;
+            whole = paint(*d, kWidth, kHeight, 0, 0);
+            EXPECT_EQ(gdi::deferred_bytes(), 0);
+        }
+        if (!texts) {
+            EXPECT_EQ(hash_of(whole), 4765952193837518020ull);
+        }
+        gdi::set_deferred_budget(budget);
+        EXPECT_EQ(paint(*d, kWidth, kHeight, 0, 0), whole) << "drawn while kept";
+        EXPECT_EQ(paint(*d, kWidth, kHeight, 0, 0), whole) << "from the kept drawings";
+        const gdi::DrawingsNotKept not_kept;
+        EXPECT_EQ(paint(*d, kWidth, kHeight, 0, 0), whole) << "not kept, with the kept drawings of before";
+    }
+}
+
 }  // namespace
