@@ -69,6 +69,9 @@ int32_t Map_Word::DRmpWORD() {
         // must be there.
         if (!r.text.empty() && r.count > 0 && static_cast<size_t>(r.count) > r.points.items().size())
             point_at(r.points, r.count - 1);
+        // The font is made while the rest of the document is read or recorded,
+        // rather than when the first paint meets the text.
+        if (!r.text.empty() && r.count > 0) gdi::make_font_ahead(spec);
         return std::pair(text_reach(r, spec), [record = mRecord, spec](platform::Handle dc) {
             draw_text(dc, record.text, record.points, record.count, record.color, spec, record.opaque);
         });

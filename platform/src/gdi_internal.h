@@ -515,6 +515,10 @@ std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::s
 Size measure_text(const FontData& font, const std::string& text);
 // The font of a specification; fonts made from equal specifications share one.
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec);
+// How many fonts have been made (each made once, see make_font_data).
+size_t fonts_made();
+// Returns once every font posted by make_font_ahead before the call is made.
+void finish_fonts_ahead();
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.
 // `pos` is the current position in device pixels.

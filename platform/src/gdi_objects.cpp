@@ -1,6 +1,7 @@
 // Pens, brushes, fonts, bitmaps, regions and stock objects.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPolygon>
 #include <QRawFont>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
@@ -23,6 +25,9 @@ using platform::detail::find_as;
 using platform::detail::find_raw_as;
 
 namespace {
+
+// The longest face name a font is made for, in bytes.
+constexpr size_t kMaxFaceBytes = 256;
 
 // Pens, brushes and regions come and go by the hundred while a patterned line
 // is drawn: their blocks are kept for reuse by the thread.
@@ -137,12 +142,14 @@ class FontThread {
 public:
     FontThread() : thread_([this] { serve(); }) { thread_.detach(); }
 
-    // Runs job on the font thread and returns when it has ended, throwing what it threw.
-    void run(const std::function<void()>& job) {
+    // Runs job on the font thread and returns when it has ended, throwing what
+    // it threw. It goes before every job posted (`after_posted` false), or
+    // after all of them.
+    void run(const std::function<void()>& job, bool after_posted = false) {
         std::exception_ptr error;
         bool done = false;
         std::unique_lock lock(mutex_);
-        jobs_.push_back([&] {
+        (after_posted ? posted_ : waited_).emplace_back([&] {
             try {
                 job();
             } catch (...) {
@@ -157,15 +164,39 @@ public:
         if (error) std::rethrow_exception(error);
     }
 
+    // Queues job behind the others and returns at once; what it throws is dropped.
+    void post(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        posted_.emplace_back([job = std::move(job)] {
+            try {
+                job();
+            } catch (...) {
+            }
+        });
+        waiting_.notify_one();
+    }
+
+    // Drops the jobs posted and not yet begun, and returns once the one in
+    // hand, if any, has ended.
+    void drop_posted() {
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(posted_);
+        }
+        run([] {});
+    }
+
 private:
     void serve() {
         for (;;) {
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
-                waiting_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                waiting_.wait(lock, [this] { return !waited_.empty() || !posted_.empty(); });
+                auto& from = waited_.empty() ? posted_ : waited_;
+                job = std::move(from.front());
+                from.pop_front();
             }
             job();
         }
@@ -173,7 +204,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable waiting_, ended_;
-    std::deque<std::function<void()>> jobs_;
+    // A thread waits for each job of waited_; posted_ holds the fonts made
+    // ahead, which no one waits for yet.
+    std::deque<std::function<void()>> waited_, posted_;
     std::thread thread_;
 };
 
@@ -189,41 +222,88 @@ std::shared_mutex& text_lock() {
     return *lock;
 }
 
-std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
-    static std::mutex mutex;
-    static auto* kept = new std::unordered_map<std::string, std::shared_ptr<const FontData>>;
-    constexpr size_t kKeep = 256;
-    const std::string key = font_key(spec);
+namespace {
+
+// The fonts made, by specification, and those posted to be made ahead.
+struct KeptFonts {
+    static constexpr size_t kKeep = 256;
+    // Fonts made ahead leave this many places to the fonts asked for, so that
+    // making them never empties the list.
+    static constexpr size_t kAheadRoom = kKeep - 64;
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const FontData>> made;
+    std::unordered_set<std::string> posted;
+    size_t count = 0;  // of the fonts ever made
+    // The application the fonts made ahead are made for: they are given up
+    // before it goes, which takes the font database with it.
+    const QCoreApplication* app = nullptr;
+};
+
+KeptFonts& kept_fonts() {
+    static auto* fonts = new KeptFonts;  // outlives every font
+    return *fonts;
+}
+
+// Runs on the font thread: the font of spec, made unless it already was.
+// The font is kept before the next job can look for it, so a font two threads
+// ask for at once is made once: a second engine would stop every text drawn
+// meanwhile.
+std::shared_ptr<const FontData> make_on_font_thread(const FontSpec& spec, const std::string& key) {
+    KeptFonts& kept = kept_fonts();
     {
-        std::lock_guard lock(mutex);
-        auto it = kept->find(key);
-        if (it != kept->end()) return it->second;
+        std::lock_guard lock(kept.mutex);
+        auto it = kept.made.find(key);
+        if (it != kept.made.end()) return it->second;
     }
-    std::shared_ptr<const FontData> data;
-    font_thread().run([&] {
-        {
-            // Made meanwhile for a thread that asked for the same font at the
-            // same time: a second engine would stop every text drawn meanwhile.
-            std::lock_guard lock(mutex);
-            auto it = kept->find(key);
-            if (it != kept->end()) {
-                data = it->second;
-                return;
-            }
-        }
+    std::shared_ptr<FontData> made;
+    {
         std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
-        auto made = build_font_data(spec);
+        made = build_font_data(spec);
         // Fonts alike are drawn by one engine, so they share its lock. The
         // list is the font thread's own; it holds each engine for good anyway.
         static auto* engines = new std::vector<std::pair<QRawFont, std::shared_ptr<std::mutex>>>;
         auto it = std::find_if(engines->begin(), engines->end(), [&](const auto& e) { return e.first == made->face; });
         if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>()});
         made->engine_lock = it->second;
-        data = std::move(made);
-    });
-    std::lock_guard lock(mutex);
-    if (kept->size() >= kKeep) kept->clear();
-    return kept->emplace(key, std::move(data)).first->second;
+    }
+    std::lock_guard lock(kept.mutex);
+    if (kept.made.size() >= KeptFonts::kKeep) kept.made.clear();
+    ++kept.count;
+    return kept.made.emplace(key, std::move(made)).first->second;
+}
+
+// Called as the application goes, before its font database does.
+void give_up_fonts_ahead() {
+    font_thread().drop_posted();
+    KeptFonts& kept = kept_fonts();
+    std::lock_guard lock(kept.mutex);
+    kept.posted.clear();
+    kept.app = nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
+    KeptFonts& kept = kept_fonts();
+    const std::string key = font_key(spec);
+    {
+        std::lock_guard lock(kept.mutex);
+        auto it = kept.made.find(key);
+        if (it != kept.made.end()) return it->second;
+    }
+    std::shared_ptr<const FontData> data;
+    font_thread().run([&] { data = make_on_font_thread(spec, key); });
+    return data;
+}
+
+size_t fonts_made() {
+    KeptFonts& kept = kept_fonts();
+    std::lock_guard lock(kept.mutex);
+    return kept.count;
+}
+
+void finish_fonts_ahead() {
+    font_thread().run([] {}, true);
 }
 
 namespace {
@@ -297,6 +377,36 @@ std::shared_ptr<FontData> build_font_data(const FontSpec& spec) {
 
 }  // namespace detail
 
+void make_font_ahead(const FontSpec& spec) {
+    if (spec.face.size() > kMaxFaceBytes) return;  // create_font refuses it
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication*>(app) || QCoreApplication::closingDown()) return;
+    KeptFonts& kept = kept_fonts();
+    std::string key = font_key(spec);
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.made.contains(key) || kept.posted.contains(key)) return;
+        if (kept.made.size() + kept.posted.size() >= KeptFonts::kAheadRoom) return;
+        kept.posted.insert(key);
+        if (kept.app != app) {
+            kept.app = app;
+            qAddPostRoutine(give_up_fonts_ahead);
+        }
+    }
+    font_thread().post([spec, key = std::move(key)] {
+        struct Unposted {
+            const std::string& key;
+            ~Unposted() {
+                KeptFonts& kept = kept_fonts();
+                std::lock_guard lock(kept.mutex);
+                kept.posted.erase(key);
+            }
+        } unposted{key};
+        make_on_font_thread(spec, key);
+    });
+}
+
+
 // ---- stock objects ---------------------------------------------------------------
 Handle stock_object(int32_t which) {
     static const std::vector<Handle> stock = [] {
@@ -345,7 +455,7 @@ Handle create_pattern_brush(Handle bitmap) {
 }
 
 Handle create_font(const FontSpec& spec) {
-    if (spec.face.size() > 256) return kNoHandle;
+    if (spec.face.size() > kMaxFaceBytes) return kNoHandle;
     auto obj = std::make_shared<FontObject>();
     obj->data = make_font_data(spec);
     return register_object(std::move(obj));

@@ -1,0 +1,138 @@
+// Fonts made ahead: each is the very font a later create_font gives, made
+// once however many ask for it and from however many threads; specifications
+// create_font refuses make nothing; and making fonts ahead never pushes out
+// the fonts already kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gdi_internal.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::gdi;
+namespace fonts = platform::gdi::detail;
+
+// A specification no other test asks for: an odd weight sets it apart.
+FontSpec odd_font(int32_t height, int32_t weight, std::string face = "宋体") {
+    FontSpec spec;
+    spec.height = height;
+    spec.weight = weight;
+    spec.face = std::move(face);
+    return spec;
+}
+
+// The pixels of a text drawn in a font on a small white surface.
+std::vector<Colour> drawn(const FontSpec& spec, const std::string& text) {
+    const Handle dc = create_memory_dc();
+    const Handle bitmap = create_bitmap(96, 48);
+    const Handle old_bitmap = select_object(dc, bitmap);
+    const Handle white = create_solid_brush(0xFFFFFF);
+    fill_rect(dc, Rect{0, 0, 96, 48}, white);
+    const Handle font = create_font(spec);
+    const Handle old_font = select_object(dc, font);
+    text_out(dc, 2, 2, text);
+    std::vector<Colour> pixels;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 96; ++x) pixels.push_back(get_pixel(dc, x, y));
+    select_object(dc, old_font);
+    delete_object(font);
+    select_object(dc, old_bitmap);
+    delete_object(bitmap);
+    delete_object(white);
+    delete_dc(dc);
+    return pixels;
+}
+
+TEST(FontsAhead, AFontMadeAheadIsTheOneCreateFontGives) {
+    const FontSpec a = odd_font(-23, 401), b = odd_font(31, 401, "Sans");
+    drawn(odd_font(-24, 401), "x");  // a DC's own font is made with the first DC
+    const size_t before = fonts::fonts_made();
+    make_font_ahead(a);
+    make_font_ahead(b);
+    make_font_ahead(a);
+    fonts::finish_fonts_ahead();
+    EXPECT_EQ(fonts::fonts_made(), before + 2);
+
+    for (const FontSpec& spec : {a, b}) {
+        const Handle font = create_font(spec);
+        ASSERT_NE(font, kNoHandle);
+        delete_object(font);
+    }
+    EXPECT_EQ(fonts::fonts_made(), before + 2);
+    // Drawing with them makes no font either.
+    const std::vector<Colour> first = drawn(a, "A地");
+    EXPECT_NE(std::count(first.begin(), first.end(), Colour{0xFFFFFF}), static_cast<ptrdiff_t>(first.size()));
+    EXPECT_EQ(drawn(a, "A地"), first);
+    EXPECT_EQ(fonts::fonts_made(), before + 2);
+}
+
+TEST(FontsAhead, OddSpecificationsAreMadeAsCreateFontMakesThemAndRefusedOnesNotAtAll) {
+    const FontSpec odd[] = {
+        odd_font(0, 402),                       // the default cell
+        odd_font(40000, 402),                   // beyond the largest cell
+        odd_font(-40000, 403),                  // beyond the largest character
+        odd_font(-12, -7),                      // a weight below any
+        odd_font(-12, 5000),                    // and above any
+        odd_font(-13, 402, ""),                 // no face
+        odd_font(-13, 402, "\xff\xfe bad"),     // a face that is no UTF-8
+        odd_font(-13, 402, "No Such Face 19"),  // a face not installed
+    };
+    const size_t before = fonts::fonts_made();
+    for (const FontSpec& spec : odd) make_font_ahead(spec);
+    make_font_ahead(odd_font(-14, 402, std::string(257, 'F')));  // create_font refuses it
+    fonts::finish_fonts_ahead();
+    EXPECT_EQ(fonts::fonts_made(), before + std::size(odd));
+
+    EXPECT_EQ(create_font(odd_font(-14, 402, std::string(257, 'F'))), kNoHandle);
+    for (const FontSpec& spec : odd) {
+        const Handle font = create_font(spec);
+        ASSERT_NE(font, kNoHandle) << spec.height << " " << spec.weight << " " << spec.face;
+        delete_object(font);
+        EXPECT_EQ(fonts::make_font_data(spec)->spec.face, spec.face);
+    }
+    EXPECT_EQ(fonts::fonts_made(), before + std::size(odd));
+}
+
+TEST(FontsAhead, ThreadsAskingForTheSameFontsAtOnceHaveEachMadeOnce) {
+    std::vector<FontSpec> specs;
+    for (int32_t h = 8; h < 20; ++h) specs.push_back(odd_font(-h, 404));
+    const size_t before = fonts::fonts_made();
+    std::vector<std::thread> threads;
+    std::vector<std::vector<const fonts::FontData*>> seen(6);
+    for (size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            // Half the threads make them ahead first, all of them then ask for them.
+            if (t % 2 == 0)
+                for (const FontSpec& spec : specs) make_font_ahead(spec);
+            for (size_t i = 0; i < specs.size(); ++i) {
+                const FontSpec& spec = specs[(i + t) % specs.size()];
+                const Handle font = create_font(spec);
+                seen[t].push_back(fonts::make_font_data(spec).get());
+                delete_object(font);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    fonts::finish_fonts_ahead();
+    EXPECT_EQ(fonts::fonts_made(), before + specs.size());
+    for (size_t t = 0; t < seen.size(); ++t)
+        for (size_t i = 0; i < specs.size(); ++i)
+            EXPECT_EQ(seen[t][i], fonts::make_font_data(specs[(i + t) % specs.size()]).get()) << t << " " << i;
+}
+
+TEST(FontsAhead, MakingManyAheadKeepsTheFontsAlreadyMade) {
+    const FontSpec kept = odd_font(-17, 405);
+    const std::shared_ptr<const fonts::FontData> first = fonts::make_font_data(kept);
+    for (int32_t h = 1; h <= 400; ++h) make_font_ahead(odd_font(-h, 406));
+    fonts::finish_fonts_ahead();
+    const size_t made = fonts::fonts_made();
+    EXPECT_EQ(fonts::make_font_data(kept), first);
+    EXPECT_EQ(fonts::fonts_made(), made);
+}
+
+}  // namespace
