@@ -259,12 +259,34 @@ std::shared_ptr<const FontData> make_on_font_thread(const FontSpec& spec, const 
     {
         std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
         made = build_font_data(spec);
-        // Fonts alike are drawn by one engine, so they share its lock. The
-        // list is the font thread's own; it holds each engine for good anyway.
-        static auto* engines = new std::vector<std::pair<QRawFont, std::shared_ptr<std::mutex>>>;
-        auto it = std::find_if(engines->begin(), engines->end(), [&](const auto& e) { return e.first == made->face; });
-        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>()});
-        made->engine_lock = it->second;
+        // Fonts alike are drawn by one engine, so they share its lock, and
+        // the texts shaped in it at one ascent. The list is the font thread's
+        // own; it holds each engine for good anyway, and its shaped texts as
+        // long as a font of it is kept.
+        struct Engine {
+            QRawFont face;
+            std::shared_ptr<std::mutex> lock;
+            struct Shapes {
+                int ascent;
+                bool fills_outlines;
+                std::weak_ptr<TextShapes> kept;
+            };
+            std::vector<Shapes> shapes;
+        };
+        static auto* engines = new std::vector<Engine>;
+        auto it = std::find_if(engines->begin(), engines->end(), [&](const Engine& e) { return e.face == made->face; });
+        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>(), {}});
+        made->engine_lock = it->lock;
+        auto shapes = std::find_if(it->shapes.begin(), it->shapes.end(), [&](const Engine::Shapes& k) {
+            return k.ascent == made->ascent && k.fills_outlines == made->fills_outlines;
+        });
+        if (shapes == it->shapes.end())
+            shapes = it->shapes.insert(it->shapes.end(), {made->ascent, made->fills_outlines, {}});
+        made->shapes = shapes->kept.lock();
+        if (!made->shapes) {
+            made->shapes = std::make_shared<TextShapes>();
+            shapes->kept = made->shapes;
+        }
     }
     std::lock_guard lock(kept.mutex);
     if (kept.made.size() >= KeptFonts::kKeep) kept.made.clear();

@@ -1,7 +1,7 @@
 // Fonts made ahead: each is the very font a later create_font gives, made
 // once however many ask for it and from however many threads; specifications
-// create_font refuses make nothing; and making fonts ahead never pushes out
-// the fonts already kept.
+// create_font refuses make nothing; making fonts ahead never pushes out the
+// fonts already kept; and fonts of one engine share the texts shaped in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +133,26 @@ TEST(FontsAhead, MakingManyAheadKeepsTheFontsAlreadyMade) {
     const size_t made = fonts::fonts_made();
     EXPECT_EQ(fonts::make_font_data(kept), first);
     EXPECT_EQ(fonts::fonts_made(), made);
+}
+
+// The Chinese face names all stand for one face: fonts of different names
+// and one size draw through one engine and shape a text once for all of them.
+TEST(FontEngines, FontsOfOneEngineShareTheirShapedTexts) {
+    const auto song = fonts::make_font_data(odd_font(-21, 407, "宋体"));
+    const auto hei = fonts::make_font_data(odd_font(-21, 407, "黑体"));
+    const auto other = fonts::make_font_data(odd_font(-22, 407, "宋体"));
+    ASSERT_NE(song, hei);
+    ASSERT_TRUE(song->face == hei->face);
+    EXPECT_EQ(song->engine_lock, hei->engine_lock);
+    EXPECT_EQ(song->shapes, hei->shapes);
+    EXPECT_NE(song->shapes, other->shapes);
+    for (const char* text : {"地", "A", "G107国道"}) {
+        const auto shaped = fonts::text_glyphs(*song, text);
+        ASSERT_TRUE(shaped) << text;
+        EXPECT_EQ(fonts::text_glyphs(*hei, text), shaped) << text;
+        EXPECT_NE(fonts::text_glyphs(*other, text), shaped) << text;
+    }
+    EXPECT_EQ(drawn(odd_font(-21, 407, "宋体"), "地A"), drawn(odd_font(-21, 407, "黑体"), "地A"));
 }
 
 }  // namespace
