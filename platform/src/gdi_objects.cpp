@@ -28,6 +28,9 @@ namespace {
 
 // The longest face name a font is made for, in bytes.
 constexpr size_t kMaxFaceBytes = 256;
+// The longest text shaped ahead, in bytes: as long as a text whose width a
+// font keeps.
+constexpr size_t kMaxShapedText = 32;
 
 // Pens, brushes and regions come and go by the hundred while a patterned line
 // is drawn: their blocks are kept for reuse by the thread.
@@ -149,7 +152,7 @@ public:
         std::exception_ptr error;
         bool done = false;
         std::unique_lock lock(mutex_);
-        (after_posted ? posted_ : waited_).emplace_back([&] {
+        (after_posted ? later_ : waited_).emplace_back([&] {
             try {
                 job();
             } catch (...) {
@@ -164,10 +167,11 @@ public:
         if (error) std::rethrow_exception(error);
     }
 
-    // Queues job behind the others and returns at once; what it throws is dropped.
-    void post(std::function<void()> job) {
+    // Queues job behind the others and returns at once; what it throws is
+    // dropped. A job posted `later` waits for every other one.
+    void post(std::function<void()> job, bool later = false) {
         std::lock_guard lock(mutex_);
-        posted_.emplace_back([job = std::move(job)] {
+        (later ? later_ : posted_).emplace_back([job = std::move(job)] {
             try {
                 job();
             } catch (...) {
@@ -179,10 +183,11 @@ public:
     // Drops the jobs posted and not yet begun, and returns once the one in
     // hand, if any, has ended.
     void drop_posted() {
-        std::deque<std::function<void()>> dropped;
+        std::deque<std::function<void()>> dropped, dropped_later;
         {
             std::lock_guard lock(mutex_);
             dropped.swap(posted_);
+            dropped_later.swap(later_);
         }
         run([] {});
     }
@@ -193,8 +198,8 @@ private:
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
-                waiting_.wait(lock, [this] { return !waited_.empty() || !posted_.empty(); });
-                auto& from = waited_.empty() ? posted_ : waited_;
+                waiting_.wait(lock, [this] { return !waited_.empty() || !posted_.empty() || !later_.empty(); });
+                auto& from = !waited_.empty() ? waited_ : !posted_.empty() ? posted_ : later_;
                 job = std::move(from.front());
                 from.pop_front();
             }
@@ -205,8 +210,8 @@ private:
     std::mutex mutex_;
     std::condition_variable waiting_, ended_;
     // A thread waits for each job of waited_; posted_ holds the fonts made
-    // ahead, which no one waits for yet.
-    std::deque<std::function<void()>> waited_, posted_;
+    // ahead, which no one waits for yet, and later_ the texts shaped ahead.
+    std::deque<std::function<void()>> waited_, posted_, later_;
     std::thread thread_;
 };
 
@@ -233,6 +238,9 @@ struct KeptFonts {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<const FontData>> made;
     std::unordered_set<std::string> posted;
+    // The texts posted to be shaped ahead, by font (at most kAheadTexts a font).
+    static constexpr size_t kAheadTexts = 1024;
+    std::unordered_map<std::string, std::unordered_set<std::string>> texts;
     size_t count = 0;  // of the fonts ever made
     // The application the fonts made ahead are made for: they are given up
     // before it goes, which takes the font database with it.
@@ -289,7 +297,10 @@ std::shared_ptr<const FontData> make_on_font_thread(const FontSpec& spec, const 
         }
     }
     std::lock_guard lock(kept.mutex);
-    if (kept.made.size() >= KeptFonts::kKeep) kept.made.clear();
+    if (kept.made.size() >= KeptFonts::kKeep) {
+        kept.made.clear();
+        kept.texts.clear();
+    }
     ++kept.count;
     return kept.made.emplace(key, std::move(made)).first->second;
 }
@@ -300,6 +311,7 @@ void give_up_fonts_ahead() {
     KeptFonts& kept = kept_fonts();
     std::lock_guard lock(kept.mutex);
     kept.posted.clear();
+    kept.texts.clear();
     kept.app = nullptr;
 }
 
@@ -399,35 +411,65 @@ std::shared_ptr<FontData> build_font_data(const FontSpec& spec) {
 
 }  // namespace detail
 
-void make_font_ahead(const FontSpec& spec) {
+void make_font_ahead(const FontSpec& spec, const std::vector<std::string>& texts) {
     if (spec.face.size() > kMaxFaceBytes) return;  // create_font refuses it
     const QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<const QGuiApplication*>(app) || QCoreApplication::closingDown()) return;
     KeptFonts& kept = kept_fonts();
     std::string key = font_key(spec);
+    bool post_font = false;
+    std::vector<std::string> to_shape;
     {
         std::lock_guard lock(kept.mutex);
-        if (kept.made.contains(key) || kept.posted.contains(key)) return;
-        if (kept.made.size() + kept.posted.size() >= KeptFonts::kAheadRoom) return;
-        kept.posted.insert(key);
+        if (!kept.made.contains(key) && !kept.posted.contains(key)) {
+            if (kept.made.size() + kept.posted.size() >= KeptFonts::kAheadRoom) return;
+            kept.posted.insert(key);
+            post_font = true;
+        }
+        if (!texts.empty()) {
+            std::unordered_set<std::string>& posted = kept.texts[key];
+            for (const std::string& text : texts) {
+                if (posted.size() >= KeptFonts::kAheadTexts) break;
+                if (!text.empty() && text.size() <= kMaxShapedText && posted.insert(text).second)
+                    to_shape.push_back(text);
+            }
+        }
         if (kept.app != app) {
             kept.app = app;
             qAddPostRoutine(give_up_fonts_ahead);
         }
     }
-    font_thread().post([spec, key = std::move(key)] {
-        struct Unposted {
-            const std::string& key;
-            ~Unposted() {
-                KeptFonts& kept = kept_fonts();
-                std::lock_guard lock(kept.mutex);
-                kept.posted.erase(key);
-            }
-        } unposted{key};
-        make_on_font_thread(spec, key);
-    });
+    if (post_font) {
+        font_thread().post([spec, key] {
+            struct Unposted {
+                const std::string& key;
+                ~Unposted() {
+                    KeptFonts& kept = kept_fonts();
+                    std::lock_guard lock(kept.mutex);
+                    kept.posted.erase(key);
+                }
+            } unposted{key};
+            make_on_font_thread(spec, key);
+        });
+    }
+    if (!to_shape.empty()) {
+        // Shaped once every font posted so far is made, in the font the paint
+        // will be given, measured as drawing measures them.
+        font_thread().post(
+            [key = std::move(key), to_shape = std::move(to_shape)] {
+                std::shared_ptr<const FontData> font;
+                {
+                    KeptFonts& kept = kept_fonts();
+                    std::lock_guard lock(kept.mutex);
+                    auto it = kept.made.find(key);
+                    if (it == kept.made.end()) return;
+                    font = it->second;
+                }
+                for (const std::string& text : to_shape) measure_text(*font, text);
+            },
+            true);
+    }
 }
-
 
 // ---- stock objects ---------------------------------------------------------------
 Handle stock_object(int32_t which) {

@@ -1,8 +1,11 @@
 // Fonts made ahead: each is the very font a later create_font gives, made
 // once however many ask for it and from however many threads; specifications
 // create_font refuses make nothing; making fonts ahead never pushes out the
-// fonts already kept; and fonts of one engine share the texts shaped in it.
+// fonts already kept; texts given are shaped ahead as drawing shapes them;
+// and fonts of one engine share the texts shaped in it.
 #include <gtest/gtest.h>
+
+#include <QTextLayout>
 
 #include <algorithm>
 #include <string>
@@ -133,6 +136,39 @@ TEST(FontsAhead, MakingManyAheadKeepsTheFontsAlreadyMade) {
     const size_t made = fonts::fonts_made();
     EXPECT_EQ(fonts::make_font_data(kept), first);
     EXPECT_EQ(fonts::fonts_made(), made);
+}
+
+bool shaped(const fonts::FontData& font, const std::string& text) {
+    std::lock_guard lock(font.shapes->mutex);
+    return font.shapes->glyphs.contains(text);
+}
+
+TEST(FontsAhead, TextsGivenAreShapedAheadAsDrawingShapesThem) {
+    const FontSpec spec = odd_font(-26, 408);
+    const std::string longer(33, 'x');  // longer than the texts whose widths are kept
+    make_font_ahead(spec, {"地", "A", "G107国道", "", longer, "A"});
+    fonts::finish_fonts_ahead();
+    const auto font = fonts::make_font_data(spec);
+    for (const char* text : {"地", "A", "G107国道"}) {
+        EXPECT_TRUE(shaped(*font, text)) << text;
+        // As this thread would shape it, through the font's own engine.
+        QTextLayout layout(QString::fromUtf8(text));
+        layout.setRawFont(font->face);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const auto ahead = fonts::text_glyphs(*font, text);
+        ASSERT_TRUE(ahead && ahead->shared) << text;
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_EQ(ahead->runs.size(), runs.size()) << text;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(ahead->runs[i].glyphIndexes(), runs[i].glyphIndexes()) << text;
+            EXPECT_EQ(ahead->runs[i].positions(), runs[i].positions()) << text;
+        }
+        EXPECT_EQ(ahead->ascent, line.ascent()) << text;
+    }
+    EXPECT_FALSE(shaped(*font, longer));
+    EXPECT_FALSE(shaped(*font, "B"));
 }
 
 // The Chinese face names all stand for one face: fonts of different names
