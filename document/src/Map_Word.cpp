@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <string>
@@ -136,10 +137,16 @@ void Map_Word::make_fonts_ahead(const std::vector<const records::WordInfo*>& tex
         for (size_t i = 0; i < std::min(characters.size(), static_cast<size_t>(r->count)); ++i)
             if (d.seen.insert(characters[i]).second) d.characters.push_back(characters[i]);
     }
+    // The fonts mostly draw the same few characters.
+    std::unordered_map<char32_t, std::string> asDrawn;
     for (const auto& [font, d] : fonts) {
         std::vector<std::string> drawn;
         drawn.reserve(d.characters.size());
-        for (size_t i = 0; i < d.characters.size(); ++i) drawn.push_back(drawn_character(d.characters, i));
+        for (size_t i = 0; i < d.characters.size(); ++i) {
+            auto it = asDrawn.find(d.characters[i]);
+            if (it == asDrawn.end()) it = asDrawn.emplace(d.characters[i], drawn_character(d.characters, i)).first;
+            drawn.push_back(it->second);
+        }
         gdi::make_font_ahead(spec_of(log_font_for(0.0f, font.first, font.second)), drawn);
     }
 }
