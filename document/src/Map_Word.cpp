@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -125,29 +126,33 @@ void Map_Word::make_fonts_ahead(const std::vector<const records::WordInfo*>& tex
         std::unordered_set<char32_t> seen;
         std::u32string characters;
     };
-    std::map<std::pair<int32_t, std::string>, Drawn> fonts;
+    // By face, then size: the texts are many, their faces few.
+    std::unordered_map<std::string_view, std::map<int32_t, Drawn>> fonts;
     for (const records::WordInfo* r : texts) {
         // What a recording draws: nothing for a deleted or empty text, or one
         // that counts more points than it holds.
         if (r->deleted != 0 || r->text.empty() || r->count <= 0 ||
             static_cast<size_t>(r->count) > r->points.items().size())
             continue;
-        Drawn& d = fonts[{r->size, r->fontName}];
+        Drawn& d = fonts[r->fontName][r->size];
         const std::u32string characters = platform::codepage::to_u32(r->text);
         for (size_t i = 0; i < std::min(characters.size(), static_cast<size_t>(r->count)); ++i)
             if (d.seen.insert(characters[i]).second) d.characters.push_back(characters[i]);
     }
     // The fonts mostly draw the same few characters.
     std::unordered_map<char32_t, std::string> asDrawn;
-    for (const auto& [font, d] : fonts) {
-        std::vector<std::string> drawn;
-        drawn.reserve(d.characters.size());
-        for (size_t i = 0; i < d.characters.size(); ++i) {
-            auto it = asDrawn.find(d.characters[i]);
-            if (it == asDrawn.end()) it = asDrawn.emplace(d.characters[i], drawn_character(d.characters, i)).first;
-            drawn.push_back(it->second);
+    for (const auto& [face, sizes] : fonts) {
+        for (const auto& [size, d] : sizes) {
+            std::vector<std::string> drawn;
+            drawn.reserve(d.characters.size());
+            for (size_t i = 0; i < d.characters.size(); ++i) {
+                auto it = asDrawn.find(d.characters[i]);
+                if (it == asDrawn.end())
+                    it = asDrawn.emplace(d.characters[i], drawn_character(d.characters, i)).first;
+                drawn.push_back(it->second);
+            }
+            gdi::make_font_ahead(spec_of(log_font_for(0.0f, size, std::string(face))), drawn);
         }
-        gdi::make_font_ahead(spec_of(log_font_for(0.0f, font.first, font.second)), drawn);
     }
 }
 
