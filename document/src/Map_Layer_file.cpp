@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -185,6 +186,13 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
             r.opaque = normal_flag(r.opaque);
             check_object(r, layer::ShapeKind<Shape>::noun, i);
             fresh.append_unrecorded<Shape>(r);
+        }
+        if constexpr (std::is_same_v<Shape, Map_Word>) {
+            // The texts' fonts are made while the rest of the document is read.
+            std::vector<const records::WordInfo*> texts;
+            texts.reserve(list.size() - first);
+            for (size_t j = first; j < list.size(); ++j) texts.push_back(&list[j]->record());
+            Map_Word::make_fonts_ahead(texts);
         }
         layer::rerecord_each<Shape>(list.size() - first, [&](size_t i) -> Shape& { return *list[first + i]; });
     });

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -51,6 +55,13 @@ private:
     platform::Handle previous_ = platform::kNoHandle;
 };
 
+// Character i of a text as it is drawn: as the ANSI code page holds it ("?"
+// for one it cannot).
+std::string drawn_character(const std::u32string& characters, size_t i) {
+    const std::string ansi = platform::codepage::utf8_to_gbk(platform::codepage::from_u32(characters.substr(i, 1)));
+    return platform::codepage::gbk_to_utf8(ansi);
+}
+
 }  // namespace
 
 Map_Word::Map_Word() : ShapeObject(records::new_word_info()) {}
@@ -76,35 +87,73 @@ int32_t Map_Word::DRmpWORD() {
 }
 
 gdi::FontSpec Map_Word::font_for(float angle, int32_t size, const std::string& fontName) {
+    mLogFont = log_font_for(angle, size, fontName);
+    return spec_of(mLogFont);
+}
+
+LogFont Map_Word::log_font_for(float angle, int32_t size, const std::string& fontName) {
+    LogFont f;
     const double tppY = platform::screen::twips_per_pixel_y();
-    mLogFont.lfHeight = platform::round_half_even((-20.0 * size) / tppY);
-    mLogFont.lfEscapement = platform::round_half_even(static_cast<double>(angle) * 10.0);
-    mLogFont.lfWeight = 400;
-    mLogFont.lfItalic = 0;
-    mLogFont.lfUnderline = 0;
-    mLogFont.lfStrikeOut = 0;
-    mLogFont.lfCharSet = 1;
-    mLogFont.lfOutPrecision = 0;
-    mLogFont.lfClipPrecision = 0;
-    mLogFont.lfQuality = 250;
-    mLogFont.lfPitchAndFamily = 0;
+    f.lfHeight = platform::round_half_even((-20.0 * size) / tppY);
+    f.lfEscapement = platform::round_half_even(static_cast<double>(angle) * 10.0);
+    f.lfWeight = 400;
+    f.lfCharSet = 1;
+    f.lfQuality = 250;
     // The face in the ANSI code page, cut to 31 bytes and NUL-terminated.
     const std::string face = platform::codepage::utf8_to_gbk(fontName);
-    const size_t faceBytes = std::min(face.size(), mLogFont.lfFaceName.size() - 1);
-    mLogFont.lfFaceName.fill('\0');
-    std::memcpy(mLogFont.lfFaceName.data(), face.data(), faceBytes);
+    const size_t faceBytes = std::min(face.size(), f.lfFaceName.size() - 1);
+    std::memcpy(f.lfFaceName.data(), face.data(), faceBytes);
+    return f;
+}
 
+gdi::FontSpec Map_Word::spec_of(const LogFont& f) {
     gdi::FontSpec spec;
-    spec.height = mLogFont.lfHeight;
-    spec.width = mLogFont.lfWidth;
-    spec.escapement = mLogFont.lfEscapement;
-    spec.weight = mLogFont.lfWeight;
-    spec.italic = mLogFont.lfItalic != 0;
-    spec.underline = mLogFont.lfUnderline != 0;
-    spec.strike_out = mLogFont.lfStrikeOut != 0;
-    spec.charset = mLogFont.lfCharSet;
-    spec.face = platform::codepage::gbk_to_utf8(std::string(mLogFont.lfFaceName.data()));
+    spec.height = f.lfHeight;
+    spec.width = f.lfWidth;
+    spec.escapement = f.lfEscapement;
+    spec.weight = f.lfWeight;
+    spec.italic = f.lfItalic != 0;
+    spec.underline = f.lfUnderline != 0;
+    spec.strike_out = f.lfStrikeOut != 0;
+    spec.charset = f.lfCharSet;
+    spec.face = platform::codepage::gbk_to_utf8(std::string(f.lfFaceName.data()));
     return spec;
+}
+
+void Map_Word::make_fonts_ahead(const std::vector<const records::WordInfo*>& texts) {
+    // The characters each size and face will draw, each once, in the order met.
+    struct Drawn {
+        std::unordered_set<char32_t> seen;
+        std::u32string characters;
+    };
+    // By face, then size: the texts are many, their faces few.
+    std::unordered_map<std::string_view, std::map<int32_t, Drawn>> fonts;
+    for (const records::WordInfo* r : texts) {
+        // What a recording draws: nothing for a deleted or empty text, or one
+        // that counts more points than it holds.
+        if (r->deleted != 0 || r->text.empty() || r->count <= 0 ||
+            static_cast<size_t>(r->count) > r->points.items().size())
+            continue;
+        Drawn& d = fonts[r->fontName][r->size];
+        const std::u32string characters = platform::codepage::to_u32(r->text);
+        for (size_t i = 0; i < std::min(characters.size(), static_cast<size_t>(r->count)); ++i)
+            if (d.seen.insert(characters[i]).second) d.characters.push_back(characters[i]);
+    }
+    // The fonts mostly draw the same few characters.
+    std::unordered_map<char32_t, std::string> asDrawn;
+    for (const auto& [face, sizes] : fonts) {
+        for (const auto& [size, d] : sizes) {
+            std::vector<std::string> drawn;
+            drawn.reserve(d.characters.size());
+            for (size_t i = 0; i < d.characters.size(); ++i) {
+                auto it = asDrawn.find(d.characters[i]);
+                if (it == asDrawn.end())
+                    it = asDrawn.emplace(d.characters[i], drawn_character(d.characters, i)).first;
+                drawn.push_back(it->second);
+            }
+            gdi::make_font_ahead(spec_of(log_font_for(0.0f, size, std::string(face))), drawn);
+        }
+    }
 }
 
 void Map_Word::draw_text(platform::Handle hdc, const std::string& text,
@@ -119,10 +168,7 @@ void Map_Word::draw_text(platform::Handle hdc, const std::string& text,
     for (int32_t i = 0; i < count; ++i) {
         const records::PtInfo& at = point_at(points, i);
         if (static_cast<size_t>(i) >= characters.size()) continue;
-        // The character as the ANSI code page holds it ("?" for one it cannot).
-        const std::string ansi = platform::codepage::utf8_to_gbk(
-            platform::codepage::from_u32(characters.substr(static_cast<size_t>(i), 1)));
-        gdi::text_out(hdc, at.x, at.y, platform::codepage::gbk_to_utf8(ansi));
+        gdi::text_out(hdc, at.x, at.y, drawn_character(characters, static_cast<size_t>(i)));
     }
 }
 

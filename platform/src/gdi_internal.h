@@ -159,6 +159,19 @@ struct TextGlyphs {
     QPainterPath outline;
 };
 
+// The texts shaped in one engine at one ascent, kept for every font drawn
+// through it (the Chinese face names all stand for one face, so fonts of
+// different names share an engine): a text is shaped once for all of them.
+struct TextShapes {
+    TextShapes() = default;
+    ~TextShapes();
+    TextShapes(const TextShapes&) = delete;
+    TextShapes& operator=(const TextShapes&) = delete;
+    std::mutex mutex;  // guards the members below
+    std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
+    size_t outline_elements = 0;  // of the kept texts' outlines (all engines' bounded together)
+};
+
 // A font: its specification, the Qt font it stands for and the one engine
 // (`face`) that shapes, measures and draws its texts on every thread. The
 // engine is made by the font thread (see make_font_data), whose font cache
@@ -166,7 +179,6 @@ struct TextGlyphs {
 // a thread that ends and its last reference is never dropped elsewhere.
 struct FontData {
     FontData() = default;
-    ~FontData();
     FontData(const FontData&) = delete;
     FontData& operator=(const FontData&) = delete;
     FontSpec spec;
@@ -176,12 +188,12 @@ struct FontData {
     bool fills_outlines = false;  // the Chinese face drawn too large for the glyph cache
     int ascent = 0;
     int descent = 0;
-    // Texts shaped in this font (and widths of short texts): the same
-    // characters are measured and drawn over and over.
-    mutable std::mutex widths_mutex;  // guards widths and glyphs
+    // Texts shaped in this font's engine, shared with the fonts alike
+    // (never null once made), and widths of short texts: the same characters
+    // are measured and drawn over and over.
+    std::shared_ptr<TextShapes> shapes;
+    mutable std::mutex widths_mutex;  // guards widths
     mutable std::unordered_map<std::string, int> widths;
-    mutable std::unordered_map<std::string, std::shared_ptr<const TextGlyphs>> glyphs;
-    mutable size_t outline_elements = 0;  // of the kept texts' outlines (all fonts' bounded together)
 };
 
 // Guards the font engines of this layer. A font engine keeps its glyphs in
@@ -526,6 +538,10 @@ std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::s
 Size measure_text(const FontData& font, const std::string& text);
 // The font of a specification; fonts made from equal specifications share one.
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec);
+// How many fonts have been made (each made once, see make_font_data).
+size_t fonts_made();
+// Returns once every font posted by make_font_ahead before the call is made.
+void finish_fonts_ahead();
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.
 // `pos` is the current position in device pixels.

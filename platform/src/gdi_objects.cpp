@@ -1,6 +1,7 @@
 // Pens, brushes, fonts, bitmaps, regions and stock objects.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPolygon>
 #include <QRawFont>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "gdi_dc.h"
 #include "handle_table.h"
@@ -23,6 +25,12 @@ using platform::detail::find_as;
 using platform::detail::find_raw_as;
 
 namespace {
+
+// The longest face name a font is made for, in bytes.
+constexpr size_t kMaxFaceBytes = 256;
+// The longest text shaped ahead, in bytes: as long as a text whose width a
+// font keeps.
+constexpr size_t kMaxShapedText = 32;
 
 // Pens, brushes and regions come and go by the hundred while a patterned line
 // is drawn: their blocks are kept for reuse by the thread.
@@ -137,12 +145,14 @@ class FontThread {
 public:
     FontThread() : thread_([this] { serve(); }) { thread_.detach(); }
 
-    // Runs job on the font thread and returns when it has ended, throwing what it threw.
-    void run(const std::function<void()>& job) {
+    // Runs job on the font thread and returns when it has ended, throwing what
+    // it threw. It goes before every job posted (`after_posted` false), or
+    // after all of them.
+    void run(const std::function<void()>& job, bool after_posted = false) {
         std::exception_ptr error;
         bool done = false;
         std::unique_lock lock(mutex_);
-        jobs_.push_back([&] {
+        (after_posted ? later_ : waited_).emplace_back([&] {
             try {
                 job();
             } catch (...) {
@@ -157,15 +167,41 @@ public:
         if (error) std::rethrow_exception(error);
     }
 
+    // Queues job behind the others and returns at once; what it throws is
+    // dropped. A job posted `later` waits for every other one.
+    void post(std::function<void()> job, bool later = false) {
+        std::lock_guard lock(mutex_);
+        (later ? later_ : posted_).emplace_back([job = std::move(job)] {
+            try {
+                job();
+            } catch (...) {
+            }
+        });
+        waiting_.notify_one();
+    }
+
+    // Drops the jobs posted and not yet begun, and returns once the one in
+    // hand, if any, has ended.
+    void drop_posted() {
+        std::deque<std::function<void()>> dropped, dropped_later;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(posted_);
+            dropped_later.swap(later_);
+        }
+        run([] {});
+    }
+
 private:
     void serve() {
         for (;;) {
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
-                waiting_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                waiting_.wait(lock, [this] { return !waited_.empty() || !posted_.empty() || !later_.empty(); });
+                auto& from = !waited_.empty() ? waited_ : !posted_.empty() ? posted_ : later_;
+                job = std::move(from.front());
+                from.pop_front();
             }
             job();
         }
@@ -173,7 +209,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable waiting_, ended_;
-    std::deque<std::function<void()>> jobs_;
+    // A thread waits for each job of waited_; posted_ holds the fonts made
+    // ahead, which no one waits for yet, and later_ the texts shaped ahead.
+    std::deque<std::function<void()>> waited_, posted_, later_;
     std::thread thread_;
 };
 
@@ -189,41 +227,117 @@ std::shared_mutex& text_lock() {
     return *lock;
 }
 
+namespace {
+
+// The fonts made, by specification, and those posted to be made ahead.
+struct KeptFonts {
+    static constexpr size_t kKeep = 256;
+    // Fonts made ahead leave this many places to the fonts asked for, so that
+    // making them never empties the list.
+    static constexpr size_t kAheadRoom = kKeep - 64;
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const FontData>> made;
+    std::unordered_set<std::string> posted;
+    // The texts posted to be shaped ahead, by font (at most kAheadTexts a font).
+    static constexpr size_t kAheadTexts = 1024;
+    std::unordered_map<std::string, std::unordered_set<std::string>> texts;
+    size_t count = 0;  // of the fonts ever made
+    // The application the fonts made ahead are made for: they are given up
+    // before it goes, which takes the font database with it.
+    const QCoreApplication* app = nullptr;
+};
+
+KeptFonts& kept_fonts() {
+    static auto* fonts = new KeptFonts;  // outlives every font
+    return *fonts;
+}
+
+// Runs on the font thread: the font of spec, made unless it already was.
+// The font is kept before the next job can look for it, so a font two threads
+// ask for at once is made once: a second engine would stop every text drawn
+// meanwhile.
+std::shared_ptr<const FontData> make_on_font_thread(const FontSpec& spec, const std::string& key) {
+    KeptFonts& kept = kept_fonts();
+    {
+        std::lock_guard lock(kept.mutex);
+        auto it = kept.made.find(key);
+        if (it != kept.made.end()) return it->second;
+    }
+    std::shared_ptr<FontData> made;
+    {
+        std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
+        made = build_font_data(spec);
+        // Fonts alike are drawn by one engine, so they share its lock, and
+        // the texts shaped in it at one ascent. The list is the font thread's
+        // own; it holds each engine for good anyway, and its shaped texts as
+        // long as a font of it is kept.
+        struct Engine {
+            QRawFont face;
+            std::shared_ptr<std::mutex> lock;
+            struct Shapes {
+                int ascent;
+                bool fills_outlines;
+                std::weak_ptr<TextShapes> kept;
+            };
+            std::vector<Shapes> shapes;
+        };
+        static auto* engines = new std::vector<Engine>;
+        auto it = std::find_if(engines->begin(), engines->end(), [&](const Engine& e) { return e.face == made->face; });
+        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>(), {}});
+        made->engine_lock = it->lock;
+        auto shapes = std::find_if(it->shapes.begin(), it->shapes.end(), [&](const Engine::Shapes& k) {
+            return k.ascent == made->ascent && k.fills_outlines == made->fills_outlines;
+        });
+        if (shapes == it->shapes.end())
+            shapes = it->shapes.insert(it->shapes.end(), {made->ascent, made->fills_outlines, {}});
+        made->shapes = shapes->kept.lock();
+        if (!made->shapes) {
+            made->shapes = std::make_shared<TextShapes>();
+            shapes->kept = made->shapes;
+        }
+    }
+    std::lock_guard lock(kept.mutex);
+    if (kept.made.size() >= KeptFonts::kKeep) {
+        kept.made.clear();
+        kept.texts.clear();
+    }
+    ++kept.count;
+    return kept.made.emplace(key, std::move(made)).first->second;
+}
+
+// Called as the application goes, before its font database does.
+void give_up_fonts_ahead() {
+    font_thread().drop_posted();
+    KeptFonts& kept = kept_fonts();
+    std::lock_guard lock(kept.mutex);
+    kept.posted.clear();
+    kept.texts.clear();
+    kept.app = nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
-    static std::mutex mutex;
-    static auto* kept = new std::unordered_map<std::string, std::shared_ptr<const FontData>>;
-    constexpr size_t kKeep = 256;
+    KeptFonts& kept = kept_fonts();
     const std::string key = font_key(spec);
     {
-        std::lock_guard lock(mutex);
-        auto it = kept->find(key);
-        if (it != kept->end()) return it->second;
+        std::lock_guard lock(kept.mutex);
+        auto it = kept.made.find(key);
+        if (it != kept.made.end()) return it->second;
     }
     std::shared_ptr<const FontData> data;
-    font_thread().run([&] {
-        {
-            // Made meanwhile for a thread that asked for the same font at the
-            // same time: a second engine would stop every text drawn meanwhile.
-            std::lock_guard lock(mutex);
-            auto it = kept->find(key);
-            if (it != kept->end()) {
-                data = it->second;
-                return;
-            }
-        }
-        std::lock_guard lock(text_lock());  // the new engine may share a face with ones in use
-        auto made = build_font_data(spec);
-        // Fonts alike are drawn by one engine, so they share its lock. The
-        // list is the font thread's own; it holds each engine for good anyway.
-        static auto* engines = new std::vector<std::pair<QRawFont, std::shared_ptr<std::mutex>>>;
-        auto it = std::find_if(engines->begin(), engines->end(), [&](const auto& e) { return e.first == made->face; });
-        if (it == engines->end()) it = engines->insert(engines->end(), {made->face, std::make_shared<std::mutex>()});
-        made->engine_lock = it->second;
-        data = std::move(made);
-    });
-    std::lock_guard lock(mutex);
-    if (kept->size() >= kKeep) kept->clear();
-    return kept->emplace(key, std::move(data)).first->second;
+    font_thread().run([&] { data = make_on_font_thread(spec, key); });
+    return data;
+}
+
+size_t fonts_made() {
+    KeptFonts& kept = kept_fonts();
+    std::lock_guard lock(kept.mutex);
+    return kept.count;
+}
+
+void finish_fonts_ahead() {
+    font_thread().run([] {}, true);
 }
 
 namespace {
@@ -297,6 +411,66 @@ std::shared_ptr<FontData> build_font_data(const FontSpec& spec) {
 
 }  // namespace detail
 
+void make_font_ahead(const FontSpec& spec, const std::vector<std::string>& texts) {
+    if (spec.face.size() > kMaxFaceBytes) return;  // create_font refuses it
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication*>(app) || QCoreApplication::closingDown()) return;
+    KeptFonts& kept = kept_fonts();
+    std::string key = font_key(spec);
+    bool post_font = false;
+    std::vector<std::string> to_shape;
+    {
+        std::lock_guard lock(kept.mutex);
+        if (!kept.made.contains(key) && !kept.posted.contains(key)) {
+            if (kept.made.size() + kept.posted.size() >= KeptFonts::kAheadRoom) return;
+            kept.posted.insert(key);
+            post_font = true;
+        }
+        if (!texts.empty()) {
+            std::unordered_set<std::string>& posted = kept.texts[key];
+            for (const std::string& text : texts) {
+                if (posted.size() >= KeptFonts::kAheadTexts) break;
+                if (!text.empty() && text.size() <= kMaxShapedText && posted.insert(text).second)
+                    to_shape.push_back(text);
+            }
+        }
+        if (kept.app != app) {
+            kept.app = app;
+            qAddPostRoutine(give_up_fonts_ahead);
+        }
+    }
+    if (post_font) {
+        font_thread().post([spec, key] {
+            struct Unposted {
+                const std::string& key;
+                ~Unposted() {
+                    KeptFonts& kept = kept_fonts();
+                    std::lock_guard lock(kept.mutex);
+                    kept.posted.erase(key);
+                }
+            } unposted{key};
+            make_on_font_thread(spec, key);
+        });
+    }
+    if (!to_shape.empty()) {
+        // Shaped once every font posted so far is made, in the font the paint
+        // will be given, measured as drawing measures them.
+        font_thread().post(
+            [key = std::move(key), to_shape = std::move(to_shape)] {
+                std::shared_ptr<const FontData> font;
+                {
+                    KeptFonts& kept = kept_fonts();
+                    std::lock_guard lock(kept.mutex);
+                    auto it = kept.made.find(key);
+                    if (it == kept.made.end()) return;
+                    font = it->second;
+                }
+                for (const std::string& text : to_shape) measure_text(*font, text);
+            },
+            true);
+    }
+}
+
 // ---- stock objects ---------------------------------------------------------------
 Handle stock_object(int32_t which) {
     static const std::vector<Handle> stock = [] {
@@ -345,7 +519,7 @@ Handle create_pattern_brush(Handle bitmap) {
 }
 
 Handle create_font(const FontSpec& spec) {
-    if (spec.face.size() > 256) return kNoHandle;
+    if (spec.face.size() > kMaxFaceBytes) return kNoHandle;
     auto obj = std::make_shared<FontObject>();
     obj->data = make_font_data(spec);
     return register_object(std::move(obj));

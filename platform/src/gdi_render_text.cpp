@@ -62,10 +62,11 @@ std::atomic<size_t> kept_outline_elements{0};
 std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::string& text, const QString& q) {
     constexpr size_t kKeep = 4096;
     assert(text.size() <= kShapedText);
+    TextShapes& kept = *font.shapes;
     {
-        std::lock_guard lock(font.widths_mutex);
-        auto it = font.glyphs.find(text);
-        if (it != font.glyphs.end()) return it->second;
+        std::lock_guard lock(kept.mutex);
+        auto it = kept.glyphs.find(text);
+        if (it != kept.glyphs.end()) return it->second;
     }
     auto g = std::make_shared<TextGlyphs>();
     {
@@ -101,13 +102,13 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
             g->outlined = true;
         }
     }
-    std::lock_guard lock(font.widths_mutex);
-    if (font.glyphs.size() >= kKeep) {
-        font.glyphs.clear();
-        kept_outline_elements -= font.outline_elements;
-        font.outline_elements = 0;
+    std::lock_guard lock(kept.mutex);
+    if (kept.glyphs.size() >= kKeep) {
+        kept.glyphs.clear();
+        kept_outline_elements -= kept.outline_elements;
+        kept.outline_elements = 0;
     }
-    auto [it, added] = font.glyphs.emplace(text, nullptr);
+    auto [it, added] = kept.glyphs.emplace(text, nullptr);
     if (!added) return it->second;  // another thread was first
     if (g->outlined) {
         const size_t n = static_cast<size_t>(g->outline.elementCount());
@@ -116,7 +117,7 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
             g->outlined = false;  // drawn through the engine
             g->outline = QPainterPath();
         } else {
-            font.outline_elements += n;
+            kept.outline_elements += n;
         }
     }
     it->second = std::move(g);
@@ -131,7 +132,7 @@ void draw_runs(QPainter& p, const FontData& font, qreal ascent, const QList<QGly
 
 }  // namespace
 
-FontData::~FontData() { kept_outline_elements -= outline_elements; }
+TextShapes::~TextShapes() { kept_outline_elements -= outline_elements; }
 
 std::shared_ptr<const TextGlyphs> text_glyphs(const FontData& font, const std::string& text) {
     const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

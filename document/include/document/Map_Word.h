@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/ShapeObject.h"
 #include "platform/gdi.h"
@@ -54,9 +55,18 @@ public:
     // -1 when (X, Y) lies in the box of one of the characters, else 0.
     records::Flag InWord(int32_t X, int32_t Y) const;
 
+    // Starts making the fonts of these texts, and shaping the characters
+    // they draw, behind the caller's back (platform::gdi::make_font_ahead), so
+    // that their first paint need not wait for either: a document calls it
+    // with each layer's texts as it reads them.
+    static void make_fonts_ahead(const std::vector<const records::WordInfo*>& texts);
+
 private:
     // Fills mLogFont for a text of that size and face and gives its font.
     platform::gdi::FontSpec font_for(float angle, int32_t size, const std::string& fontName);
+    // The font description of a text of that size and face, and its font.
+    static LogFont log_font_for(float angle, int32_t size, const std::string& fontName);
+    static platform::gdi::FontSpec spec_of(const LogFont& f);
     // Draws the characters of text, each at its point, in the font.
     static void draw_text(platform::Handle hdc, const std::string& text,
                           const records::VbArray<records::PtInfo>& points, int32_t count,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -141,6 +142,14 @@ Handle create_hatch_brush(int32_t hatch, Colour colour);
 // copied, so the bitmap may be deleted afterwards.
 Handle create_pattern_brush(Handle bitmap);
 Handle create_font(const FontSpec& spec);
+// Starts making the font of spec behind the caller's back and returns at once,
+// so that a later create_font of it need not wait for it; then shapes the
+// short texts given in it (the characters a map draws one by one), so that
+// drawing them need not shape them. A document calls it for each text it
+// records, long before the texts are drawn. Fonts and texts already made, or
+// already on the way, cost a look-up; once most of the places kept for fonts
+// are taken, it does nothing.
+void make_font_ahead(const FontSpec& spec, const std::vector<std::string>& texts = {});
 // A bitmap of w x h pixels (RGB32), initially black. 0 for w or h <= 0 or too big.
 Handle create_bitmap(int32_t width, int32_t height);
 Handle stock_object(int32_t which);
