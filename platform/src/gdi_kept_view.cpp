@@ -230,7 +230,7 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
                         k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (shared.left - k.area.left),
                         static_cast<size_t>(shared.width()) * sizeof(uint32_t));
         std::swap(k.pixels, k.spare);
-        k.spare = {};  // a redraw is rare beside the steps shown from what is kept
+        k.spare = {};  // the old area goes: redraws are rare beside the steps shown from what is kept
         k.target->restart();
         k.area = next;
         const Area& a = k.area;
