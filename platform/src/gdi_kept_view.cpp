@@ -18,9 +18,6 @@ constexpr int64_t kLeastPixels = 256 * 256;
 // Nor are views kept of surfaces larger than this (a whole map painted at its
 // size is painted once).
 constexpr int64_t kMostPixels = 4096 * 4096;
-// A recording of fewer commands than this, with no nested plays, is quick to
-// play again (an outline, a ruler).
-constexpr size_t kLeastCommands = 512;
 // Areas of fewer rows than this are drawn in pieces side by side, each at
 // least this many columns wide; a thread takes a few, as they differ in cost.
 constexpr int kLeastBandedRows = 128;
@@ -105,9 +102,12 @@ uint32_t SymbolicTarget::tag_of(const BrushData& b, const Style& s) {
 
 namespace {
 
+// Only a recording that plays others (a document plays its layers, a layer
+// its shapes) is kept: a DC keeps one view, and the outline played over a
+// document's view, however many commands it has, must not take its place.
 bool worth_keeping(const Canvas& c, const Metafile& m) {
     const int64_t pixels = int64_t{c.width()} * c.height();
-    return pixels >= kLeastPixels && pixels <= kMostPixels && (!m.nested.empty() || m.commands.size() >= kLeastCommands);
+    return pixels >= kLeastPixels && pixels <= kMostPixels && !m.nested.empty();
 }
 
 template <class T>

@@ -124,6 +124,37 @@ TEST(KeptView, ScrolledPlaysShowWhatAFreshSurfaceShows) {
     delete_metafile(recording);
 }
 
+// An outline of many commands played over the view (as the editor plays the
+// selection's) is drawn as usual and leaves the document's view kept.
+TEST(KeptView, AnOutlinePlayedOverTheViewLeavesItKept) {
+    const Handle document = scene(60, patterned_shape);
+    const Handle outline_dc = create_recording_dc();
+    for (int i = 0; i < 700; ++i) {
+        const Point mark[] = {{i % 300, i / 3}, {i % 300 + 4, i / 3 + 4}};
+        polyline(outline_dc, mark, 2);
+    }
+    const Handle outline = close_recording(outline_dc);
+    Surface s(kWidth, kHeight);
+    play_on(s, document, Point{0, 0});
+    const KeptViewCounts before = kept_view_counts();
+    play_metafile(s.dc, outline);
+    QImage expected;
+    {
+        const DrawingsNotKept as_usual;
+        Surface f(kWidth, kHeight);
+        play_metafile(f.dc, document);
+        play_metafile(f.dc, outline);
+        expected = f.image();
+    }
+    EXPECT_EQ(s.image(), expected);
+    EXPECT_EQ(play_on(s, document, Point{-1, 0}), fresh_play(document, Point{-1, 0}));
+    const KeptViewCounts after = kept_view_counts();
+    EXPECT_EQ(after.full, before.full);
+    EXPECT_EQ(after.part - before.part, 1);
+    delete_metafile(outline);
+    delete_metafile(document);
+}
+
 // What a tag cannot stand for: the recording is drawn as usual, now and later.
 TEST(KeptView, RecordingsThatReadTheSurfaceAreDrawnAsUsual) {
     struct Case {
