@@ -142,14 +142,34 @@ records::Flag hit_test(const Map_Word& s, int32_t X, int32_t Y) { return s.InWor
 
 }  // namespace
 
-bool Map_Layer::pick_boxes_current() const {
-    if (!mPickBoxes.made || mPickBoxes.changes != shape_record_changes()) return false;
+bool Map_Layer::pick_boxes_sized() const {
+    if (!mPickBoxes.made) return false;
     bool sized = true;
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         sized = sized && mPickBoxes.kinds[kind_slot<Shape>()].size() == list_of<Shape>().size();
     });
     return sized;
+}
+
+bool Map_Layer::pick_boxes_current() const {
+    return mPickBoxes.changes == shape_record_changes() && pick_boxes_sized();
+}
+
+void Map_Layer::renew_changed_boxes() {
+    // Taken first: a record changed while the boxes are renewed is met again.
+    const uint64_t changes = shape_record_changes();
+    layer::for_each_kind([&](auto tag) {
+        using Shape = typename decltype(tag)::type;
+        const ShapeList<Shape>& list = list_of<Shape>();
+        std::vector<PickBox>& boxes = mPickBoxes.kinds[kind_slot<Shape>()];
+        const size_t n = list.size();
+        for (size_t i = 1; i < n; ++i) {
+            if (i + kObjectsAhead < n) __builtin_prefetch(list[i + kObjectsAhead].get());
+            if (list[i]->last_change() > mPickBoxes.changes) boxes[i] = pick_box(*list[i], mPickBoxes.textReach);
+        }
+    });
+    mPickBoxes.changes = changes;
 }
 
 void Map_Layer::make_pick_boxes(int64_t textReach) {
@@ -200,7 +220,8 @@ void Map_Layer::pick_box_changed(int32_t kind, size_t index, bool wasCurrent) {
 void Map_Layer::GetObj(int32_t X, int32_t Y, float mScale) {
     mObj.scale = mScale;
     const int64_t textReach = text_reach();
-    if (!pick_boxes_current() || mPickBoxes.textReach != textReach) make_pick_boxes(textReach);
+    if (!pick_boxes_sized() || mPickBoxes.textReach != textReach) make_pick_boxes(textReach);
+    else if (mPickBoxes.changes != shape_record_changes()) renew_changed_boxes();
 
     // The first hit of a kind: its index, or 0. Only objects whose box holds
     // the point are asked.

@@ -97,6 +97,11 @@ public:
     const Shape& shape(int32_t i) const {
         return object_at<Shape>(i);
     }
+    // The object itself, to change its record without the layer.
+    template <class Shape>
+    Shape& object(int32_t i) {
+        return object_at<Shape>(i);
+    }
 
     // Selects kind/index as the editor does, through the selection property.
     void select(int32_t kind, int32_t index, float scale = 1.0f) {

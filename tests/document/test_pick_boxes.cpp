@@ -162,6 +162,14 @@ const Edit kEdits[] = {
              c.deleted = records::kTrue;
              l.Mody_Circle(2, c, 0);
          }},
+        {"a shape made and gone elsewhere", [](TestLayer&) { const document::Map_angle elsewhere; }},
+        {"records set on the objects themselves",
+         [](TestLayer& l) {
+             l.object<document::Map_angle>(3).angleM(shifted(l.angle(3), 350, 150));
+             l.object<document::Map_Circle>(2).circleM(shifted(l.circ(2), -200, 260));
+             l.object<document::Map_bezier>(3).bezierM(shifted(l.bezier(3), 250, -300));
+             const document::Map_Line elsewhere;
+         }},
         {"group two objects",
          [](TestLayer& l) {
              Members m;

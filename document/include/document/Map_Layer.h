@@ -327,8 +327,9 @@ private:
     // object's points widened by all its outline can add, outside which it
     // cannot be hit. They are current while no shape record anywhere has
     // changed since they were made (and the text reach, which follows the
-    // screen, is the same); else the next pick makes them anew. A change the
-    // layer makes to one object brings that object's box up to date at once.
+    // screen, is the same); else the next pick makes anew those of the objects
+    // changed since. A change the layer makes to one object brings that
+    // object's box up to date at once.
     struct PickBoxes {
         std::array<std::vector<PickBox>, 6> kinds;  // kinds in drawing order, position 0 unused
         uint64_t changes = 0;                       // the record change count they hold for
@@ -337,7 +338,13 @@ private:
     };
     PickBoxes mPickBoxes;
     bool pick_boxes_current() const;
+    // Made, for the lists as long as they are now.
+    bool pick_boxes_sized() const;
     void make_pick_boxes(int64_t textReach);
+    // Makes again the boxes of the objects changed since the boxes were
+    // current; a change elsewhere (another layer's object, a shape in no
+    // layer) leaves the others as they are.
+    void renew_changed_boxes();
     // After a change of object `index` of kind code `kind`, and of nothing
     // else, since `wasCurrent` was taken from pick_boxes_current().
     void pick_box_changed(int32_t kind, size_t index, bool wasCurrent);

@@ -49,6 +49,10 @@ public:
     // The last closed recording, 0 when there is none.
     platform::Handle recording() const { return mMeta; }
 
+    // The change count (shape_record_changes) that this object's last change
+    // made: what was worked out from its record since then is still current.
+    uint64_t last_change() const { return mLastChange; }
+
 protected:
     explicit ShapeObject(Record initial) : mRecord(std::move(initial)) { record_changed(); }
 
@@ -97,7 +101,7 @@ protected:
     }
 
     // Every member that writes mRecord calls this after.
-    void record_changed() { gShapeRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+    void record_changed() { mLastChange = gShapeRecordChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
     // The record property's setter.
     void replace_record(const Record& vNewValue) {
         mRecord = vNewValue;
@@ -107,6 +111,7 @@ protected:
     Record mRecord;
     platform::Handle mMeta = platform::kNoHandle;  // the last recording
     records::Flag mRecorded = records::kFalse;     // -1 once a recording began
+    uint64_t mLastChange = 0;
 };
 
 }  // namespace document
