@@ -41,7 +41,7 @@ struct DcObject {
     std::unique_ptr<Canvas> own;            // the screen DC's surface
     std::shared_ptr<Metafile> recording;    // recording DCs, until closed
     Handle self = kNoHandle;
-    std::shared_ptr<KeptView> kept_view;       // the last view of a large recording played here
+    std::shared_ptr<KeptView> kept_view;    // the last view of a large recording played here
 
     Canvas* canvas() {
         switch (type) {

@@ -43,13 +43,12 @@ struct Area {
     }
 };
 
-// What a DC keeps of its last views: the recording it showed, what its
+// What a DC keeps of its last view: the recording it showed, what its
 // pixels depend on besides the recording, and the pixels of an area of the
 // recording (its own coordinates) that holds the last view, tags where a
 // pattern was.
 struct KeptView {
-    std::weak_ptr<const MetafileObject> source;
-    const MetafileObject* source_at = nullptr;
+    std::weak_ptr<const MetafileObject> source;  // gone with the recording, so never taken for a later one
     bool refused = false;  // a play of the source was spoilt: it is never kept
     // The DC's state the play inherited (held, so that equal pointers stay the same objects).
     std::shared_ptr<const PenData> pen;
@@ -65,9 +64,9 @@ struct KeptView {
 };
 
 uint32_t SymbolicTarget::tag_of(const BrushData& b, const Style& s) {
+    // Asked only for hatches and for patterns that have a tile (BrushSampler).
     const bool hatch = b.kind == BrushKind::Hatch;
-    if ((hatch && s.bk_mode == BkTransparent) || (!hatch && b.kind != BrushKind::Pattern) ||
-        (!hatch && b.pattern.isNull())) {
+    if (hatch && s.bk_mode == BkTransparent) {
         spoil();  // a transparent hatch leaves the pixels of its gaps: no one tag stands for what it draws
         return 0;
     }
@@ -118,7 +117,7 @@ std::shared_ptr<const T> data_of(const auto& object) {
 // Whether the kept pixels were drawn with what this play would draw them with
 // (`pos`: the DC's position relative to the origin).
 bool same_play(const KeptView& k, const DcObject& d, const MetafileObject& mf, const Canvas& c, Offset pos) {
-    if (k.source_at != &mf || k.source.lock().get() != &mf) return false;
+    if (k.source.lock().get() != &mf) return false;
     const Style& s = d.style();
     const Style& t = k.style;
     return k.width == c.width() && k.height == c.height() && k.pos.x == pos.x && k.pos.y == pos.y &&
@@ -128,7 +127,6 @@ bool same_play(const KeptView& k, const DcObject& d, const MetafileObject& mf, c
 
 void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const Canvas& c, Offset pos) {
     k.source = mf.shared_from_this();
-    k.source_at = &mf;
     k.refused = false;
     k.area = Area{};
     k.target = std::make_unique<SymbolicTarget>();

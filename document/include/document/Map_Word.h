@@ -56,9 +56,9 @@ public:
     records::Flag InWord(int32_t X, int32_t Y) const;
 
     // Starts making the fonts of these texts, and shaping the characters
-    // they draw, behind the caller's back (platform::gdi::make_font_ahead), so
-    // that their first paint need not wait for either: a document calls it
-    // with each layer's texts as it reads them.
+    // they draw, in the background (platform::gdi::make_font_ahead), so that
+    // their first paint need not wait for either: a document calls it with
+    // each layer's texts as it reads them.
     static void make_fonts_ahead(const std::vector<const records::WordInfo*>& texts);
 
 private:

@@ -142,11 +142,11 @@ Handle create_hatch_brush(int32_t hatch, Colour colour);
 // copied, so the bitmap may be deleted afterwards.
 Handle create_pattern_brush(Handle bitmap);
 Handle create_font(const FontSpec& spec);
-// Starts making the font of spec behind the caller's back and returns at once,
-// so that a later create_font of it need not wait for it; then shapes the
-// short texts given in it (the characters a map draws one by one), so that
-// drawing them need not shape them. A document calls it for each text it
-// records, long before the texts are drawn. Fonts and texts already made, or
+// Starts making the font of spec in the background and returns at once, so
+// that a later create_font of it need not wait for it; then shapes the short
+// texts given in it (the characters a map draws one by one), so that drawing
+// them need not shape them. A document calls it with the texts of each layer
+// it reads, long before the texts are drawn. Fonts and texts already made, or
 // already on the way, cost a look-up; once most of the places kept for fonts
 // are taken, it does nothing.
 void make_font_ahead(const FontSpec& spec, const std::vector<std::string>& texts = {});
