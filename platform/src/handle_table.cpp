@@ -103,13 +103,28 @@ constexpr uint32_t kStripes = 64;
 // at the table's lock.
 constexpr int kBatch = 32;
 
+// Counts of live handles, one stripe a thread (by the order in which threads
+// first count), each on cache lines of its own: threads that make and delete
+// handles at once would otherwise all write one line. A count is the sum over
+// the stripes; a stripe alone may go below zero, as a handle made on one
+// thread can be deleted on another.
+struct alignas(64) CountStripe {
+    std::atomic<int32_t> by_kind[16] = {};  // handles that are not permanent
+    std::atomic<int32_t> all{0};            // every handle
+};
+constexpr uint32_t kCountStripes = 64;
+
 struct Table {
     SpinLock lock;  // the lists of slots and the pages
     StripeLock stripes[kStripes];
-    uint32_t fresh = 0;  // slots below this index have been given out at least once
-    std::atomic<uint32_t> limit{kSlots};  // handles alive at once
-    std::atomic<uint32_t> live{0};
-    std::atomic<int> counts[16] = {};
+    CountStripe counts[kCountStripes];
+    // Read by every handle made; written only when a test sets a limit.
+    alignas(64) std::atomic<uint32_t> limit{kSlots};  // handles alive at once
+    // Held while a handle is made under a limit below the table's size, so
+    // that the count checked is the count made.
+    SpinLock limit_lock;
+    alignas(64) uint32_t fresh = 0;  // slots below this index have been given out at least once
+    std::atomic<uint32_t> next_count_stripe{0};
     int64_t pages_held = 0;
     std::deque<uint32_t>* free = nullptr;  // freed slots, oldest first (made at the first removal)
     // The places of the pages: plain pointers, read and written through
@@ -182,6 +197,13 @@ struct ThreadSlots {
     int ready_count = 0;
     int freed_count = 0;
     bool ended = false;
+    CountStripe* counts = nullptr;  // this thread's, chosen at its first count
+
+    CountStripe& count_stripe(Table& t) {
+        if (!counts)
+            counts = &t.counts[t.next_count_stripe.fetch_add(1, std::memory_order_relaxed) % kCountStripes];
+        return *counts;
+    }
 
     ~ThreadSlots() {
         Table& t = table();
@@ -239,20 +261,23 @@ void* raw_of(const Table& t, Handle h, HandleKind kind) {
     return s->tag.load(std::memory_order_relaxed) == want ? raw : nullptr;
 }
 
-}  // namespace
+int64_t live_handles(const Table& t) {
+    int64_t n = 0;
+    for (const CountStripe& c : t.counts) n += c.all.load(std::memory_order_relaxed);
+    return n;
+}
 
-Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent) {
-    if (kind == HandleKind::None || !object) return kNoHandle;
-    Table& t = table();
-    if (t.live.fetch_add(1, std::memory_order_relaxed) >= t.limit.load(std::memory_order_relaxed)) {
-        t.live.fetch_sub(1, std::memory_order_relaxed);
-        return kNoHandle;  // as many handles alive as allowed
-    }
+// Counts a handle made on this thread, or one deleted with -1.
+void count_handle(Table& t, HandleKind kind, bool permanent, int change) {
+    CountStripe& c = tSlots.count_stripe(t);
+    c.all.fetch_add(change, std::memory_order_relaxed);
+    if (!permanent) c.by_kind[kind_index(kind)].fetch_add(change, std::memory_order_relaxed);
+}
+
+// Makes the handle once any limit has been checked.
+Handle add_live_handle(Table& t, HandleKind kind, std::shared_ptr<void> object, bool permanent) {
     const uint32_t index = tSlots.take(t);
-    if (index == kSlots) {  // every slot holds a live handle
-        t.live.fetch_sub(1, std::memory_order_relaxed);
-        return kNoHandle;
-    }
+    if (index == kSlots) return kNoHandle;  // every slot holds a live handle
     // The slot is this thread's alone until its word is set: a look-up or a
     // removal reads its object only after finding its handle in the word.
     Slot& s = *slot_at(t, index);
@@ -263,8 +288,20 @@ Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent)
     s.owner = std::move(object);
     s.permanent = permanent;
     s.tag.store(tag_of(h, kind), std::memory_order_release);
-    if (!permanent) t.counts[kind_index(kind)].fetch_add(1, std::memory_order_relaxed);
+    count_handle(t, kind, permanent, 1);
     return h;
+}
+
+}  // namespace
+
+Handle add_handle(HandleKind kind, std::shared_ptr<void> object, bool permanent) {
+    if (kind == HandleKind::None || !object) return kNoHandle;
+    Table& t = table();
+    const uint32_t limit = t.limit.load(std::memory_order_relaxed);
+    if (limit >= kSlots) return add_live_handle(t, kind, std::move(object), permanent);
+    std::lock_guard lock(t.limit_lock);
+    if (live_handles(t) >= limit) return kNoHandle;  // as many handles alive as allowed
+    return add_live_handle(t, kind, std::move(object), permanent);
 }
 
 void* find_raw(Handle h, HandleKind kind) { return raw_of(table(), h, kind); }
@@ -310,8 +347,7 @@ bool remove_handle(Handle h, HandleKind kind) {
         doomed = std::move(s->owner);
         permanent = s->permanent;
     }
-    if (!permanent) t.counts[kind_index(kind)].fetch_sub(1, std::memory_order_relaxed);
-    t.live.fetch_sub(1, std::memory_order_relaxed);
+    count_handle(t, kind, permanent, -1);
     tSlots.give(t, index_of(h));
     return true;
 }
@@ -327,7 +363,10 @@ HandleKind handle_kind(Handle h) {
 }
 
 int live_handle_count(HandleKind kind) {
-    return detail::table().counts[detail::kind_index(kind)].load(std::memory_order_relaxed);
+    int n = 0;
+    for (const detail::CountStripe& c : detail::table().counts)
+        n += c.by_kind[detail::kind_index(kind)].load(std::memory_order_relaxed);
+    return n;
 }
 
 int32_t set_handle_limit(int32_t limit) {

@@ -61,6 +61,33 @@ TEST(HandleCounts, OrdinaryObjectsCountUntilDeleted) {
     EXPECT_EQ(counts(), before);
 }
 
+// Each thread counts its handles apart from the others: handles made on some
+// threads and deleted on others still count while they live, every kind on
+// its own, and not after.
+TEST(HandleCounts, HandlesMadeAndDeletedOnOtherThreadsCountWhileTheyLive) {
+    const std::vector<int> before = counts();
+    constexpr int kThreads = 6, kEach = 500;
+    std::vector<std::vector<Handle>> made(kThreads);
+    std::vector<std::thread> makers;
+    for (int t = 0; t < kThreads; ++t)
+        makers.emplace_back([&made, t] {
+            for (int i = 0; i < kEach; ++i)
+                made[t].push_back(t % 2 ? create_pen(PenSolid, 1, kRed) : create_rect_region(0, 0, 4, 4));
+        });
+    for (auto& m : makers) m.join();
+    std::vector<int> more = before;
+    more[1] += kThreads / 2 * kEach, more[4] += kThreads / 2 * kEach;
+    EXPECT_EQ(counts(), more);
+    // Deleted on other threads than made them, in another order.
+    std::vector<std::thread> deleters;
+    for (int t = 0; t < kThreads; ++t)
+        deleters.emplace_back([&made, t] {
+            for (Handle h : made[(t + 1) % kThreads]) EXPECT_TRUE(delete_object(h));
+        });
+    for (auto& d : deleters) d.join();
+    EXPECT_EQ(counts(), before);
+}
+
 // Many handles made and deleted: the table's memory stays bounded (the slots
 // are given out again), the old handles are dead, and no number comes back.
 TEST(HandleTable, MemoryOfDeadHandlesIsGivenBack) {
