@@ -41,24 +41,6 @@ bool worth_bands(const Canvas& c, const Metafile& m) {
     return c.height() >= 2 * kMinBandRows && c.width() > 0 && (!m.nested.empty() || m.commands.size() >= 512);
 }
 
-// The deferred recordings `m` plays, directly or through the closed
-// recordings it plays, whose reach meets the canvas: the shapes a paint of the
-// canvas draws.
-void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vector<const MetafileObject*>& out) {
-    if (m.has_bounds && !meets_canvas(m, off, c)) return;
-    for (const MetaCommand& cmd : m.commands) {
-        if (cmd.kind != CommandKind::Play) continue;
-        const MetafileObject& n = *m.nested[cmd.extra].object;
-        const MetaState& s = m.states[cmd.state];
-        const Offset o{off.x + s.origin.x, off.y + s.origin.y};
-        if (n.meta) {
-            deferred_on_canvas(c, *n.meta, o, out);
-        } else if (n.deferred() && meets_canvas(n, o, c)) {
-            out.push_back(&n);
-        }
-    }
-}
-
 // The bands play the recording a run of shapes at a time, all of them one run
 // before the next: the run's shapes are drawn first, each by one thread, held
 // while the bands play the run and let go before the next, so that a shape
@@ -117,6 +99,29 @@ void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherit
 
 }  // namespace
 
+void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vector<const MetafileObject*>& out) {
+    if (m.has_bounds && !meets_canvas(m, off, c)) return;
+    for (const MetaCommand& cmd : m.commands) {
+        if (cmd.kind != CommandKind::Play) continue;
+        const MetafileObject& n = *m.nested[cmd.extra].object;
+        const MetaState& s = m.states[cmd.state];
+        const Offset o{off.x + s.origin.x, off.y + s.origin.y};
+        if (n.meta) {
+            deferred_on_canvas(c, *n.meta, o, out);
+        } else if (n.deferred() && meets_canvas(n, o, c)) {
+            out.push_back(&n);
+        }
+    }
+}
+
+void draw_each_once(std::vector<const MetafileObject*>& shapes) {
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) contents_of(*shapes[i]);
+    });
+}
+
 bool BandedPhase::bands_keep_patterns() { return gOffPhasePatterns.load(std::memory_order_relaxed) == 0; }
 
 void BandedPhase::count(int change) {
@@ -147,11 +152,7 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     // 100,000-object map).
     std::vector<const MetafileObject*> shapes;
     deferred_on_canvas(c, m, off, shapes);
-    std::sort(shapes.begin(), shapes.end());
-    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
-    for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) contents_of(*shapes[i]);
-    });
+    draw_each_once(shapes);
     std::vector<QImage> views;
     for (int i = 0; i < bands; ++i) views.push_back(c.rows_view(i * rows, std::min(rows, c.height() - i * rows)));
     for_each_index(bands, [&](int i) {

@@ -20,6 +20,16 @@ namespace platform::gdi::detail {
 // pixels. An exception from any band is thrown here once every band is done.
 void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos);
 
+// Adds to `out` the deferred recordings `m` plays, directly or through the
+// closed recordings it plays, whose reach meets the canvas: the shapes a paint
+// of the canvas draws (some perhaps more than once).
+void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vector<const MetafileObject*>& out);
+// Makes the drawings of the shapes, each once, shared out among the worker
+// threads (drawings are kept, so the plays after it find them made): parts of
+// a canvas played at the same time that met a shape at once would wait for
+// whichever drew it. Leaves `shapes` sorted, each once.
+void draw_each_once(std::vector<const MetafileObject*>& shapes);
+
 // A play of a recording onto a canvas laid out as one list of steps: its
 // commands, and those of the closed recordings it plays in their places, in
 // the order play_onto meets them; cut into parts of so many plays of deferred

@@ -18,11 +18,12 @@ constexpr int64_t kLeastPixels = 256 * 256;
 // Nor are views kept of surfaces larger than this (a whole map painted at its
 // size is painted once).
 constexpr int64_t kMostPixels = 4096 * 4096;
-// Areas of fewer rows than this are drawn in pieces side by side, each at
-// least this many columns wide; a thread takes a few, as they differ in cost.
-constexpr int kLeastBandedRows = 128;
-constexpr int kLeastPieceColumns = 32;
-constexpr int kPiecesAThread = 2;
+// What is drawn anew is cut into tiles, a few for each thread, as they
+// differ in cost: bands of rows at least this high, and, where those are too
+// few, pieces side by side at least this wide.
+constexpr int kTilesAThread = 3;
+constexpr int64_t kLeastTileRows = 64;
+constexpr int64_t kLeastTileColumns = 32;
 // How far beyond the view a kept area reaches at most on each side, and how
 // far a step of at most this many pixels draws on ahead.
 constexpr int64_t kMargin = 256;
@@ -139,34 +140,63 @@ void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const C
     k.height = c.height();
 }
 
-// Draws part `a` of the kept area (the recording's coordinates) into its
-// pixels, tags for patterns. A tall part is shared out among the threads in
-// bands of rows; a short one (a step down or up) in pieces side by side.
-void draw_part(KeptView& k, const Metafile& contents, const Area& a) {
-    if (a.empty()) return;
-    const int w = static_cast<int>(a.width()), h = static_cast<int>(a.height());
-    const auto at = [&](int64_t x, int64_t y) {
-        return k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (x - k.area.left);
-    };
-    for (int64_t y = a.top; y < a.bottom; ++y) std::fill_n(at(a.left, y), w, kUntouched);
-    const auto draw = [&](const Area& part, bool banded) {
-        Canvas canvas(QImage(reinterpret_cast<uchar*>(at(part.left, part.top)), static_cast<int>(part.width()),
-                             static_cast<int>(part.height()), static_cast<qsizetype>(k.area.width()) * 4,
-                             QImage::Format_RGB32));
-        canvas.set_symbolic(k.target.get());
-        const Offset off{-part.left, -part.top};
-        Offset pos{k.pos.x + off.x, k.pos.y + off.y};
-        if (banded) play_in_bands(canvas, contents, off, k.style, pos);
-        else play_onto(canvas, contents, off, k.style, pos);
-        canvas.end_paint();
-    };
-    const int pieces = std::min(worker_threads() * kPiecesAThread, w / kLeastPieceColumns);
-    if (h >= kLeastBandedRows || pieces < 2) {
-        draw(a, true);
-        return;
+// The pixels of part `a` of the kept area (the recording's coordinates), as
+// an image over them.
+QImage pixels_of(KeptView& k, const Area& a) {
+    uint32_t* first = k.pixels.data() + static_cast<size_t>(a.top - k.area.top) * k.area.width() + (a.left - k.area.left);
+    return QImage(reinterpret_cast<uchar*>(first), static_cast<int>(a.width()), static_cast<int>(a.height()),
+                  static_cast<qsizetype>(k.area.width()) * 4, QImage::Format_RGB32);
+}
+
+// Cuts the parts into tiles for the threads: bands of rows across each part,
+// at least kLeastTileRows high and at most kTilesAThread for each thread, as
+// the bands of a whole surface are; and when those are fewer than the
+// threads, each band cut into pieces side by side as well (at least
+// kLeastTileColumns wide), as many as make a tile for each thread.
+std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
+    std::vector<int64_t> bands;
+    int64_t all = 0;
+    for (const Area& a : parts) {
+        bands.push_back(std::clamp<int64_t>(a.height() / kLeastTileRows, 1, int64_t{threads} * kTilesAThread));
+        all += bands.back();
     }
-    for_each_index(pieces, [&](int i) {
-        draw(Area{a.left + int64_t{w} * i / pieces, a.top, a.left + int64_t{w} * (i + 1) / pieces, a.bottom}, false);
+    const int64_t pieces = (threads + all - 1) / all;
+    std::vector<Area> tiles;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Area& a = parts[i];
+        const int64_t rows = bands[i];
+        const int64_t columns = std::clamp<int64_t>(pieces, 1, std::max<int64_t>(1, a.width() / kLeastTileColumns));
+        for (int64_t r = 0; r < rows; ++r)
+            for (int64_t c = 0; c < columns; ++c)
+                tiles.push_back(Area{a.left + a.width() * c / columns, a.top + a.height() * r / rows,
+                                     a.left + a.width() * (c + 1) / columns, a.top + a.height() * (r + 1) / rows});
+    }
+    return tiles;
+}
+
+// Draws the parts of the kept area (the recording's coordinates) into its
+// pixels, tags for patterns. The shapes they meet are drawn first, each once;
+// then the parts' tiles are played at once on the threads.
+void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) {
+    std::erase_if(parts, [](const Area& a) { return a.empty(); });
+    if (parts.empty()) return;
+    std::vector<const MetafileObject*> shapes;
+    for (const Area& a : parts) {
+        for (int64_t y = a.top; y < a.bottom; ++y)
+            std::fill_n(k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (a.left - k.area.left),
+                        a.width(), kUntouched);
+        deferred_on_canvas(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, shapes);
+    }
+    draw_each_once(shapes);
+    const std::vector<Area> tiles = tiles_of(parts, worker_threads());
+    for_each_index(static_cast<int>(tiles.size()), [&](int i) {
+        const Area& t = tiles[static_cast<size_t>(i)];
+        Canvas canvas(pixels_of(k, t));
+        canvas.set_symbolic(k.target.get());
+        const Offset off{-t.left, -t.top};
+        Offset pos{k.pos.x + off.x, k.pos.y + off.y};
+        play_onto(canvas, contents, off, k.style, pos);
+        canvas.end_paint();
     });
 }
 
@@ -236,12 +266,11 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
         // columns beside it.
         try {
             if (shared.empty()) {
-                draw_part(k, contents, a);
+                draw_parts(k, contents, {a});
             } else {
-                draw_part(k, contents, Area{a.left, a.top, a.right, shared.top});
-                draw_part(k, contents, Area{a.left, shared.bottom, a.right, a.bottom});
-                draw_part(k, contents, Area{a.left, shared.top, shared.left, shared.bottom});
-                draw_part(k, contents, Area{shared.right, shared.top, a.right, shared.bottom});
+                draw_parts(k, contents, {Area{a.left, a.top, a.right, shared.top}, Area{a.left, shared.bottom, a.right, a.bottom},
+                                         Area{a.left, shared.top, shared.left, shared.bottom},
+                                         Area{shared.right, shared.top, a.right, shared.bottom}});
             }
         } catch (...) {
             k.area = Area{};
