@@ -2,6 +2,7 @@
 // either paint on the DC's canvas or append a command to its recording.
 #include <QWidget>
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -82,8 +83,53 @@ Metafile::~Metafile() {
     ListPool<NestedPlay>::instance().give(nested);
 }
 
+namespace {
+
+// Closes the open chunk and those after it up to (not including) chunk `index`.
+void close_chunks(Metafile& m, size_t index) {
+    while (m.chunks.size() < index) {
+        m.chunks.push_back(m.open_chunk);
+        m.open_chunk = CommandChunk{};
+    }
+}
+
+// The chunk of a recording's last command.
+CommandChunk& last_chunk(Metafile& m) {
+    assert(!m.commands.empty());
+    close_chunks(m, (m.commands.size() - 1) / CommandChunk::kCommandsAChunk);
+    return m.open_chunk;
+}
+
+int32_t clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+void Metafile::finish_chunks() {
+    constexpr size_t k = CommandChunk::kCommandsAChunk;
+    if (commands.size() <= k) {
+        chunks = {};
+    } else {
+        close_chunks(*this, (commands.size() + k - 1) / k);
+        chunks.shrink_to_fit();
+    }
+    open_chunk = CommandChunk{};
+}
+
+void Metafile::reach_unknown() { last_chunk(*this).always = true; }
+
+void Metafile::sets_position() {
+    last_chunk(*this).last_position = static_cast<uint32_t>(commands.size() - 1);
+}
+
 void Metafile::add_bounds(int64_t l, int64_t t, int64_t r, int64_t b) {
     if (r <= l || b <= t) return;
+    CommandChunk& c = last_chunk(*this);
+    if (c.right <= c.left || c.bottom <= c.top) {
+        c.left = clamped(l), c.top = clamped(t), c.right = clamped(r), c.bottom = clamped(b);
+    } else {
+        c.left = std::min(c.left, clamped(l)), c.top = std::min(c.top, clamped(t));
+        c.right = std::max(c.right, clamped(r)), c.bottom = std::max(c.bottom, clamped(b));
+    }
     if (!has_bounds) {
         left = l, top = t, right = r, bottom = b;
         has_bounds = true;
@@ -311,7 +357,8 @@ Handle close_recording(Handle recording_dc) {
     DcObject* d = find_dc(recording_dc);
     if (!d || d->type != DcType::Recording || !d->recording) return kNoHandle;
     auto mf = std::allocate_shared<MetafileObject>(platform::detail::SlabAllocator<MetafileObject>());
-    const Metafile& m = *d->recording;
+    Metafile& m = *d->recording;
+    m.finish_chunks();
     mf->left = m.left, mf->top = m.top, mf->right = m.right, mf->bottom = m.bottom;
     mf->has_bounds = m.has_bounds;
     mf->meta = std::shared_ptr<const Metafile>(std::move(d->recording));
@@ -340,6 +387,7 @@ std::shared_ptr<Metafile> take_recording(Handle recording_dc) {
     if (!d || d->type != DcType::Recording || !d->recording) return nullptr;
     std::shared_ptr<Metafile> m = std::move(d->recording);
     destroy_dc(recording_dc, *d);
+    m->finish_chunks();
     // The drawing is kept for the plays to come: its lists hold what it
     // draws and no room to grow (a drawing's lists had a quarter of their
     // room unused, and some the whole of a large list left by another).
@@ -514,6 +562,7 @@ bool move_to(Handle dc, int32_t x, int32_t y, Point* previous) {
     if (d->type == DcType::Recording) {
         const Point p{x, y};
         record(*d, CommandKind::MoveTo, &p, 1);
+        d->recording->sets_position();
     }
     return true;
 }
@@ -525,6 +574,7 @@ bool line_to(Handle dc, int32_t x, int32_t y) {
     d->cur.pos = seg[1];
     if (d->type == DcType::Recording) {
         record(*d, CommandKind::LineTo, &seg[1], 1);
+        d->recording->sets_position();
         bound_points(*d, seg, 2, pen_reach(d->cur.pen ? d->cur.pen->data.get() : nullptr));
         return true;
     }
@@ -649,6 +699,7 @@ bool text_out(Handle dc, int32_t x, int32_t y, std::string_view text) {
         const int64_t ox = d->cur.origin.x + int64_t{x}, oy = d->cur.origin.y + int64_t{y};
         m.add_bounds(ox - reach, oy - reach, ox + std::max<int64_t>(size.cx, 1) + reach + 1,
                      oy + std::max<int64_t>(size.cy, 1) + reach + 1);
+        m.reach_unknown();  // a glyph may stand out of the text's box
         return true;
     }
     Canvas* c = d->canvas();
@@ -915,6 +966,8 @@ bool play_metafile(Handle dc, Handle metafile) {
         if (mf->has_bounds) {
             const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
             m.add_bounds(mf->left + ox, mf->top + oy, mf->right + ox, mf->bottom + oy);
+        } else {
+            m.reach_unknown();
         }
         return true;
     }

@@ -381,8 +381,25 @@ struct BlitData {
     QPoint copy_origin;  // where the copy starts within the rectangle the blit reads
 };
 
+// The reach of a run of kCommandsAChunk commands of a recording, so that a
+// play onto a small canvas (a band, a strip scrolled into view) passes over
+// the runs that cannot draw on it. A run holding a command whose reach is not
+// known exactly (a text, a play of an unbounded recording) is always played.
+struct CommandChunk {
+    static constexpr size_t kCommandsAChunk = 16;
+    static constexpr uint32_t kNoPosition = UINT32_MAX;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // empty: draws nothing
+    uint32_t last_position = kNoPosition;  // the run's last MoveTo or LineTo, which sets the position
+    bool always = false;
+};
+
 struct Metafile {
     std::vector<MetaCommand> commands;
+    // Of closed recordings of more than one chunk of commands; empty for
+    // others. While a recording is made, the chunk of its last commands is
+    // `open_chunk`, the one after those in `chunks`.
+    std::vector<CommandChunk> chunks;
+    CommandChunk open_chunk;
     std::vector<Point> points;
     std::vector<MetaState> states;
     std::vector<std::string> texts;
@@ -392,7 +409,15 @@ struct Metafile {
     // Bounding box in the recording's device pixels, right and bottom excluded.
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     bool has_bounds = false;
+    // The reach of the last command recorded (called right after it).
     void add_bounds(int64_t l, int64_t t, int64_t r, int64_t b);
+    // Marks the last command's chunk as always played.
+    void reach_unknown();
+    // Notes the last command recorded as one that sets the position.
+    void sets_position();
+    // Completes the chunks of a recording closed: one for each
+    // kCommandsAChunk commands, or none for a recording of one chunk or less.
+    void finish_chunks();
 
     Metafile();  // takes large command lists left by earlier recordings
     ~Metafile();  // and leaves its own for the next ones

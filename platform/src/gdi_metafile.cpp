@@ -81,6 +81,12 @@ int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
     }
 }
 
+// Whether a chunk of commands played at `off` may draw on the canvas.
+bool chunk_on_canvas(const CommandChunk& k, Offset off, const Canvas& c) {
+    return k.right > k.left && k.bottom > k.top && k.right + off.x > 0 && k.bottom + off.y > 0 &&
+           k.left + off.x < c.width() && k.top + off.y < c.height();
+}
+
 // Whether play_onto draws anything of a recording at `off` on the canvas.
 bool drawn_on(const Metafile& m, Offset off, const Canvas& c) {
     if (!m.has_bounds && m.commands.empty()) return false;
@@ -100,7 +106,24 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
     uint32_t current = UINT32_MAX;
     Style st;
     Offset o;
-    for (const MetaCommand& cmd : m.commands) {
+    constexpr size_t k = CommandChunk::kCommandsAChunk;
+    const size_t count = m.commands.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i % k == 0 && i / k < m.chunks.size()) {
+            const CommandChunk& chunk = m.chunks[i / k];
+            if (!chunk.always && !chunk_on_canvas(chunk, off, c)) {
+                // Nothing of it on this canvas: only the position it leaves.
+                if (chunk.last_position != CommandChunk::kNoPosition) {
+                    const MetaCommand& set = m.commands[chunk.last_position];
+                    const Point& p = m.points[set.first];
+                    const Point& origin = m.states[set.state].origin;
+                    pos = Offset{p.x + off.x + origin.x, p.y + off.y + origin.y};
+                }
+                i += k - 1;
+                continue;
+            }
+        }
+        const MetaCommand& cmd = m.commands[i];
         if (cmd.state != current) {
             current = cmd.state;
             const MetaState& s = m.states[cmd.state];
@@ -347,7 +370,7 @@ int64_t bytes_of(const std::vector<T>& v) {
 // it keeps alive (shared images counted in full, a region shape once a drawing),
 // and its states' objects.
 int64_t drawing_bytes(const Metafile& m) {
-    int64_t n = static_cast<int64_t>(sizeof(Metafile)) + bytes_of(m.commands) + bytes_of(m.points) +
+    int64_t n = static_cast<int64_t>(sizeof(Metafile)) + bytes_of(m.commands) + bytes_of(m.chunks) + bytes_of(m.points) +
                 bytes_of(m.states) + bytes_of(m.texts) + bytes_of(m.regions) + bytes_of(m.blits) +
                 bytes_of(m.nested);
     for (const std::string& t : m.texts) n += static_cast<int64_t>(t.capacity());

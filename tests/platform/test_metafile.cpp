@@ -321,3 +321,47 @@ TEST(Metafiles, BoundsIncludeThePenAndNestedPlaces) {
 }
 
 }  // namespace
+
+// A long recording is played a chunk of commands at a time, and the chunks
+// that cannot reach a small surface are passed over. Played onto small
+// surfaces over parts of a large one (eight-pixel steps, so patterns fall
+// alike), it draws what it draws there on the large one: the chunks passed
+// over still leave the current position their last MoveTo or LineTo set.
+TEST(Metafiles, PartsOfALongRecordingPlayedOnSmallSurfacesDrawWhatTheWholeDraws) {
+    const Handle rec = create_recording_dc();
+    for (int i = 0; i < 16; ++i) {  // scenes of many commands over 320 x 320 pixels
+        Point o;
+        set_viewport_origin(rec, (i % 4) * 80, (i / 4) * 80, &o);
+        draw_scene(rec);
+        set_viewport_origin(rec, o.x, o.y);
+    }
+    const Handle pen = create_pen(PenSolid, 3, kRed);
+    const Handle old = select_object(rec, pen);
+    // A chunk of short lines in one corner that ends at (30, 30), then a line from there across the map.
+    move_to(rec, 10, 10);
+    for (int i = 0; i < 20; ++i) line_to(rec, 10 + i, 30);
+    line_to(rec, 30, 30);
+    line_to(rec, 310, 300);
+    // Chunks of moves alone (no reach at all), the last to (315, 5), then a line from there.
+    for (int i = 0; i < 40; ++i) move_to(rec, 1000 + i, -1000);
+    move_to(rec, 315, 5);
+    line_to(rec, 5, 315);
+    select_object(rec, old);
+    delete_object(pen);
+    const Handle mf = close_recording(rec);
+    ASSERT_NE(mf, kNoHandle);
+    ASSERT_GT(metafile_command_count(mf), 200);
+
+    Surface whole(320, 320, rgb(230, 230, 230));
+    ASSERT_TRUE(play_metafile(whole.dc, mf));
+    const QImage all = whole.image();
+    for (int y0 = 0; y0 < 320; y0 += 56)
+        for (int x0 = 0; x0 < 320; x0 += 48) {
+            Surface part(40, 24, rgb(230, 230, 230));
+            set_viewport_origin(part.dc, -x0, -y0);
+            ASSERT_TRUE(play_metafile(part.dc, mf));
+            const int w = std::min(40, 320 - x0), h = std::min(24, 320 - y0);
+            EXPECT_EQ(part.image().copy(0, 0, w, h), all.copy(x0, y0, w, h)) << "part at " << x0 << ", " << y0;
+        }
+    delete_metafile(mf);
+}
