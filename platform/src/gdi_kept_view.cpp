@@ -200,17 +200,39 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
     });
 }
 
-// The area to keep for view `v`, given the one kept: the view, and on each
-// side as much of the kept area as lies within kMargin of it. A side the view
-// has moved past by a step smaller than the margin goes on by the margin, so
-// the next steps that way find their pixels drawn.
+// The area to keep for view `v`, given the one kept. A side the view has
+// moved past by a step of at most kMargin goes on by the margin, so that the
+// next steps that way find their pixels drawn. Each other side takes what the
+// kept area holds beyond the view, up to kMargin, where all that it adds is
+// kept: a margin that had to be drawn would be drawn for nothing but itself
+// (after a jump, or across the way the view moves).
 Area area_for(const Area& v, const Area& kept) {
     if (kept.empty() || v.meet(kept).empty()) return v;
-    const auto ahead = [](int64_t past) { return past > 0 && past <= kMargin ? kMargin : 0; };
-    return Area{std::max(std::min(kept.left, v.left), v.left - kMargin) - ahead(kept.left - v.left),
-                std::max(std::min(kept.top, v.top), v.top - kMargin) - ahead(kept.top - v.top),
-                std::min(std::max(kept.right, v.right), v.right + kMargin) + ahead(v.right - kept.right),
-                std::min(std::max(kept.bottom, v.bottom), v.bottom + kMargin) + ahead(v.bottom - kept.bottom)};
+    Area a = v;
+    if (v.left < kept.left && kept.left - v.left <= kMargin) a.left = v.left - kMargin;
+    if (v.top < kept.top && kept.top - v.top <= kMargin) a.top = v.top - kMargin;
+    if (v.right > kept.right && v.right - kept.right <= kMargin) a.right = v.right + kMargin;
+    if (v.bottom > kept.bottom && v.bottom - kept.bottom <= kMargin) a.bottom = v.bottom + kMargin;
+    const auto keep = [&](int64_t& side, const Area& strip, int64_t to) {
+        if (!strip.empty() && kept.holds(strip)) side = to;
+    };
+    if (a.left == v.left) {
+        const int64_t to = std::max(kept.left, v.left - kMargin);
+        keep(a.left, Area{to, a.top, v.left, a.bottom}, to);
+    }
+    if (a.right == v.right) {
+        const int64_t to = std::min(kept.right, v.right + kMargin);
+        keep(a.right, Area{v.right, a.top, to, a.bottom}, to);
+    }
+    if (a.top == v.top) {
+        const int64_t to = std::max(kept.top, v.top - kMargin);
+        keep(a.top, Area{a.left, to, a.right, v.top}, to);
+    }
+    if (a.bottom == v.bottom) {
+        const int64_t to = std::min(kept.bottom, v.bottom + kMargin);
+        keep(a.bottom, Area{a.left, v.bottom, a.right, to}, to);
+    }
+    return a;
 }
 
 // Puts view `v` of the kept area onto the canvas: its pixels, the patterns'
