@@ -39,6 +39,19 @@ std::shared_ptr<T> make_object(Args&&... args) {
     return std::allocate_shared<T>(platform::detail::ThreadCacheAllocator<T>(), std::forward<Args>(args)...);
 }
 
+// The data of a stock object, which lives as long as the process, held
+// without a count of its owners: every recording state and DC selection
+// copies it, and the threads drawing shapes at once would all write the one
+// count.
+// Made once, when the stock objects are.
+template <class T>
+std::shared_ptr<const T> immortal(std::shared_ptr<const T> data) {
+    static auto* const owners = new std::vector<std::shared_ptr<const T>>;  // never freed
+    const T* raw = data.get();
+    owners->push_back(std::move(data));
+    return std::shared_ptr<const T>(std::shared_ptr<const T>(), raw);
+}
+
 template <class T>
 Handle register_object(std::shared_ptr<T> obj) {
     const HandleKind kind = obj->kind;
@@ -52,7 +65,7 @@ Handle new_pen(int32_t style, int32_t width, Colour colour, bool stock) {
     data->style = style;
     data->width = width;
     data->colour = colour & 0xFFFFFF;
-    obj->data = std::move(data);
+    obj->data = stock ? immortal<PenData>(std::move(data)) : std::move(data);
     obj->stock = stock;
     return register_object(std::move(obj));
 }
@@ -65,7 +78,7 @@ Handle new_brush(BrushKind kind, int32_t hatch, Colour colour, QImage pattern, b
     data->colour = colour & 0xFFFFFF;
     data->pattern = std::move(pattern);
     if (kind == BrushKind::Pattern) data->phase = BandedPhase(data->pattern.height());
-    obj->data = std::move(data);
+    obj->data = stock ? immortal<BrushData>(std::move(data)) : std::move(data);
     obj->stock = stock;
     return register_object(std::move(obj));
 }
@@ -488,7 +501,7 @@ Handle stock_object(int32_t which) {
         system.height = 16;
         system.weight = 700;
         auto font = std::make_shared<FontObject>();
-        font->data = make_font_data(system);
+        font->data = immortal<FontData>(make_font_data(system));
         font->stock = true;
         s[StockSystemFont] = register_object(std::move(font));
         return s;
