@@ -112,7 +112,7 @@ struct Map_Layer::LayerPlan {
 };
 
 struct Map_Layer::RecordSnapshot {
-    layer::KindChanges objects;  // every object's record, index order
+    layer::KindChanges objects;  // the replaced records of the objects changed
     std::vector<records::ComposeInfo> groups;
 };
 

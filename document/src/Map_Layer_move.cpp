@@ -1,5 +1,5 @@
-// Moving and scaling a whole layer, and the record snapshot that puts a layer
-// back after a failed whole-map change.
+// Moving and scaling a whole layer, and putting back the records a
+// whole-map change replaced when it fails further on.
 //
 // Both members work out every new record first (ungrouped objects, then each
 // live group through the reshaping plan of its members) and only then store
@@ -42,10 +42,10 @@ Map_Layer::LayerPlan Map_Layer::plan_reshape(const Change& change, const Finish&
     return plan;
 }
 
-Map_Layer::LayerPlan Map_Layer::plan_move(int32_t OffsetI, int32_t XorY) const {
+Map_Layer::LayerPlan Map_Layer::plan_shift(int32_t Dx, int32_t DY) const {
     const auto change = [&](records::PtInfo p) {
-        if (XorY == 1) p.x = platform::checked_add(p.x, OffsetI);
-        else if (XorY == 2) p.y = platform::checked_add(p.y, OffsetI);
+        if (Dx != 0) p.x = platform::checked_add(p.x, Dx);
+        if (DY != 0) p.y = platform::checked_add(p.y, DY);
         return p;
     };
     return plan_reshape(change, [](auto&) {});
@@ -66,35 +66,56 @@ Map_Layer::LayerPlan Map_Layer::plan_scale(float mScale) const {
     return plan_reshape(change, finish);
 }
 
-void Map_Layer::apply_layer_plan(const LayerPlan& plan) {
+Map_Layer::RecordSnapshot Map_Layer::apply_layer_plan(LayerPlan& plan) {
+    RecordSnapshot replaced;
+    replaced.groups = mCompose;
+    // The exchanges cannot fail; from here on a failure puts back what they
+    // replaced.
     layer::for_each_kind_reshape([&](auto tag) {
         using Shape = typename decltype(tag)::type;
-        const auto& planned = plan.objects.of<Shape>();
-        for (const auto& [j, record] : planned) layer::ShapeKind<Shape>::store(object_at<Shape>(j), record);
-        layer::rerecord_each<Shape>(planned.size(), [&](size_t i) -> Shape& { return object_at<Shape>(planned[i].first); });
+        auto& planned = plan.objects.of<Shape>();
+        for (auto& [j, record] : planned) object_at<Shape>(j).exchange_record(record);
+        replaced.objects.of<Shape>().swap(planned);
     });
-    for (const ComposePlan& group : plan.groups) apply_compose(group);
-    DrawerLayer();
+    try {
+        layer::for_each_kind_reshape([&](auto tag) {
+            using Shape = typename decltype(tag)::type;
+            const auto& changed = replaced.objects.of<Shape>();
+            layer::rerecord_each<Shape>(changed.size(),
+                                        [&](size_t i) -> Shape& { return object_at<Shape>(changed[i].first); });
+        });
+        for (const ComposePlan& group : plan.groups) {
+            layer::for_each_kind_reshape([&](auto tag) {
+                using Shape = typename decltype(tag)::type;
+                auto& kept = replaced.objects.of<Shape>();
+                for (const auto& member : group.members.of<Shape>())
+                    kept.emplace_back(member.first, object_at<Shape>(member.first).record());
+            });
+            apply_compose(group);
+        }
+        DrawerLayer();
+    } catch (...) {
+        restore_records(replaced);
+        throw;
+    }
+    return replaced;
+}
+
+Map_Layer::RecordSnapshot Map_Layer::shift_layer(int32_t Dx, int32_t DY) {
+    LayerPlan plan = plan_shift(Dx, DY);
+    return apply_layer_plan(plan);
+}
+
+Map_Layer::RecordSnapshot Map_Layer::scale_layer(float mScale) {
+    LayerPlan plan = plan_scale(mScale);
+    return apply_layer_plan(plan);
 }
 
 void Map_Layer::MoveLayer(int32_t OffsetI, int32_t XorY, int32_t) {
-    apply_layer_plan(plan_move(OffsetI, XorY));
+    shift_layer(XorY == 1 ? OffsetI : 0, XorY == 2 ? OffsetI : 0);
 }
 
-void Map_Layer::ScaleLayer(float mScale, int32_t) { apply_layer_plan(plan_scale(mScale)); }
-
-Map_Layer::RecordSnapshot Map_Layer::snapshot_records() const {
-    RecordSnapshot snapshot;
-    layer::for_each_kind([&](auto tag) {
-        using Shape = typename decltype(tag)::type;
-        const ShapeList<Shape>& list = list_of<Shape>();
-        auto& records = snapshot.objects.of<Shape>();
-        records.reserve(list.size());
-        for (size_t j = 1; j < list.size(); ++j) records.emplace_back(static_cast<int32_t>(j), list[j]->record());
-    });
-    snapshot.groups = mCompose;
-    return snapshot;
-}
+void Map_Layer::ScaleLayer(float mScale, int32_t) { scale_layer(mScale); }
 
 void Map_Layer::restore_records(const RecordSnapshot& snapshot) {
     layer::for_each_kind([&](auto tag) {

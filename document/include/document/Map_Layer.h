@@ -192,7 +192,7 @@ private:
     struct ComposePlan;   // Mody_compose: the group's new fields and member records
     struct GroupingPlan;  // Add_compose: the new group and the objects it stamps
     struct LayerPlan;     // MoveLayer, ScaleLayer: the new records and group plans
-    struct RecordSnapshot;  // every record of the layer, to put back after a failure
+    struct RecordSnapshot;  // records a change replaced, to put back after a failure
 
     ComposePlan plan_compose(int32_t IndexComp, const std::string& CompN,
                              records::Flag Dvisible,
@@ -201,17 +201,24 @@ private:
     GroupingPlan plan_grouping(const records::ComposeInfo& candidate) const;
     void apply_grouping(const GroupingPlan& plan);
     void undo_grouping(const GroupingPlan& plan);
-    LayerPlan plan_move(int32_t OffsetI, int32_t XorY) const;
+    // Every point moved Dx along x and DY along y, in one plan.
+    LayerPlan plan_shift(int32_t Dx, int32_t DY) const;
     LayerPlan plan_scale(float mScale) const;
     // The plan that maps every point through change(p), and then hands each
     // new record of an ungrouped object to finish(record).
     template <class Change, class Finish>
     LayerPlan plan_reshape(const Change& change, const Finish& finish) const;
-    void apply_layer_plan(const LayerPlan& plan);
+    // Stores the plan's records and returns what they replaced (the planned
+    // objects' and the reshaped group members' records, and the groups), for
+    // restore_records. The records are exchanged, not copied: the plan is
+    // left holding the old ones. A failure on the way puts the layer back.
+    RecordSnapshot apply_layer_plan(LayerPlan& plan);
+    // MvKivo's and ScaleKivo's change of one layer, with what it replaced.
+    RecordSnapshot shift_layer(int32_t Dx, int32_t DY);
+    RecordSnapshot scale_layer(float mScale);
     // Frees the members of group CompI, deleting each as well when
     // deleteMembers, and marks the group deleted.
     void release_group(int32_t CompI, bool deleteMembers);
-    RecordSnapshot snapshot_records() const;
     void restore_records(const RecordSnapshot& snapshot);
     // The clipboard file's path.
     std::string GetEditFile() const;

@@ -53,6 +53,14 @@ public:
     // made: what was worked out from its record since then is still current.
     uint64_t last_change() const { return mLastChange; }
 
+    // Replaces the record with `other`, which is left holding the previous
+    // one; does not re-record. A whole-map change stores its new records so
+    // and keeps the old ones to put back, without a copy of either.
+    void exchange_record(Record& other) {
+        std::swap(mRecord, other);
+        record_changed();
+    }
+
 protected:
     explicit ShapeObject(Record initial) : mRecord(std::move(initial)) { record_changed(); }
 
