@@ -123,6 +123,18 @@ struct KindTag {
     using type = Shape;
 };
 
+// The kind's place in drawing order, 0 .. 5: its slot in what the layer
+// keeps per kind (parts, pick boxes, change marks).
+template <class Shape>
+constexpr size_t kind_slot() {
+    if constexpr (std::is_same_v<Shape, Map_angle>) return 0;
+    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return 1;
+    else if constexpr (std::is_same_v<Shape, Map_Circle>) return 2;
+    else if constexpr (std::is_same_v<Shape, Map_Line>) return 3;
+    else if constexpr (std::is_same_v<Shape, Map_bezier>) return 4;
+    else return 5;
+}
+
 // Calls f(KindTag<Shape>{}) for the six kinds in drawing order: rectangle,
 // polygon, circle, polyline, curve, text (the order of the flat list too).
 template <class F>
@@ -162,7 +174,11 @@ int32_t Map_Layer::append_unrecorded(const typename Shape::RecordType& record) {
     auto shape = std::make_unique<Shape>();
     layer::ShapeKind<Shape>::store(*shape, record);
     const int32_t index = platform::checked_int32(static_cast<int64_t>(list.size()));
+    constexpr size_t slot = layer::kind_slot<Shape>();
+    mChanges->reserve(slot, static_cast<size_t>(index));
+    shape->report_changes_to(mChanges.get(), slot, static_cast<size_t>(index));
     list.push_back(std::move(shape));
+    mChanges->mark(slot, static_cast<size_t>(index));
     count_of<Shape>() = index;
     return index;
 }

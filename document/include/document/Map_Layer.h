@@ -286,6 +286,9 @@ protected:
     std::string unique_id(const std::string& proposal) const;
 
     records::LayerInfo mLayer;
+    // Where the objects below report their changes; made before them and so
+    // gone after them.
+    std::unique_ptr<ShapeChanges> mChanges = std::make_unique<ShapeChanges>();
     ShapeList<Map_angle> mAngle;
     ShapeList<Map_Tangle> mTangle;
     ShapeList<Map_Circle> mCircle;
@@ -311,7 +314,7 @@ private:
     };
     // Ungrouped objects are recorded in parts of this many consecutive
     // indexes of one kind, so a change re-records one part, not the layer.
-    static constexpr size_t kPartSize = 256;
+    static constexpr size_t kPartSize = ShapeChanges::kPartSize;
 
     // Re-records `part` through paint(dc) when it would now play other object
     // recordings than before (`played`, in order), then plays it into the
@@ -322,6 +325,11 @@ private:
 
     DrawPart mGroupPart;                     // members of the shown groups
     std::array<std::vector<DrawPart>, 6> mKindParts;  // ungrouped objects, kinds in drawing order
+    // The change marks and the list lengths the parts were last made from:
+    // only the parts marked since, or whose range of indexes changed, are
+    // looked at again.
+    const ShapeChanges* mPartsFrom = nullptr;
+    std::array<size_t, 6> mPartsObjects{};
 
     template <class Shape>
     void add_object(typename Shape::RecordType& record);
