@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,25 @@ protected:
     // id equals it, else the proposal followed by 1, 2, 3 ..., the first free.
     template <class Shape>
     std::string unique_id(const std::string& proposal) const;
+
+private:
+    // The ids of one kind as last counted, kept current through the change
+    // marks, so that a unique id costs what changed and the names tried.
+    struct IdCount {
+        std::vector<std::string> ids;                       // by index, 0 unused
+        std::unordered_map<std::string, size_t> holders;    // id -> objects with it
+        // proposal -> a number k such that proposal + 1 .. proposal + (k - 1)
+        // were all taken when it was found; dropped when an id goes away.
+        std::unordered_map<std::string, size_t> nextTry;
+    };
+    // Brings the count of a kind up to date with its list.
+    template <class Shape>
+    IdCount& counted_ids() const;
+    mutable std::array<IdCount, 6> mIds;
+    mutable std::array<bool, 6> mIdsStale{};
+    mutable const ShapeChanges* mIdsFrom = nullptr;
+
+protected:
 
     records::LayerInfo mLayer;
     // Where the objects below report their changes; made before them and so
