@@ -202,13 +202,14 @@ private:
     GroupingPlan plan_grouping(const records::ComposeInfo& candidate) const;
     void apply_grouping(const GroupingPlan& plan);
     void undo_grouping(const GroupingPlan& plan);
-    // Every point moved Dx along x and DY along y, in one plan.
-    LayerPlan plan_shift(int32_t Dx, int32_t DY) const;
     LayerPlan plan_scale(float mScale) const;
     // The plan that maps every point through change(p), and then hands each
     // new record of an ungrouped object to finish(record).
     template <class Change, class Finish>
     LayerPlan plan_reshape(const Change& change, const Finish& finish) const;
+    // The group plans of a reshape alone.
+    template <class Change>
+    std::vector<ComposePlan> plan_groups(const Change& change) const;
     // Stores the plan's records and returns what they replaced (the planned
     // objects' and the reshaped group members' records, and the groups), for
     // restore_records. The records are exchanged, not copied: the plan is
@@ -216,6 +217,11 @@ private:
     RecordSnapshot apply_layer_plan(LayerPlan& plan);
     // MvKivo's and ScaleKivo's change of one layer, with what it replaced.
     RecordSnapshot shift_layer(int32_t Dx, int32_t DY);
+    // Moves the listed objects (by kind slot) where they are held and
+    // re-records them; their points must have been checked for the move.
+    void shift_in_place(const std::array<std::vector<int32_t>, 6>& objects, int32_t Dx, int32_t DY);
+    // Applies the plan's groups, keeping the members' records in `replaced`.
+    void apply_groups(const LayerPlan& plan, RecordSnapshot& replaced);
     RecordSnapshot scale_layer(float mScale);
     // Frees the members of group CompI, deleting each as well when
     // deleteMembers, and marks the group deleted.

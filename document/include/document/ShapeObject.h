@@ -124,6 +124,14 @@ public:
         mChangeIndex = index;
     }
 
+    // Applies change(record) to the record where it is held; does not
+    // re-record. change must not fail: a whole-map move checks first.
+    template <class Change>
+    void change_in_place(Change&& change) noexcept {
+        change(mRecord);
+        record_changed();
+    }
+
     // Replaces the record with `other`, which is left holding the previous
     // one; does not re-record. A whole-map change stores its new records so
     // and keeps the old ones to put back, without a copy of either.
