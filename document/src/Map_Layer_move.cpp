@@ -65,43 +65,46 @@ Map_Layer::LayerPlan Map_Layer::plan_scale(float mScale) const {
     return plan_reshape(change, finish);
 }
 
+template <class Change>
+void Map_Layer::finish_layer_change(const LayerPlan& plan, RecordSnapshot& replaced, Change&& change) {
+    // From here on a failure puts back what was replaced.
+    try {
+        change();
+        for (const ComposePlan& group : plan.groups) {
+            layer::for_each_kind_reshape([&](auto tag) {
+                using Shape = typename decltype(tag)::type;
+                auto& kept = replaced.objects.of<Shape>();
+                for (const auto& member : group.members.of<Shape>())
+                    kept.emplace_back(member.first, object_at<Shape>(member.first).record());
+            });
+            apply_compose(group);
+        }
+        DrawerLayer();
+    } catch (...) {
+        restore_records(replaced);
+        throw;
+    }
+}
+
 Map_Layer::RecordSnapshot Map_Layer::apply_layer_plan(LayerPlan& plan) {
     RecordSnapshot replaced;
     replaced.groups = mCompose;
-    // The exchanges cannot fail; from here on a failure puts back what they
-    // replaced.
+    // The exchanges cannot fail.
     layer::for_each_kind_reshape([&](auto tag) {
         using Shape = typename decltype(tag)::type;
         auto& planned = plan.objects.of<Shape>();
         for (auto& [j, record] : planned) object_at<Shape>(j).exchange_record(record);
         replaced.objects.of<Shape>().swap(planned);
     });
-    try {
+    finish_layer_change(plan, replaced, [&] {
         layer::for_each_kind_reshape([&](auto tag) {
             using Shape = typename decltype(tag)::type;
             const auto& changed = replaced.objects.of<Shape>();
             layer::rerecord_each<Shape>(changed.size(),
                                         [&](size_t i) -> Shape& { return object_at<Shape>(changed[i].first); });
         });
-        apply_groups(plan, replaced);
-        DrawerLayer();
-    } catch (...) {
-        restore_records(replaced);
-        throw;
-    }
+    });
     return replaced;
-}
-
-void Map_Layer::apply_groups(const LayerPlan& plan, RecordSnapshot& replaced) {
-    for (const ComposePlan& group : plan.groups) {
-        layer::for_each_kind_reshape([&](auto tag) {
-            using Shape = typename decltype(tag)::type;
-            auto& kept = replaced.objects.of<Shape>();
-            for (const auto& member : group.members.of<Shape>())
-                kept.emplace_back(member.first, object_at<Shape>(member.first).record());
-        });
-        apply_compose(group);
-    }
 }
 
 Map_Layer::RecordSnapshot Map_Layer::shift_layer(int32_t Dx, int32_t DY) {
@@ -132,14 +135,7 @@ Map_Layer::RecordSnapshot Map_Layer::shift_layer(int32_t Dx, int32_t DY) {
 
     replaced.groups = mCompose;
     replaced.shift = {Dx, DY};
-    try {
-        shift_in_place(replaced.shifted, Dx, DY);
-        apply_groups(plan, replaced);
-        DrawerLayer();
-    } catch (...) {
-        restore_records(replaced);
-        throw;
-    }
+    finish_layer_change(plan, replaced, [&] { shift_in_place(replaced.shifted, Dx, DY); });
     return replaced;
 }
 

@@ -9,32 +9,18 @@
 #include <vector>
 
 #include "document/Map_Layer.h"
-#include "platform/gdi.h"
 #include "test_hits_support.h"
+#include "test_paint_support.h"
 
 namespace {
 
 using namespace hits_test;
-namespace gdi = platform::gdi;
 
 constexpr int kSide = 200;
 constexpr int32_t kRects = 600;  // three parts of rectangles
 
 std::vector<uint32_t> painted(const document::Map_Layer& layer) {
-    const platform::Handle dc = gdi::create_memory_dc();
-    const platform::Handle bitmap = gdi::create_bitmap(kSide, kSide);
-    const platform::Handle old = gdi::select_object(dc, bitmap);
-    const platform::Handle white = gdi::create_solid_brush(0xFFFFFF);
-    gdi::fill_rect(dc, gdi::Rect{0, 0, kSide, kSide}, white);
-    layer.paintLayer(dc);
-    std::vector<uint32_t> pixels;
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i) pixels.push_back(static_cast<uint32_t>(gdi::get_pixel(dc, i, j)));
-    gdi::select_object(dc, old);
-    gdi::delete_object(bitmap);
-    gdi::delete_object(white);
-    gdi::delete_dc(dc);
-    return pixels;
+    return paint_test::pixels_of(kSide, kSide, [&](platform::Handle dc) { layer.paintLayer(dc); });
 }
 
 // Each on its own in a grid of 8-pixel cells.

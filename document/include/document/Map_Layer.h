@@ -220,8 +220,10 @@ private:
     // Moves the listed objects (by kind slot) where they are held and
     // re-records them; their points must have been checked for the move.
     void shift_in_place(const std::array<std::vector<int32_t>, 6>& objects, int32_t Dx, int32_t DY);
-    // Applies the plan's groups, keeping the members' records in `replaced`.
-    void apply_groups(const LayerPlan& plan, RecordSnapshot& replaced);
+    // Runs change(), applies the plan's groups (keeping the members' records
+    // in `replaced`) and records the layer; a failure puts back `replaced`.
+    template <class Change>
+    void finish_layer_change(const LayerPlan& plan, RecordSnapshot& replaced, Change&& change);
     RecordSnapshot scale_layer(float mScale);
     // Frees the members of group CompI, deleting each as well when
     // deleteMembers, and marks the group deleted.
