@@ -85,8 +85,8 @@ float progress(int32_t done, int32_t layers) {
 
 }  // namespace
 
-// Runs change(layer) on every layer slot behind the progress bar. Each layer
-// is copied before it changes; a failure puts back every layer changed so
+// Runs change(layer) on every layer slot behind the progress bar. change
+// returns the records it replaced; a failure puts back every layer changed so
 // far and passes on.
 template <class Change>
 void Map_Kivo::change_every_layer(platform::PictureBox* Wpic, bool changes, Change&& change) {
@@ -101,8 +101,7 @@ void Map_Kivo::change_every_layer(platform::PictureBox* Wpic, bool changes, Chan
             platform::events::let_events_through();
             Map_Layer& layer = layer_at(i);
             if (changes) {
-                before.emplace_back(i, layer.snapshot_records());
-                change(layer);
+                before.emplace_back(i, change(layer));
             }
             DrawProgress(Wpic, progress(i, layers));
             fc.GetRest(kLayerPause);
@@ -117,10 +116,10 @@ void Map_Kivo::change_every_layer(platform::PictureBox* Wpic, bool changes, Chan
 void Map_Kivo::MvKivo(int32_t Dx, int32_t DY, platform::PictureBox* Wpic) {
     // The base map and the header's size stay: the map moves inside an
     // unchanged document area.
-    change_every_layer(Wpic, Dx != 0 || DY != 0, [&](Map_Layer& layer) {
-        if (Dx != 0) layer.MoveLayer(Dx, 1, 0);
-        if (DY != 0) layer.MoveLayer(DY, 2, 0);
-    });
+    // Both steps in one pass: each point moves by its own sum, and a group's
+    // members keep their places in its box as after one step and then the
+    // other.
+    change_every_layer(Wpic, Dx != 0 || DY != 0, [&](Map_Layer& layer) { return layer.shift_layer(Dx, DY); });
     DrawerKivo();
 }
 
@@ -137,7 +136,7 @@ void Map_Kivo::ScaleKivo(float Ts, platform::PictureBox* Wpic, int32_t) {
     mHeader.spareL1 = spareL1;
     mHeader.spareL2 = spareL2;
     try {
-        change_every_layer(Wpic, true, [&](Map_Layer& layer) { layer.ScaleLayer(Ts, 0); });
+        change_every_layer(Wpic, true, [&](Map_Layer& layer) { return layer.scale_layer(Ts); });
     } catch (...) {
         mHeader = previous;
         throw;

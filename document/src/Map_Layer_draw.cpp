@@ -4,7 +4,9 @@
 // one part, the ungrouped objects one part per run of kPartSize indexes of a
 // kind. A part is re-recorded only when the object recordings it would play
 // differ from those it played before, so changing one object of a large layer
-// re-records one part and the short list of parts, not every object.
+// re-records one part and the short list of parts, not every object. Only the
+// parts whose objects reported a change (ShapeChanges) or whose range of
+// indexes changed are looked at: the others play what they recorded before.
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -116,20 +118,37 @@ void Map_Layer::DrawerLayer() {
         });
     });
 
-    // The live ungrouped objects on top, the kinds in drawing order.
-    int kindOrder = 0;
+    // The live ungrouped objects on top, the kinds in drawing order. A layer
+    // whose marks are not those its parts were made from looks at every part,
+    // and has every object report to its own marks.
+    const bool everything = mChanges->take_everything(ShapeChanges::kDrawing) || mPartsFrom != mChanges.get();
+    mPartsFrom = mChanges.get();
     layer::for_each_kind([&](auto tag) {
         using Shape = typename decltype(tag)::type;
+        constexpr size_t slot = layer::kind_slot<Shape>();
         const ShapeList<Shape>& list = list_of<Shape>();
-        std::vector<DrawPart>& parts = mKindParts[kindOrder++];
+        std::vector<DrawPart>& parts = mKindParts[slot];
         const size_t objects = list.size() - 1;
+        const size_t before = mPartsObjects[slot];
+        mPartsObjects[slot] = objects;
+        if (everything) {
+            mChanges->reserve(slot, objects);
+            for (size_t j = 1; j <= objects; ++j) list[j]->report_changes_to(mChanges.get(), slot, j);
+        }
         const size_t partCount = (objects + kPartSize - 1) / kPartSize;
+        const size_t partsBefore = parts.size();
         for (size_t p = partCount; p < parts.size(); ++p)
             if (parts[p].recording != platform::kNoHandle) gdi::delete_metafile(parts[p].recording);
         parts.resize(partCount);
         for (size_t p = 0; p < partCount; ++p) {
             const size_t first = 1 + p * kPartSize;
             const size_t last = std::min(objects, first + kPartSize - 1);
+            const bool marked = mChanges->take(slot, p, ShapeChanges::kDrawing);
+            const bool sameRange = p < partsBefore && std::min(before, first + kPartSize - 1) == last;
+            if (!marked && sameRange && !everything) {
+                if (parts[p].recording != platform::kNoHandle) gdi::play_metafile(mLayerDC, parts[p].recording);
+                continue;
+            }
             const auto drawn = [&](const Shape& shape) {
                 return shape.record().groupIndex == 0 && shape.record().deleted == 0;
             };

@@ -259,6 +259,8 @@ void Map_Layer::outFile(const std::vector<uint8_t>& Fm, size_t& Fpos) {
     std::swap(mBezier, fresh.mBezier);
     std::swap(mWord, fresh.mWord);
     std::swap(mCompose, fresh.mCompose);
+    // The objects report to the marks they were made with.
+    std::swap(mChanges, fresh.mChanges);
     Fpos = rd.position();
     DrawerLayer();
 }

@@ -3,6 +3,7 @@
 // they change anything, so that a failure (an overflow, a damaged record)
 // leaves the layer as it was; and the record snapshot that the document uses
 // to put layers back after a failure of a whole-map change.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -112,7 +113,11 @@ struct Map_Layer::LayerPlan {
 };
 
 struct Map_Layer::RecordSnapshot {
-    layer::KindChanges objects;  // every object's record, index order
+    layer::KindChanges objects;  // the replaced records of the objects changed
+    // Objects moved where they are held, by kind slot: put back by the
+    // opposite move, exact in integers.
+    std::array<std::vector<int32_t>, 6> shifted;
+    records::PtInfo shift{0, 0};
     std::vector<records::ComposeInfo> groups;
 };
 

@@ -115,16 +115,7 @@ PickBox refined_box(const Map_bezier& shape, const PickBox& rough) {
     return widened<Map_Line>(minX, minY, maxX, maxY, static_cast<int32_t>(curve.size()), 0);
 }
 
-// The kind's place in the layer's pick boxes: drawing order.
-template <class Shape>
-constexpr size_t kind_slot() {
-    if constexpr (std::is_same_v<Shape, Map_angle>) return 0;
-    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return 1;
-    else if constexpr (std::is_same_v<Shape, Map_Circle>) return 2;
-    else if constexpr (std::is_same_v<Shape, Map_Line>) return 3;
-    else if constexpr (std::is_same_v<Shape, Map_bezier>) return 4;
-    else return 5;
-}
+using layer::kind_slot;
 
 // The reach of a text beyond its point, in pixels of this screen.
 int64_t text_reach() {

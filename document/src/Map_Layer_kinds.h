@@ -4,6 +4,7 @@
 // messages name it by and its fields in the layer header and the group record;
 // the kinds in drawing order; and the member templates that every source file
 // of the layer instantiates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,7 +16,6 @@
 #include "document/Map_Layer.h"
 #include "platform/numeric.h"
 #include "platform/parallel.h"
-#include "utilities/NewName.h"
 
 namespace document::layer {
 
@@ -123,6 +123,18 @@ struct KindTag {
     using type = Shape;
 };
 
+// The kind's place in drawing order, 0 .. 5: its slot in what the layer
+// keeps per kind (parts, pick boxes, change marks).
+template <class Shape>
+constexpr size_t kind_slot() {
+    if constexpr (std::is_same_v<Shape, Map_angle>) return 0;
+    else if constexpr (std::is_same_v<Shape, Map_Tangle>) return 1;
+    else if constexpr (std::is_same_v<Shape, Map_Circle>) return 2;
+    else if constexpr (std::is_same_v<Shape, Map_Line>) return 3;
+    else if constexpr (std::is_same_v<Shape, Map_bezier>) return 4;
+    else return 5;
+}
+
 // Calls f(KindTag<Shape>{}) for the six kinds in drawing order: rectangle,
 // polygon, circle, polyline, curve, text (the order of the flat list too).
 template <class F>
@@ -162,7 +174,11 @@ int32_t Map_Layer::append_unrecorded(const typename Shape::RecordType& record) {
     auto shape = std::make_unique<Shape>();
     layer::ShapeKind<Shape>::store(*shape, record);
     const int32_t index = platform::checked_int32(static_cast<int64_t>(list.size()));
+    constexpr size_t slot = layer::kind_slot<Shape>();
+    mChanges->reserve(slot, static_cast<size_t>(index));
+    shape->report_changes_to(mChanges.get(), slot, static_cast<size_t>(index));
     list.push_back(std::move(shape));
+    mChanges->mark(slot, static_cast<size_t>(index));
     count_of<Shape>() = index;
     return index;
 }
@@ -177,16 +193,71 @@ int32_t Map_Layer::append_object(const typename Shape::RecordType& record) {
 }
 
 template <class Shape>
+Map_Layer::IdCount& Map_Layer::counted_ids() const {
+    constexpr size_t slot = layer::kind_slot<Shape>();
+    if (mChanges->take_everything(ShapeChanges::kNames) || mIdsFrom != mChanges.get()) {
+        mIdsStale.fill(true);
+        mIdsFrom = mChanges.get();
+    }
+    IdCount& c = mIds[slot];
+    const ShapeList<Shape>& list = list_of<Shape>();
+    const auto drop = [&c](const std::string& id) {
+        const auto found = c.holders.find(id);
+        if (found == c.holders.end()) return;
+        if (--found->second == 0) {
+            c.holders.erase(found);
+            c.nextTry.clear();
+        }
+    };
+    if (mIdsStale[slot]) {
+        c = IdCount{};
+        c.ids.reserve(list.size());
+        c.ids.emplace_back();
+        for (size_t j = 1; j < list.size(); ++j) ++c.holders[c.ids.emplace_back(list[j]->record().id)];
+        for (size_t p = 0; p * ShapeChanges::kPartSize + 1 < list.size(); ++p)
+            mChanges->take(slot, p, ShapeChanges::kNames);
+        mIdsStale[slot] = false;
+        return c;
+    }
+    while (c.ids.size() > list.size()) {
+        drop(c.ids.back());
+        c.ids.pop_back();
+    }
+    const size_t counted = c.ids.size();
+    for (size_t p = 0; p * ShapeChanges::kPartSize + 1 < list.size(); ++p) {
+        const size_t first = 1 + p * ShapeChanges::kPartSize;
+        const size_t last = std::min(list.size() - 1, first + ShapeChanges::kPartSize - 1);
+        if (!mChanges->take(slot, p, ShapeChanges::kNames) && last < counted) continue;
+        for (size_t j = first; j <= last; ++j) {
+            const std::string& id = list[j]->record().id;
+            if (j < c.ids.size()) {
+                if (c.ids[j] == id) continue;
+                drop(c.ids[j]);
+                c.ids[j] = id;
+            } else {
+                c.ids.push_back(id);
+            }
+            ++c.holders[id];
+        }
+    }
+    return c;
+}
+
+template <class Shape>
 std::string Map_Layer::unique_id(const std::string& proposal) const {
     // The name maker's rule against the ids of the kind, deleted objects
-    // included, without copying the ids into a list first.
+    // included: the proposal when no id equals it, else the first of
+    // proposal + 1, + 2 ... that none equals.
     try {
         if (proposal.empty()) return {};
-        const ShapeList<Shape>& list = list_of<Shape>();
-        utilities::NewNameFinder finder(proposal, list.size() - 1);
-        for (size_t j = 1; j < list.size(); ++j) finder.take(list[j]->record().id);
-        return finder.result();
+        IdCount& c = counted_ids<Shape>();
+        if (!c.holders.contains(proposal)) return proposal;
+        size_t& k = c.nextTry.try_emplace(proposal, 1).first->second;
+        std::string id = proposal + std::to_string(k);
+        while (c.holders.contains(id)) id = proposal + std::to_string(++k);
+        return id;
     } catch (const std::exception&) {
+        mIdsStale[layer::kind_slot<Shape>()] = true;
         return {};  // as the name maker answers a failure
     }
 }

@@ -72,6 +72,11 @@ void Map_Word::wordM(const records::WordInfo& vNewValue) {
     record_changed();
 }
 
+void Map_Word::exchange_record(records::WordInfo& other) {
+    ShapeObject::exchange_record(other);
+    mRecord.size = std::clamp(mRecord.size, kMinSize, kMaxSize);
+}
+
 int32_t Map_Word::DRmpWORD() {
     return record_with([this] {
         const gdi::FontSpec spec = font_for(0.0f, mRecord.size, mRecord.fontName);

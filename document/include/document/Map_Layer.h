@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -192,7 +193,7 @@ private:
     struct ComposePlan;   // Mody_compose: the group's new fields and member records
     struct GroupingPlan;  // Add_compose: the new group and the objects it stamps
     struct LayerPlan;     // MoveLayer, ScaleLayer: the new records and group plans
-    struct RecordSnapshot;  // every record of the layer, to put back after a failure
+    struct RecordSnapshot;  // records a change replaced, to put back after a failure
 
     ComposePlan plan_compose(int32_t IndexComp, const std::string& CompN,
                              records::Flag Dvisible,
@@ -201,17 +202,32 @@ private:
     GroupingPlan plan_grouping(const records::ComposeInfo& candidate) const;
     void apply_grouping(const GroupingPlan& plan);
     void undo_grouping(const GroupingPlan& plan);
-    LayerPlan plan_move(int32_t OffsetI, int32_t XorY) const;
     LayerPlan plan_scale(float mScale) const;
     // The plan that maps every point through change(p), and then hands each
     // new record of an ungrouped object to finish(record).
     template <class Change, class Finish>
     LayerPlan plan_reshape(const Change& change, const Finish& finish) const;
-    void apply_layer_plan(const LayerPlan& plan);
+    // The group plans of a reshape alone.
+    template <class Change>
+    std::vector<ComposePlan> plan_groups(const Change& change) const;
+    // Stores the plan's records and returns what they replaced (the planned
+    // objects' and the reshaped group members' records, and the groups), for
+    // restore_records. The records are exchanged, not copied: the plan is
+    // left holding the old ones. A failure on the way puts the layer back.
+    RecordSnapshot apply_layer_plan(LayerPlan& plan);
+    // MvKivo's and ScaleKivo's change of one layer, with what it replaced.
+    RecordSnapshot shift_layer(int32_t Dx, int32_t DY);
+    // Moves the listed objects (by kind slot) where they are held and
+    // re-records them; their points must have been checked for the move.
+    void shift_in_place(const std::array<std::vector<int32_t>, 6>& objects, int32_t Dx, int32_t DY);
+    // Runs change(), applies the plan's groups (keeping the members' records
+    // in `replaced`) and records the layer; a failure puts back `replaced`.
+    template <class Change>
+    void finish_layer_change(const LayerPlan& plan, RecordSnapshot& replaced, Change&& change);
+    RecordSnapshot scale_layer(float mScale);
     // Frees the members of group CompI, deleting each as well when
     // deleteMembers, and marks the group deleted.
     void release_group(int32_t CompI, bool deleteMembers);
-    RecordSnapshot snapshot_records() const;
     void restore_records(const RecordSnapshot& snapshot);
     // The clipboard file's path.
     std::string GetEditFile() const;
@@ -278,7 +294,29 @@ protected:
     template <class Shape>
     std::string unique_id(const std::string& proposal) const;
 
+private:
+    // The ids of one kind as last counted, kept current through the change
+    // marks, so that a unique id costs what changed and the names tried.
+    struct IdCount {
+        std::vector<std::string> ids;                       // by index, 0 unused
+        std::unordered_map<std::string, size_t> holders;    // id -> objects with it
+        // proposal -> a number k such that proposal + 1 .. proposal + (k - 1)
+        // were all taken when it was found; dropped when an id goes away.
+        std::unordered_map<std::string, size_t> nextTry;
+    };
+    // Brings the count of a kind up to date with its list.
+    template <class Shape>
+    IdCount& counted_ids() const;
+    mutable std::array<IdCount, 6> mIds;
+    mutable std::array<bool, 6> mIdsStale{};
+    mutable const ShapeChanges* mIdsFrom = nullptr;
+
+protected:
+
     records::LayerInfo mLayer;
+    // Where the objects below report their changes; made before them and so
+    // gone after them.
+    std::unique_ptr<ShapeChanges> mChanges = std::make_unique<ShapeChanges>();
     ShapeList<Map_angle> mAngle;
     ShapeList<Map_Tangle> mTangle;
     ShapeList<Map_Circle> mCircle;
@@ -304,7 +342,7 @@ private:
     };
     // Ungrouped objects are recorded in parts of this many consecutive
     // indexes of one kind, so a change re-records one part, not the layer.
-    static constexpr size_t kPartSize = 256;
+    static constexpr size_t kPartSize = ShapeChanges::kPartSize;
 
     // Re-records `part` through paint(dc) when it would now play other object
     // recordings than before (`played`, in order), then plays it into the
@@ -315,6 +353,11 @@ private:
 
     DrawPart mGroupPart;                     // members of the shown groups
     std::array<std::vector<DrawPart>, 6> mKindParts;  // ungrouped objects, kinds in drawing order
+    // The change marks and the list lengths the parts were last made from:
+    // only the parts marked since, or whose range of indexes changed, are
+    // looked at again.
+    const ShapeChanges* mPartsFrom = nullptr;
+    std::array<size_t, 6> mPartsObjects{};
 
     template <class Shape>
     void add_object(typename Shape::RecordType& record);

@@ -45,6 +45,8 @@ public:
     // Replaces the whole record and keeps its size within 5..72; does not
     // re-record.
     void wordM(const records::WordInfo& vNewValue);
+    // As the shapes' exchange_record, with the size held as wordM holds it.
+    void exchange_record(records::WordInfo& other);
 
     // Records the text: 1 recorded (an empty text records an empty drawing),
     // 0 after a failure while drawing.
