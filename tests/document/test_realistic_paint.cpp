@@ -14,6 +14,7 @@
 #include "platform/events.h"
 #include "platform/gdi.h"
 #include "../../bench/support/realistic_map.h"
+#include "test_paint_support.h"
 
 namespace {
 
@@ -24,21 +25,7 @@ constexpr int kWidth = 1600, kHeight = 1200;
 // The pixels of the document painted onto a white surface of w x h scrolled
 // to (x, y).
 std::vector<uint32_t> paint(document::Map_Kivo& doc, int w, int h, int x, int y) {
-    const platform::Handle dc = gdi::create_memory_dc();
-    const platform::Handle bitmap = gdi::create_bitmap(w, h);
-    const platform::Handle old = gdi::select_object(dc, bitmap);
-    const platform::Handle white = gdi::create_solid_brush(0xFFFFFF);
-    gdi::fill_rect(dc, gdi::Rect{0, 0, w, h}, white);
-    doc.PaintKivo(dc, x, y);
-    std::vector<uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(w) * h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) pixels.push_back(static_cast<uint32_t>(gdi::get_pixel(dc, i, j)));
-    gdi::select_object(dc, old);
-    gdi::delete_object(bitmap);
-    gdi::delete_object(white);
-    gdi::delete_dc(dc);
-    return pixels;
+    return paint_test::pixels_of(w, h, [&](platform::Handle dc) { doc.PaintKivo(dc, x, y); });
 }
 
 uint64_t hash_of(const std::vector<uint32_t>& pixels) {
