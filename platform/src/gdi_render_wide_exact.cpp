@@ -118,13 +118,15 @@ void StampCache::build(Entry& e, int32_t width, int32_t dx, int32_t dy) {
         rows_.clear();
         for (std::vector<Entry>& t : tables_) std::fill(t.begin(), t.end(), Entry{});
     }
-    e.first = walk.first(), e.count = count, e.offset = static_cast<uint32_t>(rows_.size());
-    e.left = std::numeric_limits<int32_t>::max(), e.right = std::numeric_limits<int32_t>::min();
+    int32_t left = std::numeric_limits<int16_t>::max(), right = std::numeric_limits<int16_t>::min();
     for (int32_t i = 0; i < count; ++i) {
         const Span row = walk.next();
-        if (row.lo <= row.hi) e.left = std::min(e.left, row.lo), e.right = std::max(e.right, row.hi);
+        if (row.lo <= row.hi) left = std::min(left, row.lo), right = std::max(right, row.hi);
         rows_.push_back(row);
     }
+    e.first = static_cast<int16_t>(walk.first()), e.count = static_cast<int16_t>(count);
+    e.left = static_cast<int16_t>(left), e.right = static_cast<int16_t>(right);
+    e.offset = static_cast<uint32_t>(rows_.size() - static_cast<size_t>(count));
 }
 
 

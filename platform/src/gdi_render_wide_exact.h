@@ -156,11 +156,14 @@ public:
 private:
     static constexpr int32_t kSide = 2 * kStampReach + 1;
     static constexpr size_t kMaxRows = size_t{1} << 18;
+    // A stamp's rows and columns lie within kStampMaxWidth / 2 + kStampReach + 1
+    // of its start, so short fields hold them: a table of one width is 50 KB.
     struct Entry {
-        int32_t first = 0, count = -1;  // count < 0: not built yet
-        int32_t left = 0, right = 0;
+        int16_t first = 0, count = -1;  // count < 0: not built yet
+        int16_t left = 0, right = 0;
         uint32_t offset = 0;
     };
+    static_assert(kStampMaxWidth / 2 + kStampReach + 2 < INT16_MAX);
 
     void build(Entry& e, int32_t width, int32_t dx, int32_t dy);
 

@@ -38,9 +38,34 @@ bool Shape::lay_out(ptrdiff_t rowStride) {
     return true;
 }
 
+void ShapeCache::grow() {
+    const int bits = bits_ + kGrowBits;
+    const size_t slots = size_t{1} << bits;
+    std::vector<uint64_t> words(slots, ShapeKey::kNone);
+    std::vector<ShapeKey> keys(slots);
+    std::vector<Shape> shapes(slots);
+    // A slot's hashes all start with its index: the figures of two slots
+    // never meet in one slot of the larger table.
+    for (size_t i = 0; i < words_.size(); ++i) {
+        const uint64_t word = words_[i];
+        if (word == ShapeKey::kNone) continue;
+        const uint64_t hash = word == ShapeKey::kLong ? keys_[i].hash() : ShapeKey::hash_of_word(word);
+        const auto to = static_cast<size_t>(hash >> (64 - bits));
+        words[to] = word;
+        if (word == ShapeKey::kLong) keys[to] = keys_[i];
+        shapes[to] = std::move(shapes_[i]);
+    }
+    words_ = std::move(words);
+    keys_ = std::move(keys);
+    shapes_ = std::move(shapes);
+    bits_ = bits;
+}
+
 Shape* ShapeCache::store(const ShapeKey& key, const std::vector<Run>& runs) {
     if (runs.empty() || runs.size() > kMaxRuns) return nullptr;
-    const size_t i = slot_of(key);
+    if (bits_ < kMostSlotBits && (used_ + 1) * 4 > words_.size()) grow();  // a quarter full: few figures lost to others
+    const size_t i = slot_of(key.hash());
+    if (words_[i] == ShapeKey::kNone) ++used_;
     words_[i] = key.word();
     if (key.word() == ShapeKey::kLong) keys_[i] = key;
     Shape& shape = shapes_[i];

@@ -68,7 +68,7 @@ public:
                 if (ux > 2 * kShapeReach || uy > 2 * kShapeReach) return false;
                 word = word << 18 | ux << 9 | uy;
             }
-            word_ = word, hash_ = (word ^ (word >> 23)) * 0x9E3779B97F4A7C15ull;
+            word_ = word, hash_ = hash_of_word(word);
             return true;
         }
         uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(width)) * 2 + (closed ? 1 : 0);
@@ -85,6 +85,8 @@ public:
     }
     // Well mixed in its top bits.
     uint64_t hash() const { return hash_; }
+    // The hash of a key all in one word.
+    static uint64_t hash_of_word(uint64_t word) { return (word ^ (word >> 23)) * 0x9E3779B97F4A7C15ull; }
     // The whole key of a figure of few points; kLong for one of more, when
     // the key is all of it.
     uint64_t word() const { return word_; }
@@ -119,30 +121,40 @@ private:
 // whole key is compared on a hit. Figures of more runs than a slot keeps are
 // not stored, which bounds the memory a thread keeps. The keys' words are
 // kept apart from the rest, so that a look-up reads little besides its own
-// shape.
+// shape. The table starts small and grows as it fills: a canvas that draws a
+// few wide lines (a band of a picture, for one run of its shapes) makes a few
+// kilobytes of it, not the whole table.
 class ShapeCache {
 public:
     // The shape of a figure, or nullptr when it is not stored.
     Shape* find(const ShapeKey& key) {
-        const size_t i = slot_of(key);
+        const size_t i = slot_of(key.hash());
         if (words_[i] != key.word() || (key.word() == ShapeKey::kLong && !(keys_[i] == key))) return nullptr;
         return &shapes_[i];
     }
     // Stores the runs (joined, at least one) of a figure and returns the
-    // stored shape, or nullptr when the figure is too big to keep.
+    // stored shape, or nullptr when the figure is too big to keep. A shape
+    // returned before may move.
     Shape* store(const ShapeKey& key, const std::vector<Run>& runs);
+    size_t slot_count() const { return words_.size(); }
+
+    static constexpr int kFirstSlotBits = 6;
+    static constexpr int kMostSlotBits = 10;  // a line's distinct figures seldom meet in one slot
 
 private:
-    static constexpr int kSlotBits = 10;  // a line's distinct figures seldom meet in one slot
-    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    static constexpr int kGrowBits = 2;
     static constexpr size_t kMaxRuns = 1024;
-    static size_t slot_of(const ShapeKey& key) { return static_cast<size_t>(key.hash() >> (64 - kSlotBits)); }
+    size_t slot_of(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
+    // Four times the slots, the figures stored kept.
+    void grow();
 
+    int bits_ = kFirstSlotBits;
+    size_t used_ = 0;  // slots that hold a figure
     // The word of each slot's key (ShapeKey::kNone while the slot is free),
     // its whole key when that is a long one, and its shape.
-    std::vector<uint64_t> words_ = std::vector<uint64_t>(kSlots, ShapeKey::kNone);
-    std::vector<ShapeKey> keys_ = std::vector<ShapeKey>(kSlots);
-    std::vector<Shape> shapes_ = std::vector<Shape>(kSlots);
+    std::vector<uint64_t> words_ = std::vector<uint64_t>(size_t{1} << kFirstSlotBits, ShapeKey::kNone);
+    std::vector<ShapeKey> keys_ = std::vector<ShapeKey>(size_t{1} << kFirstSlotBits);
+    std::vector<Shape> shapes_ = std::vector<Shape>(size_t{1} << kFirstSlotBits);
 };
 
 }  // namespace platform::gdi::detail::wide
