@@ -97,12 +97,64 @@ size_t xor_spans(SpanRow a, SpanRow b, Span* out) {
     return n;
 }
 
+// The operations on rows of one span each (most rows of the rings of graded
+// fills and of the outlines they are cut to), the spans as the walks above
+// put them out, without their loops.
+size_t one_span_each(int32_t op, Span x, Span y, Span* out) {
+    const int32_t from = std::max(x.from, y.from), to = std::min(x.to, y.to);
+    const bool apart = from > to;  // no pixel in both
+    switch (op) {
+    case RgnAnd:
+        out[0] = Span{from, to};
+        return apart ? 0 : 1;
+    case RgnDiff: {
+        if (apart) {
+            out[0] = x;
+            return 1;
+        }
+        size_t n = 0;
+        if (y.from > x.from) out[n++] = Span{x.from, y.from - 1};
+        if (y.to < x.to) out[n++] = Span{y.to + 1, x.to};
+        return n;
+    }
+    case RgnOr: {
+        const Span& first = x.from < y.from ? x : y;
+        const Span& second = x.from < y.from ? y : x;
+        if (second.from <= int64_t{first.to} + 1) {  // they meet or touch: one span
+            out[0] = Span{first.from, std::max(first.to, second.to)};
+            return 1;
+        }
+        out[0] = first;
+        out[1] = second;
+        return 2;
+    }
+    default: {  // xor: what lies in one of them, the pixels of both taken out
+        const Span& first = x.from < y.from ? x : y;
+        const Span& second = x.from < y.from ? y : x;
+        if (second.from > int64_t{first.to} + 1) {
+            out[0] = first;
+            out[1] = second;
+            return 2;
+        }
+        if (apart) {  // touching: one span
+            out[0] = Span{first.from, second.to};
+            return 1;
+        }
+        size_t n = 0;
+        if (x.from != y.from) out[n++] = Span{std::min(x.from, y.from), from - 1};
+        if (x.to != y.to) out[n++] = Span{to + 1, std::max(x.to, y.to)};
+        return n;
+    }
+    }
+}
+
 // a (op) b, in `out` when it is made; a row with no span leaves the other as it is.
-SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
+[[gnu::always_inline]] inline SpanRow combine_rows_here(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
     if (b.empty()) return op == RgnAnd ? SpanRow{} : a;
     if (a.empty()) return (op == RgnOr || op == RgnXor) ? b : SpanRow{};
     if (out.size() < a.size + b.size) out.resize(a.size + b.size);  // room for any of them
     Span* to = out.data();
+    if (a.size == 1 && b.size == 1) return SpanRow{to, one_span_each(op, a.front(), b.front(), to)};
     switch (op) {
     case RgnAnd: return SpanRow{to, and_spans(a, b, to)};
     case RgnDiff: return SpanRow{to, diff_spans(a, b, to)};
@@ -110,6 +162,9 @@ SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
     default: return SpanRow{to, xor_spans(a, b, to)};
     }
 }
+
+// The same as a call of its own, for the nodes of the general tree.
+SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) { return combine_rows_here(op, a, b, out); }
 
 // Spans clipped to the columns x0..x1, touching ones joined.
 void clip_into(const Span* s, size_t n, int32_t x0, int32_t x1, std::vector<Span>& out) {
@@ -1039,19 +1094,111 @@ PolygonState& polygon_scratch() {
 }
 
 ShapeScanner::ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1)
-    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})) {}
+    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})),
+      x0_(root_->x0),
+      x1_(root_->x1) {}
 
-ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window)
-    : root_(std::make_unique<Node>(shape, nullptr,
-                                   ScanReach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
-                                             rows.bottom, std::min(window.top, rows.top),
-                                             std::max(window.bottom, rows.bottom)})) {}
+ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window) {
+    const ScanReach reach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
+                          rows.bottom, std::min(window.top, rows.top), std::max(window.bottom, rows.bottom)};
+    x0_ = reach.x0;
+    x1_ = reach.x1;
+    if (!make_flat(shape, reach)) root_ = std::make_unique<Node>(shape, nullptr, reach);
+}
 
 ShapeScanner::~ShapeScanner() = default;
 
+namespace {
+
+// The leaf a part of a combination makes, when its rows are there to read
+// (kept rows asked of the memo now); false when it needs a node.
+bool leaf_of(const RegionRef& ref, const ScanReach& reach, ShapeScanner::Leaf& leaf) {
+    using K = ShapeScanner::Leaf::Kind;
+    const RegionShape& s = *ref;
+    leaf.top = s.box.top;
+    leaf.bottom = s.box.bottom;
+    if (s.kind == RegionShape::Kind::Rect) {
+        leaf.kind = K::Rect;
+        leaf.rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
+        return true;
+    }
+    if (s.kind != RegionShape::Kind::Polygon) return false;
+    if (s.rows) {
+        leaf.kind = K::Rows;
+        leaf.ends = s.rows;
+        leaf.spans = RowsOf(s.rows, s.box.bottom - s.box.top).spans;
+        return true;
+    }
+    // Only the rows the scan asks for: outside them, within its rows, the
+    // polygon has no pixel.
+    leaf.top = std::max(reach.top, s.box.top);
+    leaf.bottom = std::min(reach.bottom, s.box.bottom);
+    if (leaf.top >= leaf.bottom) {  // none of them: a leaf with no row
+        leaf.kind = K::Rect;
+        leaf.bottom = leaf.top;
+        return true;
+    }
+    if (!reach.memo) return false;
+    leaf.kind = K::Kept;
+    leaf.kept = reach.memo->rows(ref, leaf.top, leaf.bottom, std::max(reach.all_top, s.box.top),
+                                 std::min(reach.all_bottom, s.box.bottom));
+    return leaf.kept != nullptr;
+}
+
+[[gnu::always_inline]] inline SpanRow leaf_row(const ShapeScanner::Leaf& leaf, int64_t y) {
+    using K = ShapeScanner::Leaf::Kind;
+    if (y < leaf.top || y >= leaf.bottom) return {};
+    switch (leaf.kind) {
+    case K::Kept: return leaf.kept->row(y);
+    case K::Rect: return SpanRow{&leaf.rect, 1};
+    default: {
+        const auto i = static_cast<size_t>(y - leaf.top);
+        const size_t from = i == 0 ? 0 : leaf.ends[i - 1];
+        return SpanRow{leaf.spans + from, leaf.ends[i] - from};
+    }
+    }
+}
+
+}  // namespace
+
+bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
+    const RegionRef* parts[3];
+    if (shape.kind == RegionShape::Kind::Chain) {
+        const ChainShape& c = chain_of(shape);
+        parts[0] = &c.a, parts[1] = &c.b, parts[2] = &c.c;
+        ops_[0] = c.inner, ops_[1] = c.op;
+        leaves_ = 3;
+    } else if (shape.kind == RegionShape::Kind::Combine) {
+        const CombineShape& c = parts_of(shape);
+        if (c.a->kind == RegionShape::Kind::Combine) {
+            const CombineShape& first = parts_of(*c.a);
+            parts[0] = &first.a, parts[1] = &first.b, parts[2] = &c.b;
+            ops_[0] = first.op, ops_[1] = c.op;
+            leaves_ = 3;
+        } else {
+            parts[0] = &c.a, parts[1] = &c.b;
+            ops_[0] = c.op;
+            leaves_ = 2;
+        }
+    } else {
+        return false;
+    }
+    for (uint8_t i = 0; i < leaves_; ++i)
+        if (!leaf_of(*parts[i], reach, leaf_[i])) return false;
+    return true;
+}
+
+SpanRow ShapeScanner::flat_row(int64_t y) {
+    auto cuts = [](uint8_t op) { return op == RgnAnd || op == RgnDiff; };  // nothing of an empty first part
+    SpanRow r = leaf_row(leaf_[0], y);
+    if (!r.empty() || !cuts(ops_[0])) r = combine_rows_here(ops_[0], r, leaf_row(leaf_[1], y), mid_);
+    if (leaves_ == 2 || (r.empty() && cuts(ops_[1]))) return r;
+    return combine_rows_here(ops_[1], r, leaf_row(leaf_[2], y), out_);
+}
+
 SpanRow ShapeScanner::row(int64_t y) {
-    const SpanRow r = root_->row(y);
-    const int32_t x0 = root_->x0, x1 = root_->x1;
+    const SpanRow r = root_ ? root_->row(y) : flat_row(y);
+    const int32_t x0 = x0_, x1 = x1_;
     if (r.empty() || (x0 <= r.front().from && r.back().to <= x1)) return r;
     cut_.clear();
     clip_into(r.data, r.size, x0, x1, cut_);
