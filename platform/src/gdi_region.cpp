@@ -1219,6 +1219,8 @@ void ShapeRowsMemo::release() {
     kept_.clear();
     at_ = {};
     xs_ = {};
+    stepped_ = {};
+    points_ = {};
     state_ = PolygonState{};
     bytes_ = 0;
 }
@@ -1252,18 +1254,58 @@ const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t
     return nullptr;
 }
 
+namespace {
+
+// The edges of a whole even-odd polygon that cross rows top..bottom - 1 (in
+// any order), each stepped to the first of them, appended to `out`: made
+// straight from its points when it keeps them (its other edges never made),
+// as whole_edges would make them.
+void stepped_edges(const RegionShape& s, int64_t top, int64_t bottom, std::vector<Point>& points,
+                   std::vector<SteppedEdge>& out) {
+    auto add = [&](const PolygonEdge& e) {
+        if (e.first < bottom && e.end > top) out.push_back(SteppedEdge::from_row(e, top));
+    };
+    if (s.points == RegionShape::Points::None) {
+        for (size_t i = 0; i < s.edge_count; ++i) add(s.edges[i]);
+        return;
+    }
+    static_cast<const WholePointsShape&>(s).unpack(points);
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point a = points[i], b = points[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const bool down = b.y > a.y;
+        const Point& high = down ? a : b;
+        const Point& low = down ? b : a;
+        if (high.y >= bottom || low.y <= top) continue;  // the edge's rows: high.y .. low.y - 1
+        add(PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
+                        static_cast<double>(int64_t{low.x} - high.x), static_cast<double>(int64_t{low.y} - high.y),
+                        high.y, low.y, down ? 1 : -1});
+    }
+}
+
+}  // namespace
+
 bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
     const auto rows = static_cast<size_t>(bottom - top);
-    state_.reset(s, !(s.whole && !s.winding));  // the stepped scan below takes the edges in any order
-    const PolygonEdge* edges = state_.edges;
+    const bool stepped = s.whole && !s.winding;  // edge by edge in integers, below
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
-    for (size_t i = 0; i < state_.count; ++i) {
-        const PolygonEdge& e = edges[i];
-        const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
-        if (from >= to) continue;
+    auto count = [&](int64_t from, int64_t to) {
         ++at_[static_cast<size_t>(from - top)];
         --at_[static_cast<size_t>(to - top)];
+    };
+    if (stepped) {
+        stepped_.clear();
+        stepped_edges(s, top, bottom, points_, stepped_);
+        for (const SteppedEdge& e : stepped_) count(e.row, std::min(e.end, bottom));
+    } else {
+        state_.reset(s);
+        for (size_t i = 0; i < state_.count; ++i) {
+            const PolygonEdge& e = state_.edges[i];
+            const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
+            if (from < to) count(from, to);
+        }
     }
     // Each row holds at most one span every two crossings, rounded up.
     uint32_t crossings = 0, before = 0;
@@ -1287,14 +1329,12 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     k.starts.resize(rows + 1);
     k.starts[0] = 0;
     k.spans.resize(spans);
-    if (s.whole && !s.winding) {
+    if (stepped) {
         // Edge by edge down its rows in integers, then each row's crossings in pairs.
         xs_.resize(before);
-        for (size_t i = 0; i < state_.count; ++i) {
-            if (edges[i].end <= top || edges[i].first >= bottom) continue;
-            for (SteppedEdge e = SteppedEdge::from_row(edges[i], top); e.row < std::min(e.end, bottom); e.next())
+        for (SteppedEdge e : stepped_)
+            for (const int64_t last = std::min(e.end, bottom); e.row < last; e.next())
                 xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
-        }
         uint32_t from = 0, made = 0;
         for (size_t i = 0; i < rows; ++i) {
             made += static_cast<uint32_t>(even_odd_spans(xs_.data() + from, at_[i] - from, k.spans.data() + made));

@@ -291,6 +291,8 @@ private:
     int64_t bytes_ = 0;         // the lists of all of them, kept or free
     std::vector<uint32_t> at_;  // scratch of the scans
     std::vector<int32_t> xs_;
+    std::vector<SteppedEdge> stepped_;  // a whole even-odd polygon's edges that cross the rows scanned
+    std::vector<Point> points_;         // its points, when it keeps them
     PolygonState state_;
 };
 
