@@ -668,13 +668,18 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
 // A whole polygon of more than kFewEdges edges that keeps its points; nullptr
 // when it has no more edges than that.
 RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
-    static thread_local std::vector<PolygonEdge> edges;  // only to find the box
-    edges.clear();
-    ManyEdgesOut out{edges};
-    double min_x = 0, max_x = 0;
-    if (!whole_edges(pts, count, out, min_x, max_x) || edges.size() <= kFewEdges) return nullptr;
+    // The edges that slope (those a scan makes), counted; the box from the
+    // points, as finish_polygon finds it from those edges.
+    size_t sloped = 0;
+    for (size_t i = 0; i < count; ++i) sloped += pts[i].y != pts[i + 1 == count ? 0 : i + 1].y;
+    if (sloped <= kFewEdges) return nullptr;
+    PixelBox box;
+    if (!whole_polygon_box(pts, count, box)) return empty_shape();
     auto s = std::make_shared<WholePointsShape>();
-    if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
+    s->kind = RegionShape::Kind::Polygon;
+    s->winding = winding;
+    s->box = box;
+    s->edge_count = static_cast<uint32_t>(sloped);
     int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
     bool steps = true;
     auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
