@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,7 +101,7 @@ size_t xor_spans(SpanRow a, SpanRow b, Span* out) {
 // The operations on rows of one span each (most rows of the rings of graded
 // fills and of the outlines they are cut to), the spans as the walks above
 // put them out, without their loops.
-size_t one_span_each(int32_t op, Span x, Span y, Span* out) {
+[[gnu::always_inline]] inline size_t one_span_each(int32_t op, Span x, Span y, Span* out) {
     const int32_t from = std::max(x.from, y.from), to = std::min(x.to, y.to);
     const bool apart = from > to;  // no pixel in both
     switch (op) {
@@ -1166,6 +1167,20 @@ bool leaf_of(const RegionRef& ref, const ScanReach& reach, ShapeScanner::Leaf& l
 
 }  // namespace
 
+template <int32_t Op0, int32_t Op1>
+SpanRow ShapeScanner::flat_row(ShapeScanner& s, int64_t y) {
+    constexpr auto cuts = [](int32_t op) { return op == RgnAnd || op == RgnDiff; };  // nothing of an empty first part
+    SpanRow r = leaf_row(s.leaf_[0], y);
+    if (!r.empty() || !cuts(Op0)) r = combine_rows_here(Op0, r, leaf_row(s.leaf_[1], y), s.mid_);
+    if constexpr (Op1 == 0) {
+        return r;
+    } else {
+        if (r.empty() && cuts(Op1)) return r;
+        return combine_rows_here(Op1, r, leaf_row(s.leaf_[2], y), s.out_);
+    }
+}
+
+
 bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
     const RegionRef* parts[3];
     if (shape.kind == RegionShape::Kind::Chain) {
@@ -1190,19 +1205,21 @@ bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
     }
     for (uint8_t i = 0; i < leaves_; ++i)
         if (!leaf_of(*parts[i], reach, leaf_[i])) return false;
+    // The flat walks by their operations: [op0 - 1][op1] (op1 0 for two leaves).
+    static constexpr SpanRow (*kFlat[4][5])(ShapeScanner&, int64_t) = {
+        {&flat_row<1, 0>, &flat_row<1, 1>, &flat_row<1, 2>, &flat_row<1, 3>, &flat_row<1, 4>},
+        {&flat_row<2, 0>, &flat_row<2, 1>, &flat_row<2, 2>, &flat_row<2, 3>, &flat_row<2, 4>},
+        {&flat_row<3, 0>, &flat_row<3, 1>, &flat_row<3, 2>, &flat_row<3, 3>, &flat_row<3, 4>},
+        {&flat_row<4, 0>, &flat_row<4, 1>, &flat_row<4, 2>, &flat_row<4, 3>, &flat_row<4, 4>}};
+    static_assert(RgnAnd == 1 && RgnOr == 2 && RgnXor == 3 && RgnDiff == 4);
+    // combine_shapes makes only these operations.
+    assert(ops_[0] >= RgnAnd && ops_[0] <= RgnDiff && (leaves_ == 2 || (ops_[1] >= RgnAnd && ops_[1] <= RgnDiff)));
+    flat_ = kFlat[ops_[0] - 1][leaves_ == 2 ? 0 : ops_[1]];
     return true;
 }
 
-SpanRow ShapeScanner::flat_row(int64_t y) {
-    auto cuts = [](uint8_t op) { return op == RgnAnd || op == RgnDiff; };  // nothing of an empty first part
-    SpanRow r = leaf_row(leaf_[0], y);
-    if (!r.empty() || !cuts(ops_[0])) r = combine_rows_here(ops_[0], r, leaf_row(leaf_[1], y), mid_);
-    if (leaves_ == 2 || (r.empty() && cuts(ops_[1]))) return r;
-    return combine_rows_here(ops_[1], r, leaf_row(leaf_[2], y), out_);
-}
-
 SpanRow ShapeScanner::row(int64_t y) {
-    const SpanRow r = root_ ? root_->row(y) : flat_row(y);
+    const SpanRow r = root_ ? root_->row(y) : flat_(*this, y);
     const int32_t x0 = x0_, x1 = x1_;
     if (r.empty() || (x0 <= r.front().from && r.back().to <= x1)) return r;
     cut_.clear();

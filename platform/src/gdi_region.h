@@ -331,7 +331,11 @@ private:
     // the tree of nodes: the fills of graded bands (a ring less the next, cut
     // to an outline) take most of their time in it.
     bool make_flat(const RegionShape& shape, const ScanReach& reach);
-    SpanRow flat_row(int64_t y);
+    // The flat walk for its operations (RgnAnd..RgnDiff; op1 0 for two leaves),
+    // each made with the operations known, so that a row takes no choice of them.
+    template <int32_t Op0, int32_t Op1>
+    static SpanRow flat_row(ShapeScanner& s, int64_t y);
+    SpanRow (*flat_)(ShapeScanner&, int64_t) = nullptr;
 
     std::unique_ptr<Node> root_;  // null when the scan is flat
     int32_t x0_ = 0, x1_ = 0;
