@@ -350,21 +350,26 @@ struct ManyEdgesOut {
     size_t size() const { return edges.size(); }
 };
 
+// The edge from whole-number point a to b (not level): a row's centre lies
+// within it from its top row to short of its bottom row.
+PolygonEdge whole_edge(Point a, Point b) {
+    const bool down = b.y > a.y;
+    const Point& top = down ? a : b;
+    const Point& bottom = down ? b : a;
+    return PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
+                       static_cast<double>(int64_t{bottom.x} - top.x), static_cast<double>(int64_t{bottom.y} - top.y),
+                       top.y, bottom.y, down ? 1 : -1};
+}
+
 // The edges of a polygon of whole-number points as polygon_edges finds them,
-// in integers (a row's centre lies within an edge from its top row to short
-// of its bottom row).
+// in integers.
 template <class Out>
 bool whole_edges(const Point* pts, size_t n, Out& out, double& min_x, double& max_x) {
     int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
     for (size_t i = 0; i < n; ++i) {
         const Point a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y) continue;
-        const bool down = b.y > a.y;
-        const Point& top = down ? a : b;
-        const Point& bottom = down ? b : a;
-        out.push(PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
-                             static_cast<double>(int64_t{bottom.x} - top.x),
-                             static_cast<double>(int64_t{bottom.y} - top.y), top.y, bottom.y, down ? 1 : -1});
+        out.push(whole_edge(a, b));
         lo = std::min({lo, a.x, b.x});
         hi = std::max({hi, a.x, b.x});
     }
@@ -428,13 +433,7 @@ bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y) continue;
-        const bool down = b.y > a.y;
-        const Point& high = down ? a : b;
-        const Point& low = down ? b : a;
-        s.store[count++] = PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
-                                       static_cast<double>(int64_t{low.x} - high.x),
-                                       static_cast<double>(int64_t{low.y} - high.y), high.y, low.y, down ? 1 : -1};
+        if (a.y != b.y) s.store[count++] = whole_edge(a, b);
     }
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
@@ -1295,14 +1294,9 @@ void stepped_edges(const RegionShape& s, int64_t top, int64_t bottom, std::vecto
     const size_t n = points.size();
     for (size_t i = 0; i < n; ++i) {
         const Point a = points[i], b = points[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y) continue;
-        const bool down = b.y > a.y;
-        const Point& high = down ? a : b;
-        const Point& low = down ? b : a;
-        if (high.y >= bottom || low.y <= top) continue;  // the edge's rows: high.y .. low.y - 1
-        add(PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
-                        static_cast<double>(int64_t{low.x} - high.x), static_cast<double>(int64_t{low.y} - high.y),
-                        high.y, low.y, down ? 1 : -1});
+        // Level edges, and those whose rows (the higher end's to short of
+        // the lower end's) lie outside the rows asked for, are not made.
+        if (a.y != b.y && std::min(a.y, b.y) < bottom && std::max(a.y, b.y) > top) add(whole_edge(a, b));
     }
 }
 

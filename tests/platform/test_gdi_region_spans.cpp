@@ -11,15 +11,6 @@ namespace {
 
 using namespace gdi_test;
 
-bool combined(int32_t op, bool a, bool b) {
-    switch (op) {
-    case RgnAnd: return a && b;
-    case RgnOr: return a || b;
-    case RgnXor: return a != b;
-    default: return a && !b;
-    }
-}
-
 struct SpanCase {
     const char* what;
     int32_t left, right;  // the second rectangle's columns, right excluded
