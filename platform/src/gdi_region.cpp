@@ -1179,30 +1179,30 @@ SpanRow ShapeScanner::flat_row(ShapeScanner& s, int64_t y) {
     }
 }
 
-
 bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
     const RegionRef* parts[3];
+    uint8_t ops[2] = {0, 0}, leaves = 0;
     if (shape.kind == RegionShape::Kind::Chain) {
         const ChainShape& c = chain_of(shape);
         parts[0] = &c.a, parts[1] = &c.b, parts[2] = &c.c;
-        ops_[0] = c.inner, ops_[1] = c.op;
-        leaves_ = 3;
+        ops[0] = c.inner, ops[1] = c.op;
+        leaves = 3;
     } else if (shape.kind == RegionShape::Kind::Combine) {
         const CombineShape& c = parts_of(shape);
         if (c.a->kind == RegionShape::Kind::Combine) {
             const CombineShape& first = parts_of(*c.a);
             parts[0] = &first.a, parts[1] = &first.b, parts[2] = &c.b;
-            ops_[0] = first.op, ops_[1] = c.op;
-            leaves_ = 3;
+            ops[0] = first.op, ops[1] = c.op;
+            leaves = 3;
         } else {
             parts[0] = &c.a, parts[1] = &c.b;
-            ops_[0] = c.op;
-            leaves_ = 2;
+            ops[0] = c.op;
+            leaves = 2;
         }
     } else {
         return false;
     }
-    for (uint8_t i = 0; i < leaves_; ++i)
+    for (uint8_t i = 0; i < leaves; ++i)
         if (!leaf_of(*parts[i], reach, leaf_[i])) return false;
     // The flat walks by their operations: [op0 - 1][op1] (op1 0 for two leaves).
     static constexpr SpanRow (*kFlat[4][5])(ShapeScanner&, int64_t) = {
@@ -1212,8 +1212,8 @@ bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
         {&flat_row<4, 0>, &flat_row<4, 1>, &flat_row<4, 2>, &flat_row<4, 3>, &flat_row<4, 4>}};
     static_assert(RgnAnd == 1 && RgnOr == 2 && RgnXor == 3 && RgnDiff == 4);
     // combine_shapes makes only these operations.
-    assert(ops_[0] >= RgnAnd && ops_[0] <= RgnDiff && (leaves_ == 2 || (ops_[1] >= RgnAnd && ops_[1] <= RgnDiff)));
-    flat_ = kFlat[ops_[0] - 1][leaves_ == 2 ? 0 : ops_[1]];
+    assert(ops[0] >= RgnAnd && ops[0] <= RgnDiff && (leaves == 2 || (ops[1] >= RgnAnd && ops[1] <= RgnDiff)));
+    flat_ = kFlat[ops[0] - 1][leaves == 2 ? 0 : ops[1]];
     return true;
 }
 

@@ -339,9 +339,7 @@ private:
 
     std::unique_ptr<Node> root_;  // null when the scan is flat
     int32_t x0_ = 0, x1_ = 0;
-    uint8_t leaves_ = 0;  // flat: 2 or 3
-    uint8_t ops_[2] = {0, 0};
-    Leaf leaf_[3];
+    Leaf leaf_[3];  // flat: two or three
     std::vector<Span> mid_;  // flat: the rows of the first two leaves
     std::vector<Span> out_;  // flat: the rows made of all of them
     std::vector<Span> cut_;  // the root's row cut to the columns
