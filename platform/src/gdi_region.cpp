@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,12 +98,64 @@ size_t xor_spans(SpanRow a, SpanRow b, Span* out) {
     return n;
 }
 
+// The operations on rows of one span each (most rows of the rings of graded
+// fills and of the outlines they are cut to), the spans as the walks above
+// put them out, without their loops.
+[[gnu::always_inline]] inline size_t one_span_each(int32_t op, Span x, Span y, Span* out) {
+    const int32_t from = std::max(x.from, y.from), to = std::min(x.to, y.to);
+    const bool apart = from > to;  // no pixel in both
+    switch (op) {
+    case RgnAnd:
+        out[0] = Span{from, to};
+        return apart ? 0 : 1;
+    case RgnDiff: {
+        if (apart) {
+            out[0] = x;
+            return 1;
+        }
+        size_t n = 0;
+        if (y.from > x.from) out[n++] = Span{x.from, y.from - 1};
+        if (y.to < x.to) out[n++] = Span{y.to + 1, x.to};
+        return n;
+    }
+    case RgnOr: {
+        const Span& first = x.from < y.from ? x : y;
+        const Span& second = x.from < y.from ? y : x;
+        if (second.from <= int64_t{first.to} + 1) {  // they meet or touch: one span
+            out[0] = Span{first.from, std::max(first.to, second.to)};
+            return 1;
+        }
+        out[0] = first;
+        out[1] = second;
+        return 2;
+    }
+    default: {  // xor: what lies in one of them, the pixels of both taken out
+        const Span& first = x.from < y.from ? x : y;
+        const Span& second = x.from < y.from ? y : x;
+        if (second.from > int64_t{first.to} + 1) {
+            out[0] = first;
+            out[1] = second;
+            return 2;
+        }
+        if (apart) {  // touching: one span
+            out[0] = Span{first.from, second.to};
+            return 1;
+        }
+        size_t n = 0;
+        if (x.from != y.from) out[n++] = Span{std::min(x.from, y.from), from - 1};
+        if (x.to != y.to) out[n++] = Span{to + 1, std::max(x.to, y.to)};
+        return n;
+    }
+    }
+}
+
 // a (op) b, in `out` when it is made; a row with no span leaves the other as it is.
-SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
+[[gnu::always_inline]] inline SpanRow combine_rows_here(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
     if (b.empty()) return op == RgnAnd ? SpanRow{} : a;
     if (a.empty()) return (op == RgnOr || op == RgnXor) ? b : SpanRow{};
     if (out.size() < a.size + b.size) out.resize(a.size + b.size);  // room for any of them
     Span* to = out.data();
+    if (a.size == 1 && b.size == 1) return SpanRow{to, one_span_each(op, a.front(), b.front(), to)};
     switch (op) {
     case RgnAnd: return SpanRow{to, and_spans(a, b, to)};
     case RgnDiff: return SpanRow{to, diff_spans(a, b, to)};
@@ -110,6 +163,9 @@ SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) {
     default: return SpanRow{to, xor_spans(a, b, to)};
     }
 }
+
+// The same as a call of its own, for the nodes of the general tree.
+SpanRow combine_rows(int32_t op, SpanRow a, SpanRow b, std::vector<Span>& out) { return combine_rows_here(op, a, b, out); }
 
 // Spans clipped to the columns x0..x1, touching ones joined.
 void clip_into(const Span* s, size_t n, int32_t x0, int32_t x1, std::vector<Span>& out) {
@@ -294,21 +350,26 @@ struct ManyEdgesOut {
     size_t size() const { return edges.size(); }
 };
 
+// The edge from whole-number point a to b (not level): a row's centre lies
+// within it from its top row to short of its bottom row.
+PolygonEdge whole_edge(Point a, Point b) {
+    const bool down = b.y > a.y;
+    const Point& top = down ? a : b;
+    const Point& bottom = down ? b : a;
+    return PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
+                       static_cast<double>(int64_t{bottom.x} - top.x), static_cast<double>(int64_t{bottom.y} - top.y),
+                       top.y, bottom.y, down ? 1 : -1};
+}
+
 // The edges of a polygon of whole-number points as polygon_edges finds them,
-// in integers (a row's centre lies within an edge from its top row to short
-// of its bottom row).
+// in integers.
 template <class Out>
 bool whole_edges(const Point* pts, size_t n, Out& out, double& min_x, double& max_x) {
     int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
     for (size_t i = 0; i < n; ++i) {
         const Point a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
         if (a.y == b.y) continue;
-        const bool down = b.y > a.y;
-        const Point& top = down ? a : b;
-        const Point& bottom = down ? b : a;
-        out.push(PolygonEdge{static_cast<double>(top.x), static_cast<double>(top.y),
-                             static_cast<double>(int64_t{bottom.x} - top.x),
-                             static_cast<double>(int64_t{bottom.y} - top.y), top.y, bottom.y, down ? 1 : -1});
+        out.push(whole_edge(a, b));
         lo = std::min({lo, a.x, b.x});
         hi = std::max({hi, a.x, b.x});
     }
@@ -372,13 +433,7 @@ bool whole_polygon_edges(SmallPolygonShape& s, const Point* pts, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y) continue;
-        const bool down = b.y > a.y;
-        const Point& high = down ? a : b;
-        const Point& low = down ? b : a;
-        s.store[count++] = PolygonEdge{static_cast<double>(high.x), static_cast<double>(high.y),
-                                       static_cast<double>(int64_t{low.x} - high.x),
-                                       static_cast<double>(int64_t{low.y} - high.y), high.y, low.y, down ? 1 : -1};
+        if (a.y != b.y) s.store[count++] = whole_edge(a, b);
     }
     s.kind = RegionShape::Kind::Polygon;
     s.whole = true;
@@ -613,13 +668,18 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
 // A whole polygon of more than kFewEdges edges that keeps its points; nullptr
 // when it has no more edges than that.
 RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
-    static thread_local std::vector<PolygonEdge> edges;  // only to find the box
-    edges.clear();
-    ManyEdgesOut out{edges};
-    double min_x = 0, max_x = 0;
-    if (!whole_edges(pts, count, out, min_x, max_x) || edges.size() <= kFewEdges) return nullptr;
+    // The edges that slope (those a scan makes), counted; the box from the
+    // points, as finish_polygon finds it from those edges.
+    size_t sloped = 0;
+    for (size_t i = 0; i < count; ++i) sloped += pts[i].y != pts[i + 1 == count ? 0 : i + 1].y;
+    if (sloped <= kFewEdges) return nullptr;
+    PixelBox box;
+    if (!whole_polygon_box(pts, count, box)) return empty_shape();
     auto s = std::make_shared<WholePointsShape>();
-    if (!finish_polygon(*s, edges.data(), edges.size(), min_x, max_x, winding)) return empty_shape();
+    s->kind = RegionShape::Kind::Polygon;
+    s->winding = winding;
+    s->box = box;
+    s->edge_count = static_cast<uint32_t>(sloped);
     int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
     bool steps = true;
     auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
@@ -1039,19 +1099,127 @@ PolygonState& polygon_scratch() {
 }
 
 ShapeScanner::ShapeScanner(const RegionShape& shape, int64_t x0, int64_t x1)
-    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})) {}
+    : root_(std::make_unique<Node>(shape, nullptr, ScanReach{clamp_window(x0), clamp_window(x1)})),
+      x0_(root_->x0),
+      x1_(root_->x1) {}
 
-ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window)
-    : root_(std::make_unique<Node>(shape, nullptr,
-                                   ScanReach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
-                                             rows.bottom, std::min(window.top, rows.top),
-                                             std::max(window.bottom, rows.bottom)})) {}
+ShapeScanner::ShapeScanner(const RegionShape& shape, const PixelBox& rows, ShapeRowsMemo* memo, const PixelBox& window) {
+    const ScanReach reach{clamp_window(rows.left), clamp_window(rows.right - 1), memo, rows.top,
+                          rows.bottom, std::min(window.top, rows.top), std::max(window.bottom, rows.bottom)};
+    x0_ = reach.x0;
+    x1_ = reach.x1;
+    if (!make_flat(shape, reach)) root_ = std::make_unique<Node>(shape, nullptr, reach);
+}
 
 ShapeScanner::~ShapeScanner() = default;
 
+namespace {
+
+// The leaf a part of a combination makes, when its rows are there to read
+// (kept rows asked of the memo now); false when it needs a node.
+bool leaf_of(const RegionRef& ref, const ScanReach& reach, ShapeScanner::Leaf& leaf) {
+    using K = ShapeScanner::Leaf::Kind;
+    const RegionShape& s = *ref;
+    leaf.top = s.box.top;
+    leaf.bottom = s.box.bottom;
+    if (s.kind == RegionShape::Kind::Rect) {
+        leaf.kind = K::Rect;
+        leaf.rect = Span{static_cast<int32_t>(s.box.left), static_cast<int32_t>(s.box.right - 1)};
+        return true;
+    }
+    if (s.kind != RegionShape::Kind::Polygon) return false;
+    if (s.rows) {
+        leaf.kind = K::Rows;
+        leaf.ends = s.rows;
+        leaf.spans = RowsOf(s.rows, s.box.bottom - s.box.top).spans;
+        return true;
+    }
+    // Only the rows the scan asks for: outside them, within its rows, the
+    // polygon has no pixel.
+    leaf.top = std::max(reach.top, s.box.top);
+    leaf.bottom = std::min(reach.bottom, s.box.bottom);
+    if (leaf.top >= leaf.bottom) {  // none of them: a leaf with no row
+        leaf.kind = K::Rect;
+        leaf.bottom = leaf.top;
+        return true;
+    }
+    if (!reach.memo) return false;
+    leaf.kind = K::Kept;
+    leaf.kept = reach.memo->rows(ref, leaf.top, leaf.bottom, std::max(reach.all_top, s.box.top),
+                                 std::min(reach.all_bottom, s.box.bottom));
+    return leaf.kept != nullptr;
+}
+
+[[gnu::always_inline]] inline SpanRow leaf_row(const ShapeScanner::Leaf& leaf, int64_t y) {
+    using K = ShapeScanner::Leaf::Kind;
+    if (y < leaf.top || y >= leaf.bottom) return {};
+    switch (leaf.kind) {
+    case K::Kept: return leaf.kept->row(y);
+    case K::Rect: return SpanRow{&leaf.rect, 1};
+    default: {
+        const auto i = static_cast<size_t>(y - leaf.top);
+        const size_t from = i == 0 ? 0 : leaf.ends[i - 1];
+        return SpanRow{leaf.spans + from, leaf.ends[i] - from};
+    }
+    }
+}
+
+}  // namespace
+
+template <int32_t Op0, int32_t Op1>
+SpanRow ShapeScanner::flat_row(ShapeScanner& s, int64_t y) {
+    constexpr auto cuts = [](int32_t op) { return op == RgnAnd || op == RgnDiff; };  // nothing of an empty first part
+    SpanRow r = leaf_row(s.leaf_[0], y);
+    if (!r.empty() || !cuts(Op0)) r = combine_rows_here(Op0, r, leaf_row(s.leaf_[1], y), s.mid_);
+    if constexpr (Op1 == 0) {
+        return r;
+    } else {
+        if (r.empty() && cuts(Op1)) return r;
+        return combine_rows_here(Op1, r, leaf_row(s.leaf_[2], y), s.out_);
+    }
+}
+
+bool ShapeScanner::make_flat(const RegionShape& shape, const ScanReach& reach) {
+    const RegionRef* parts[3];
+    uint8_t ops[2] = {0, 0}, leaves = 0;
+    if (shape.kind == RegionShape::Kind::Chain) {
+        const ChainShape& c = chain_of(shape);
+        parts[0] = &c.a, parts[1] = &c.b, parts[2] = &c.c;
+        ops[0] = c.inner, ops[1] = c.op;
+        leaves = 3;
+    } else if (shape.kind == RegionShape::Kind::Combine) {
+        const CombineShape& c = parts_of(shape);
+        if (c.a->kind == RegionShape::Kind::Combine) {
+            const CombineShape& first = parts_of(*c.a);
+            parts[0] = &first.a, parts[1] = &first.b, parts[2] = &c.b;
+            ops[0] = first.op, ops[1] = c.op;
+            leaves = 3;
+        } else {
+            parts[0] = &c.a, parts[1] = &c.b;
+            ops[0] = c.op;
+            leaves = 2;
+        }
+    } else {
+        return false;
+    }
+    for (uint8_t i = 0; i < leaves; ++i)
+        if (!leaf_of(*parts[i], reach, leaf_[i])) return false;
+    // The flat walks by their operations: [op0 - 1][op1] (op1 0 for two leaves).
+    static constexpr SpanRow (*kFlat[4][5])(ShapeScanner&, int64_t) = {
+        {&flat_row<1, 0>, &flat_row<1, 1>, &flat_row<1, 2>, &flat_row<1, 3>, &flat_row<1, 4>},
+        {&flat_row<2, 0>, &flat_row<2, 1>, &flat_row<2, 2>, &flat_row<2, 3>, &flat_row<2, 4>},
+        {&flat_row<3, 0>, &flat_row<3, 1>, &flat_row<3, 2>, &flat_row<3, 3>, &flat_row<3, 4>},
+        {&flat_row<4, 0>, &flat_row<4, 1>, &flat_row<4, 2>, &flat_row<4, 3>, &flat_row<4, 4>}};
+    static_assert(RgnAnd == 1 && RgnOr == 2 && RgnXor == 3 && RgnDiff == 4);
+    // combine_shapes makes only these operations.
+    assert(ops[0] >= RgnAnd && ops[0] <= RgnDiff && (leaves == 2 || (ops[1] >= RgnAnd && ops[1] <= RgnDiff)));
+    flat_ = kFlat[ops[0] - 1][leaves == 2 ? 0 : ops[1]];
+    return true;
+}
+
 SpanRow ShapeScanner::row(int64_t y) {
-    const SpanRow r = root_->row(y);
-    const int32_t x0 = root_->x0, x1 = root_->x1;
+    const SpanRow r = root_ ? root_->row(y) : flat_(*this, y);
+    const int32_t x0 = x0_, x1 = x1_;
     if (r.empty() || (x0 <= r.front().from && r.back().to <= x1)) return r;
     cut_.clear();
     clip_into(r.data, r.size, x0, x1, cut_);
@@ -1072,6 +1240,8 @@ void ShapeRowsMemo::release() {
     kept_.clear();
     at_ = {};
     xs_ = {};
+    stepped_ = {};
+    points_ = {};
     state_ = PolygonState{};
     bytes_ = 0;
 }
@@ -1105,18 +1275,53 @@ const KeptRows* ShapeRowsMemo::rows(const RegionRef& shape, int64_t top, int64_t
     return nullptr;
 }
 
+namespace {
+
+// The edges of a whole even-odd polygon that cross rows top..bottom - 1 (in
+// any order), each stepped to the first of them, appended to `out`: made
+// straight from its points when it keeps them (its other edges never made),
+// as whole_edges would make them.
+void stepped_edges(const RegionShape& s, int64_t top, int64_t bottom, std::vector<Point>& points,
+                   std::vector<SteppedEdge>& out) {
+    auto add = [&](const PolygonEdge& e) {
+        if (e.first < bottom && e.end > top) out.push_back(SteppedEdge::from_row(e, top));
+    };
+    if (s.points == RegionShape::Points::None) {
+        for (size_t i = 0; i < s.edge_count; ++i) add(s.edges[i]);
+        return;
+    }
+    static_cast<const WholePointsShape&>(s).unpack(points);
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point a = points[i], b = points[i + 1 == n ? 0 : i + 1];
+        // Level edges, and those whose rows (the higher end's to short of
+        // the lower end's) lie outside the rows asked for, are not made.
+        if (a.y != b.y && std::min(a.y, b.y) < bottom && std::max(a.y, b.y) > top) add(whole_edge(a, b));
+    }
+}
+
+}  // namespace
+
 bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t bottom) {
     const auto rows = static_cast<size_t>(bottom - top);
-    state_.reset(s, !(s.whole && !s.winding));  // the stepped scan below takes the edges in any order
-    const PolygonEdge* edges = state_.edges;
+    const bool stepped = s.whole && !s.winding;  // edge by edge in integers, below
     // The crossings of each row, counted from where edges begin and end.
     at_.assign(rows + 1, 0);
-    for (size_t i = 0; i < state_.count; ++i) {
-        const PolygonEdge& e = edges[i];
-        const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
-        if (from >= to) continue;
+    auto count = [&](int64_t from, int64_t to) {
         ++at_[static_cast<size_t>(from - top)];
         --at_[static_cast<size_t>(to - top)];
+    };
+    if (stepped) {
+        stepped_.clear();
+        stepped_edges(s, top, bottom, points_, stepped_);
+        for (const SteppedEdge& e : stepped_) count(e.row, std::min(e.end, bottom));
+    } else {
+        state_.reset(s);
+        for (size_t i = 0; i < state_.count; ++i) {
+            const PolygonEdge& e = state_.edges[i];
+            const int64_t from = std::max(e.first, top), to = std::min(e.end, bottom);
+            if (from < to) count(from, to);
+        }
     }
     // Each row holds at most one span every two crossings, rounded up.
     uint32_t crossings = 0, before = 0;
@@ -1140,14 +1345,12 @@ bool ShapeRowsMemo::scan(KeptRows& k, const RegionShape& s, int64_t top, int64_t
     k.starts.resize(rows + 1);
     k.starts[0] = 0;
     k.spans.resize(spans);
-    if (s.whole && !s.winding) {
+    if (stepped) {
         // Edge by edge down its rows in integers, then each row's crossings in pairs.
         xs_.resize(before);
-        for (size_t i = 0; i < state_.count; ++i) {
-            if (edges[i].end <= top || edges[i].first >= bottom) continue;
-            for (SteppedEdge e = SteppedEdge::from_row(edges[i], top); e.row < std::min(e.end, bottom); e.next())
+        for (SteppedEdge e : stepped_)
+            for (const int64_t last = std::min(e.end, bottom); e.row < last; e.next())
                 xs_[at_[static_cast<size_t>(e.row - top)]++] = static_cast<int32_t>(e.px);
-        }
         uint32_t from = 0, made = 0;
         for (size_t i = 0; i < rows; ++i) {
             made += static_cast<uint32_t>(even_odd_spans(xs_.data() + from, at_[i] - from, k.spans.data() + made));

@@ -291,8 +291,12 @@ private:
     int64_t bytes_ = 0;         // the lists of all of them, kept or free
     std::vector<uint32_t> at_;  // scratch of the scans
     std::vector<int32_t> xs_;
+    std::vector<SteppedEdge> stepped_;  // a whole even-odd polygon's edges that cross the rows scanned
+    std::vector<Point> points_;         // its points, when it keeps them
     PolygonState state_;
 };
+
+struct ScanReach;
 
 // Walks a shape row by row from top to bottom within the columns x0..x1.
 // With a memo, the polygons in a combination take their rows from it: the
@@ -310,8 +314,34 @@ public:
 
     struct Node;
 
+    // A part whose rows are there to read: a rectangle, a small polygon's
+    // rows made with it, or a polygon's rows kept in the memo.
+    struct Leaf {
+        enum class Kind : uint8_t { Rect, Rows, Kept };
+        Kind kind = Kind::Rect;
+        int64_t top = 0, bottom = 0;  // the rows it has
+        Span rect{0, 0};
+        const uint8_t* ends = nullptr;     // Rows: the end of each row's spans
+        const Span* spans = nullptr;       // Rows
+        const KeptRows* kept = nullptr;    // Kept
+    };
+
 private:
-    std::unique_ptr<Node> root_;
+    // A combination of two or three leaves, (a op0 b) op1 c, walked without
+    // the tree of nodes: the fills of graded bands (a ring less the next, cut
+    // to an outline) take most of their time in it.
+    bool make_flat(const RegionShape& shape, const ScanReach& reach);
+    // The flat walk for its operations (RgnAnd..RgnDiff; op1 0 for two leaves),
+    // each made with the operations known, so that a row takes no choice of them.
+    template <int32_t Op0, int32_t Op1>
+    static SpanRow flat_row(ShapeScanner& s, int64_t y);
+    SpanRow (*flat_)(ShapeScanner&, int64_t) = nullptr;
+
+    std::unique_ptr<Node> root_;  // null when the scan is flat
+    int32_t x0_ = 0, x1_ = 0;
+    Leaf leaf_[3];  // flat: two or three
+    std::vector<Span> mid_;  // flat: the rows of the first two leaves
+    std::vector<Span> out_;  // flat: the rows made of all of them
     std::vector<Span> cut_;  // the root's row cut to the columns
 };
 

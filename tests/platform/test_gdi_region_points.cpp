@@ -86,6 +86,14 @@ std::vector<Case> cases() {
             }
             out.push_back(Case{p, clamped(int64_t{c.x} - kSize / 2, int64_t{c.y} - kSize / 2)});
         }
+        // Stairs with level runs, three of them spurs out beyond every sloping
+        // edge: a point met only by level edges adds no column of pixels.
+        const Point stairs[] = {{0, 0},   {5, 0},   {5, 4},    {9, 4},   {9, 8},  {13, 8},   {13, 12},
+                                {17, 12}, {17, 16}, {30, 16},  {21, 16}, {21, 20}, {10, 24}, {0, 20},
+                                {0, 14},  {-12, 14}, {-3, 14}, {-3, 6},  {-20, 6}, {-2, 6},  {-2, 0}};
+        std::vector<Point> p;
+        for (const Point& s : stairs) p.push_back(clamped(int64_t{c.x} + s.x - 5, int64_t{c.y} + s.y - 12));
+        out.push_back(Case{p, clamped(int64_t{c.x} - kSize / 2, int64_t{c.y} - kSize / 2)});
     }
     return out;
 }

@@ -200,15 +200,6 @@ std::vector<Point> ring(int cx, int cy, int radius, int n = 37) {
     return v;
 }
 
-bool combined(int32_t op, bool a, bool b) {
-    switch (op) {
-    case RgnAnd: return a && b;
-    case RgnOr: return a || b;
-    case RgnXor: return a != b;
-    default: return a && !b;
-    }
-}
-
 // Every pixel of a combination is what the operation makes of its parts, and
 // filling it paints exactly those pixels, whatever part of it shows.
 TEST(Regions, CombinationsAgreeWithTheirParts) {

@@ -147,6 +147,16 @@ private:
     Handle dc_, brush_, old_;
 };
 
+// Whether a pixel lies in a op b, from whether it lies in a and in b.
+inline bool combined(int32_t op, bool a, bool b) {
+    switch (op) {
+    case RgnAnd: return a && b;
+    case RgnOr: return a || b;
+    case RgnXor: return a != b;
+    default: return a && !b;
+    }
+}
+
 constexpr Colour kBlack = 0x000000;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kRed = 0x0000FF;
