@@ -1,6 +1,7 @@
 // The raster back end's text: shaped by Qt once per text and font in the
 // font's own engine, drawn without antialiasing.
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
@@ -57,6 +58,20 @@ constexpr size_t kShapedText = 64;  // longer texts are measured and drawn afres
 constexpr size_t kKeepOutlineElements = size_t{1} << 21;
 std::atomic<size_t> kept_outline_elements{0};
 
+// A path builds what the raster engine reads of it (its vector form and the
+// box of its points) the first time it is filled, in data its copies share:
+// threads filling copies of one path at once for the first time would build it
+// at once, and one could draw through the other's half-made or freed form. It
+// is filled here once, before any thread is given it, so that they only read it.
+void ready_to_share(const QPainterPath& path) {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    QPainter p(&pixel);
+    p.fillPath(path, Qt::black);
+    p.end();
+    (void)path.boundingRect();
+    (void)path.controlPointRect();
+}
+
 // The glyphs of a simple text of up to kShapedText bytes, shaped in the
 // font's own engine once and kept with the font.
 std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::string& text, const QString& q) {
@@ -99,6 +114,7 @@ std::shared_ptr<const TextGlyphs> glyphs_of(const FontData& font, const std::str
                     g->outline.addPath(glyph);
                 }
             }
+            ready_to_share(g->outline);
             g->outlined = true;
         }
     }
