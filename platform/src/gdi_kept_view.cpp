@@ -18,10 +18,12 @@ constexpr int64_t kLeastPixels = 256 * 256;
 // Nor are views kept of surfaces larger than this (a whole map painted at its
 // size is painted once).
 constexpr int64_t kMostPixels = 4096 * 4096;
-// What is drawn anew is cut into tiles, a few for each thread, as they
-// differ in cost: bands of rows at least this high, and, where those are too
-// few, pieces side by side at least this wide.
-constexpr int kTilesAThread = 3;
+// What is drawn anew is cut into about as many tiles as there are threads,
+// of about one size: a tile plays every shape that meets it, so more tiles
+// add more work than they save in waiting for the slowest. Bands of rows at
+// least this high, and, where those are too few, pieces side by side at least
+// this wide.
+constexpr int kTilesAThread = 1;
 constexpr int64_t kLeastTileRows = 64;
 constexpr int64_t kLeastTileColumns = 32;
 // How far beyond the view a kept area reaches at most on each side, and how
@@ -148,24 +150,21 @@ QImage pixels_of(KeptView& k, const Area& a) {
                   static_cast<qsizetype>(k.area.width()) * 4, QImage::Format_RGB32);
 }
 
-// Cuts the parts into tiles for the threads: bands of rows across each part,
-// at least kLeastTileRows high and at most kTilesAThread for each thread, as
-// the bands of a whole surface are; and when those are fewer than the
-// threads, each band cut into pieces side by side as well (at least
-// kLeastTileColumns wide), as many as make a tile for each thread.
+// Cuts the parts into tiles for the threads, kTilesAThread for each in all,
+// shared among the parts by their areas, so that the tiles are of about one
+// size (the paint waits for the slowest): bands of rows across a part
+// while they are at least kLeastTileRows high, then pieces side by side as
+// well, at least kLeastTileColumns wide.
 std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
-    std::vector<int64_t> bands;
-    int64_t all = 0;
-    for (const Area& a : parts) {
-        bands.push_back(std::clamp<int64_t>(a.height() / kLeastTileRows, 1, int64_t{threads} * kTilesAThread));
-        all += bands.back();
-    }
-    const int64_t pieces = (threads + all - 1) / all;
+    int64_t pixels = 0;
+    for (const Area& a : parts) pixels += a.width() * a.height();
+    const int64_t all = int64_t{threads} * kTilesAThread;
     std::vector<Area> tiles;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Area& a = parts[i];
-        const int64_t rows = bands[i];
-        const int64_t columns = std::clamp<int64_t>(pieces, 1, std::max<int64_t>(1, a.width() / kLeastTileColumns));
+    for (const Area& a : parts) {
+        const int64_t wanted = std::max<int64_t>(1, (all * a.width() * a.height() + pixels / 2) / pixels);
+        const int64_t rows = std::clamp<int64_t>(a.height() / kLeastTileRows, 1, wanted);
+        const int64_t columns =
+            std::clamp<int64_t>((wanted + rows - 1) / rows, 1, std::max<int64_t>(1, a.width() / kLeastTileColumns));
         for (int64_t r = 0; r < rows; ++r)
             for (int64_t c = 0; c < columns; ++c)
                 tiles.push_back(Area{a.left + a.width() * c / columns, a.top + a.height() * r / rows,
@@ -175,18 +174,22 @@ std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
 }
 
 // Draws the parts of the kept area (the recording's coordinates) into its
-// pixels, tags for patterns. The shapes they meet are drawn first, each once;
-// then the parts' tiles are played at once on the threads.
+// pixels, tags for patterns. The shapes they meet (found part by part on the
+// threads) are drawn first, each once; then the parts' tiles are played at
+// once on the threads.
 void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) {
     std::erase_if(parts, [](const Area& a) { return a.empty(); });
     if (parts.empty()) return;
-    std::vector<const MetafileObject*> shapes;
-    for (const Area& a : parts) {
+    std::vector<std::vector<const MetafileObject*>> met(parts.size());
+    for_each_index(static_cast<int>(parts.size()), [&](int i) {
+        const Area& a = parts[static_cast<size_t>(i)];
         for (int64_t y = a.top; y < a.bottom; ++y)
             std::fill_n(k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (a.left - k.area.left),
                         a.width(), kUntouched);
-        deferred_on_canvas(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, shapes);
-    }
+        deferred_on_canvas(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, met[static_cast<size_t>(i)]);
+    });
+    std::vector<const MetafileObject*> shapes;
+    for (const auto& m : met) shapes.insert(shapes.end(), m.begin(), m.end());
     draw_each_once(shapes);
     const std::vector<Area> tiles = tiles_of(parts, worker_threads());
     for_each_index(static_cast<int>(tiles.size()), [&](int i) {
