@@ -510,12 +510,16 @@ struct Offset {
     int64_t x = 0, y = 0;
 };
 
+// Whether a box (right and bottom excluded), moved by `off`, meets a canvas.
+template <class Box>
+bool box_meets_canvas(const Box& r, Offset off, const Canvas& c) {
+    return r.right + off.x > 0 && r.bottom + off.y > 0 && r.left + off.x < c.width() && r.top + off.y < c.height();
+}
 // Whether a recording's bounds, moved by `off`, meet a canvas; a recording
 // without bounds meets none.
 template <class Recording>
 bool meets_canvas(const Recording& r, Offset off, const Canvas& c) {
-    return r.has_bounds && r.right + off.x > 0 && r.bottom + off.y > 0 && r.left + off.x < c.width() &&
-           r.top + off.y < c.height();
+    return r.has_bounds && box_meets_canvas(r, off, c);
 }
 
 void render_polyline(Canvas& c, const Style& s, const Point* p, int32_t n, Offset off, bool closed);

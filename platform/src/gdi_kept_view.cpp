@@ -62,7 +62,6 @@ struct KeptView {
     int width = 0, height = 0;  // of the surface
     Area area;  // empty when nothing is kept
     std::vector<uint32_t> pixels;  // the area's, row by row
-    std::vector<uint32_t> spare;   // the next area's while it is made
     std::unique_ptr<SymbolicTarget> target;
 };
 
@@ -142,10 +141,16 @@ void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const C
     k.height = c.height();
 }
 
+// The place of pixel (x, y) (the recording's coordinates) in the pixels of area `a`, row by row.
+template <class Pixel>
+Pixel* pixel_at(Pixel* pixels, const Area& a, int64_t x, int64_t y) {
+    return pixels + static_cast<size_t>(y - a.top) * static_cast<size_t>(a.width()) + static_cast<size_t>(x - a.left);
+}
+
 // The pixels of part `a` of the kept area (the recording's coordinates), as
 // an image over them.
 QImage pixels_of(KeptView& k, const Area& a) {
-    uint32_t* first = k.pixels.data() + static_cast<size_t>(a.top - k.area.top) * k.area.width() + (a.left - k.area.left);
+    uint32_t* first = pixel_at(k.pixels.data(), k.area, a.left, a.top);
     return QImage(reinterpret_cast<uchar*>(first), static_cast<int>(a.width()), static_cast<int>(a.height()),
                   static_cast<qsizetype>(k.area.width()) * 4, QImage::Format_RGB32);
 }
@@ -184,8 +189,7 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
     for_each_index(static_cast<int>(parts.size()), [&](int i) {
         const Area& a = parts[static_cast<size_t>(i)];
         for (int64_t y = a.top; y < a.bottom; ++y)
-            std::fill_n(k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (a.left - k.area.left),
-                        a.width(), kUntouched);
+            std::fill_n(pixel_at(k.pixels.data(), k.area, a.left, y), a.width(), kUntouched);
         deferred_on_canvas(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, met[static_cast<size_t>(i)]);
     });
     std::vector<const MetafileObject*> shapes;
@@ -246,8 +250,7 @@ void show_view(const KeptView& k, const Area& v, Canvas& c) {
     const int w = static_cast<int>(v.width());
     for_each_chunk(static_cast<size_t>(v.height()), 64, [&](size_t from, size_t to) {
         for (size_t y = from; y < to; ++y) {
-            const uint32_t* in = k.pixels.data() + static_cast<size_t>(v.top + static_cast<int64_t>(y) - k.area.top) * k.area.width() +
-                                 (v.left - k.area.left);
+            const uint32_t* in = pixel_at(k.pixels.data(), k.area, v.left, v.top + static_cast<int64_t>(y));
             uint32_t* out = c.row(static_cast<int>(y));
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = in[x];
@@ -277,13 +280,13 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
         const Area next = area_for(v, k.area);
         const Area met = next.meet(k.area);
         const Area shared = met.empty() ? Area{} : met;  // rows in common but no columns are nothing in common
-        k.spare.resize(static_cast<size_t>(next.width() * next.height()));
-        for (int64_t y = shared.top; y < shared.bottom; ++y)
-            std::memcpy(k.spare.data() + static_cast<size_t>(y - next.top) * next.width() + (shared.left - next.left),
-                        k.pixels.data() + static_cast<size_t>(y - k.area.top) * k.area.width() + (shared.left - k.area.left),
-                        static_cast<size_t>(shared.width()) * sizeof(uint32_t));
-        std::swap(k.pixels, k.spare);
-        k.spare = {};  // the old area goes: redraws are rare beside the steps shown from what is kept
+        {
+            std::vector<uint32_t> pixels(static_cast<size_t>(next.width() * next.height()));
+            for (int64_t y = shared.top; y < shared.bottom; ++y)
+                std::memcpy(pixel_at(pixels.data(), next, shared.left, y), pixel_at(k.pixels.data(), k.area, shared.left, y),
+                            static_cast<size_t>(shared.width()) * sizeof(uint32_t));
+            std::swap(k.pixels, pixels);
+        }  // the old area goes: redraws are rare beside the steps shown from what is kept
         k.target->restart();
         k.area = next;
         const Area& a = k.area;
@@ -306,7 +309,6 @@ bool play_through_kept_view(DcObject& d, Canvas& c, const MetafileObject& mf, co
             k.refused = true;
             k.area = Area{};
             k.pixels = {};
-            k.spare = {};
             gNotKept.fetch_add(1, std::memory_order_relaxed);
             return false;
         }

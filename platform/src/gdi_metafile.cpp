@@ -83,8 +83,7 @@ int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 
 // Whether a chunk of commands played at `off` may draw on the canvas.
 bool chunk_on_canvas(const CommandChunk& k, Offset off, const Canvas& c) {
-    return k.right > k.left && k.bottom > k.top && k.right + off.x > 0 && k.bottom + off.y > 0 &&
-           k.left + off.x < c.width() && k.top + off.y < c.height();
+    return k.right > k.left && k.bottom > k.top && box_meets_canvas(k, off, c);
 }
 
 // Whether play_onto draws anything of a recording at `off` on the canvas.
