@@ -27,8 +27,9 @@ void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vec
 // Makes the drawings of the shapes, each once, shared out among the worker
 // threads (drawings are kept, so the plays after it find them made): parts of
 // a canvas played at the same time that met a shape at once would wait for
-// whichever drew it. Leaves `shapes` sorted, each once.
-void draw_each_once(std::vector<const MetafileObject*>& shapes);
+// whichever drew it. Leaves `shapes` sorted, each once, and returns their
+// drawings in that order.
+std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const MetafileObject*>& shapes);
 
 // A play of a recording onto a canvas laid out as one list of steps: its
 // commands, and those of the closed recordings it plays in their places, in

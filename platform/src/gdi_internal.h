@@ -369,6 +369,17 @@ struct MetaCommand {
 
 struct Metafile;
 struct MetafileObject;
+class HiddenShapes;
+
+// The inherited modes a drawing's cover holds for only when they are copy
+// mode and an opaque background.
+enum CoverNeeds : uint8_t { CoverNeedsCopy = 1, CoverNeedsOpaqueGround = 2 };
+// A box of pixels a recording paints over whatever was under them, when
+// played with the modes `needs` names inherited (empty: none known).
+struct Cover {
+    PixelBox box;
+    uint8_t needs = 0;
+};
 
 // A nested play; its command's `count` holds the handle it was played from.
 struct NestedPlay {
@@ -409,6 +420,14 @@ struct Metafile {
     // Bounding box in the recording's device pixels, right and bottom excluded.
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     bool has_bounds = false;
+    // Whether the bounds hold every pixel it draws (no text, no play of a
+    // recording without bounds): found for drawings of deferred recordings
+    // only, when they are made.
+    bool bounds_exact = false;
+    // What it paints over whatever was under it (gdi_cover.h): found by the
+    // first play that asks (cover_of), on whichever thread.
+    mutable Cover cover;
+    mutable std::once_flag cover_found;
     // The reach of the last command recorded (called right after it).
     void add_bounds(int64_t l, int64_t t, int64_t r, int64_t b);
     // Marks the last command's chunk as always played.
@@ -574,6 +593,8 @@ void finish_fonts_ahead();
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.
 // `pos` is the current position in device pixels.
-void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos);
+// With `hidden`, made for this play, the shapes it finds hidden are passed over.
+void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos,
+               HiddenShapes* hidden = nullptr);
 
 }  // namespace platform::gdi::detail

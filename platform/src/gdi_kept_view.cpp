@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi_bands.h"
+#include "gdi_cover.h"
 #include "gdi_dc.h"
 #include "gdi_render.h"
 #include "platform/parallel.h"
@@ -181,28 +182,53 @@ std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
 // Draws the parts of the kept area (the recording's coordinates) into its
 // pixels, tags for patterns. The shapes they meet (found part by part on the
 // threads) are drawn first, each once; then the parts' tiles are played at
-// once on the threads.
+// once on the threads, each passing over the shapes that later ones hide
+// on it.
 void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) {
     std::erase_if(parts, [](const Area& a) { return a.empty(); });
     if (parts.empty()) return;
-    std::vector<std::vector<const MetafileObject*>> met(parts.size());
+    struct Met {
+        std::vector<MetShape> shapes;  // with offsets on the part
+        bool plain = true;             // nothing but them to draw
+    };
+    std::vector<Met> met(parts.size());
     for_each_index(static_cast<int>(parts.size()), [&](int i) {
         const Area& a = parts[static_cast<size_t>(i)];
         for (int64_t y = a.top; y < a.bottom; ++y)
             std::fill_n(pixel_at(k.pixels.data(), k.area, a.left, y), a.width(), kUntouched);
-        deferred_on_canvas(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, met[static_cast<size_t>(i)]);
+        Met& m = met[static_cast<size_t>(i)];
+        shapes_met(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, k.style, m.shapes, m.plain);
     });
     std::vector<const MetafileObject*> shapes;
-    for (const auto& m : met) shapes.insert(shapes.end(), m.begin(), m.end());
-    draw_each_once(shapes);
+    for (const Met& m : met)
+        for (const MetShape& s : m.shapes) shapes.push_back(s.shape);
+    const std::vector<std::shared_ptr<const Metafile>> drawings = draw_each_once(shapes);
+    const DrawnShapes drawn{shapes, drawings};
     const std::vector<Area> tiles = tiles_of(parts, worker_threads());
     for_each_index(static_cast<int>(tiles.size()), [&](int i) {
         const Area& t = tiles[static_cast<size_t>(i)];
+        const size_t p = static_cast<size_t>(
+            std::find_if(parts.begin(), parts.end(), [&](const Area& a) { return a.holds(t); }) - parts.begin());
+        const Area& a = parts[p];
+        // The part's shapes that meet the tile, moved onto it.
+        std::vector<MetShape> mine;
+        const Offset by{a.left - t.left, a.top - t.top};
+        for (const MetShape& s : met[p].shapes) {
+            const PixelBox r{s.reach.left + by.x, s.reach.top + by.y, s.reach.right + by.x, s.reach.bottom + by.y};
+            if (r.right <= 0 || r.bottom <= 0 || r.left >= t.width() || r.top >= t.height()) continue;
+            MetShape& on = mine.emplace_back(s);
+            on.off = Offset{s.off.x + by.x, s.off.y + by.y};
+            on.reach = r;
+        }
         Canvas canvas(pixels_of(k, t));
         canvas.set_symbolic(k.target.get());
         const Offset off{-t.left, -t.top};
         Offset pos{k.pos.x + off.x, k.pos.y + off.y};
-        play_onto(canvas, contents, off, k.style, pos);
+        HiddenShapes hidden(canvas, std::move(mine), drawn);
+        if (met[p].plain)
+            hidden.play_shown(canvas, pos);
+        else
+            play_onto(canvas, contents, off, k.style, pos, &hidden);
         canvas.end_paint();
     });
 }

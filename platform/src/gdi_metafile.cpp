@@ -5,6 +5,7 @@
 #include <condition_variable>
 
 #include "gdi_bands.h"
+#include "gdi_cover.h"
 #include "gdi_dc.h"
 #include "gdi_kept_view.h"
 #include "handle_table.h"
@@ -100,7 +101,7 @@ void play_deferred(Canvas& c, const MetafileObject& n, Offset o, const Style& st
 
 }  // namespace
 
-void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos) {
+void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos, HiddenShapes* hidden) {
     if (!drawn_on(m, off, c)) return;
     uint32_t current = UINT32_MAX;
     Style st;
@@ -139,10 +140,45 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
         // A deferred recording is drawn only when its reach touches the canvas.
         if (n.deferred() && !meets_canvas(n, o, c)) continue;
         Offset inner = pos;  // a nested playing keeps its position to itself
-        if (n.meta)
-            play_onto(c, *n.meta, o, st, inner);
-        else
+        if (n.meta) {
+            play_onto(c, *n.meta, o, st, inner, hidden);
+        } else if (const HiddenShapes::Met* met = hidden ? hidden->next(n) : nullptr) {
+            if (!met->hidden && met->drawing) play_onto(c, *met->drawing, o, st, inner);
+        } else {
             play_deferred(c, n, o, st, inner);
+        }
+    }
+}
+
+void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, std::vector<MetShape>& out,
+                bool& plain) {
+    // The commands play_onto passes over are passed over here alike.
+    if (!drawn_on(m, off, c)) return;
+    constexpr size_t k = CommandChunk::kCommandsAChunk;
+    const size_t count = m.commands.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i % k == 0 && i / k < m.chunks.size()) {
+            const CommandChunk& chunk = m.chunks[i / k];
+            if (!chunk.always && !chunk_on_canvas(chunk, off, c)) {
+                i += k - 1;
+                continue;
+            }
+        }
+        const MetaCommand& cmd = m.commands[i];
+        if (cmd.kind != CommandKind::Play) {
+            plain = false;
+            continue;
+        }
+        const MetaState& s = m.states[cmd.state];
+        const Style st = resolve(s, inherited);
+        const Offset o{off.x + s.origin.x, off.y + s.origin.y};
+        const MetafileObject& n = *m.nested[cmd.extra].object;
+        if (n.deferred()) {
+            if (meets_canvas(n, o, c))
+                out.push_back(MetShape{&n, o, st, PixelBox{n.left + o.x, n.top + o.y, n.right + o.x, n.bottom + o.y}});
+        } else if (n.meta) {
+            shapes_met(c, *n.meta, o, st, out, plain);
+        }
     }
 }
 
@@ -424,7 +460,10 @@ std::shared_ptr<const Metafile> contents_of(const MetafileObject& mf) {
     if (dc == kNoHandle) return nullptr;  // no handle left: nothing is drawn this time
     try {
         mf.draw(dc);
-        made = take_recording(dc);
+        if (const std::shared_ptr<Metafile> taken = take_recording(dc)) {
+            find_bounds_exact(*taken);
+            made = taken;
+        }
     } catch (...) {
         const std::shared_ptr<Metafile> dropped = take_recording(dc);
         made = std::make_shared<Metafile>();  // a failed drawing draws nothing, and is not tried again

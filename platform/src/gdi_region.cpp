@@ -787,6 +787,18 @@ RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b) {
     return s;
 }
 
+ShapeParts parts_of_shape(const RegionShape& s) {
+    if (s.kind == RegionShape::Kind::Combine) {
+        const CombineShape& p = parts_of(s);
+        return ShapeParts{s.op, 0, &p.a, &p.b, nullptr};
+    }
+    if (s.kind == RegionShape::Kind::Chain) {
+        const ChainShape& p = chain_of(s);
+        return ShapeParts{s.op, s.inner, &p.a, &p.b, &p.c};
+    }
+    return {};
+}
+
 // ---- scanning ------------------------------------------------------------------
 namespace {
 

@@ -155,6 +155,13 @@ const uint8_t* known_small_polygon(const Point* points, size_t n, PixelBox& box)
 // by that point's column).
 void known_fill_shape(SmallPolygonShape& s, const uint8_t* rows, const PixelBox& box);
 RegionRef combine_shapes(int32_t op, const RegionRef& a, const RegionRef& b);
+// The parts of a combination: op on a and b (Combine), or (a inner b) op c
+// (Chain); all null for other shapes.
+struct ShapeParts {
+    int32_t op = 0, inner = 0;
+    const RegionRef *a = nullptr, *b = nullptr, *c = nullptr;
+};
+ShapeParts parts_of_shape(const RegionShape& s);
 
 // Where an edge crosses a row's centre, and its direction.
 struct Crossing {

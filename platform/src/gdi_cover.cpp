@@ -1,0 +1,279 @@
+// What drawings paint over, and the shapes a play can pass over (gdi_cover.h).
+#include "gdi_cover.h"
+
+#include <algorithm>
+#include <map>
+
+namespace platform::gdi::detail {
+
+namespace {
+
+// Shapes narrower or lower than this hide no cell of their own.
+constexpr int64_t kLeastCover = 2 * HiddenShapes::kCell;
+
+int64_t area_of(const PixelBox& b) { return b.empty() ? 0 : (b.right - b.left) * (b.bottom - b.top); }
+
+PixelBox moved(const PixelBox& b, Point by) {
+    return PixelBox{b.left + by.x, b.top + by.y, b.right + by.x, b.bottom + by.y};
+}
+
+// The rows of a shape, each its spans in order.
+struct ShapeRows {
+    int64_t top = 0;
+    std::vector<uint32_t> starts;  // the first span of each row, and their number
+    std::vector<Span> spans;
+
+    explicit ShapeRows(const RegionShape& s) : top(s.box.top) {
+        starts.assign(static_cast<size_t>(s.box.bottom - s.box.top) + 1, 0);
+        int64_t next = s.box.top;  // rows without spans are skipped by the scan
+        scan_shape(s, s.box, [&](int64_t y, const Span* row, size_t n) {
+            for (; next <= y; ++next) starts[static_cast<size_t>(next - top)] = static_cast<uint32_t>(spans.size());
+            spans.insert(spans.end(), row, row + n);
+        });
+        for (; next <= s.box.bottom; ++next) starts[static_cast<size_t>(next - top)] = static_cast<uint32_t>(spans.size());
+    }
+    // The widest span of row y, if any.
+    const Span* widest(int64_t y) const {
+        const size_t i = static_cast<size_t>(y - top);
+        const Span* best = nullptr;
+        for (uint32_t k = starts[i]; k < starts[i + 1]; ++k)
+            if (!best || spans[k].to - spans[k].from > best->to - best->from) best = &spans[k];
+        return best;
+    }
+    // The span of row y that holds column x, if any.
+    const Span* holding(int64_t y, int64_t x) const {
+        const size_t i = static_cast<size_t>(y - top);
+        for (uint32_t k = starts[i]; k < starts[i + 1]; ++k)
+            if (spans[k].from <= x && x <= spans[k].to) return &spans[k];
+        return nullptr;
+    }
+};
+
+// The box grown from the span across the middle of the middle row (or its
+// widest), a row above and a row below at a time, each row cutting the columns down to its own span: the
+// largest of the boxes on the way. For a disc that is the square in it.
+PixelBox grown_box(const RegionShape& s) {
+    const ShapeRows rows(s);
+    const int64_t mid_y = s.box.top + (s.box.bottom - s.box.top) / 2;
+    const int64_t mid_x = s.box.left + (s.box.right - s.box.left) / 2;
+    const Span* seed = rows.holding(mid_y, mid_x);
+    if (!seed) seed = rows.widest(mid_y);  // the middle is outside (an L, a crescent)
+    if (!seed) return {};
+    int64_t from = seed->from, to = seed->to;  // the columns, both included
+    int64_t top = mid_y, bottom = mid_y + 1;
+    PixelBox best{from, top, to + 1, bottom};
+    bool up = true, down = true;
+    while ((up || down) && from <= to) {
+        const int64_t middle = from + (to - from) / 2;
+        // A row that does not hold the middle column ends the growth that way.
+        auto take = [&](int64_t y) {
+            const Span* r = rows.holding(y, middle);
+            if (!r) return false;
+            from = std::max<int64_t>(from, r->from);
+            to = std::min<int64_t>(to, r->to);
+            return true;
+        };
+        if (up) up = top > s.box.top && take(top - 1) && (--top, true);
+        if (down) down = bottom < s.box.bottom && take(bottom) && (++bottom, true);
+        if (from > to) break;
+        const PixelBox b{from, top, to + 1, bottom};
+        if (area_of(b) > area_of(best)) best = b;
+    }
+    return best;
+}
+
+}  // namespace
+
+PixelBox inner_box(const RegionShape& s) {
+    using K = RegionShape::Kind;
+    if (s.kind == K::Empty) return {};
+    if (s.kind == K::Rect) return s.box;
+    if (s.box.right - s.box.left < kLeastCover || s.box.bottom - s.box.top < kLeastCover) return {};
+    if (s.kind == K::Polygon && s.edge_count == 2 && s.edges && s.edges[0].dx == 0 && s.edges[1].dx == 0) {
+        // Two upright edges: a rectangle, every row the same span.
+        const int64_t top = std::max(s.edges[0].first, s.edges[1].first);
+        const int64_t bottom = std::min(s.edges[0].end, s.edges[1].end);
+        if (top >= bottom) return {};
+        Span spans[kFewEdges / 2];
+        if (few_edges_row(s, top, spans) != 1) return {};
+        return PixelBox{spans[0].from, top, int64_t{spans[0].to} + 1, bottom};
+    }
+    return grown_box(s);
+}
+
+void find_bounds_exact(Metafile& m) {
+    m.bounds_exact = m.has_bounds;
+    for (const MetaCommand& cmd : m.commands) {
+        if (cmd.kind == CommandKind::TextOut) m.bounds_exact = false;  // a glyph may stand out of its box
+        if (cmd.kind == CommandKind::Play && !m.nested[cmd.extra].object->has_bounds) m.bounds_exact = false;
+    }
+}
+
+namespace {
+
+Cover find_cover(const Metafile& m) {
+    Cover found;
+    // The bands of a graded fill: (a less b) and c, or a and c for the last,
+    // found by their shapes; grouped by c and the origin they are filled at.
+    struct Band {
+        const RegionRef* a;
+        const RegionRef* b;  // null: a and c
+        uint8_t needs;
+    };
+    std::map<std::tuple<const RegionShape*, int32_t, int32_t>, std::pair<const RegionRef*, std::vector<Band>>> graded;
+    auto offer = [&](const PixelBox& box, uint8_t needs) {
+        if (area_of(box) > area_of(found.box)) found = Cover{box, needs};
+    };
+    for (const MetaCommand& cmd : m.commands) {
+        if (cmd.kind != CommandKind::FillRegion) continue;
+        const MetaState& st = m.states[cmd.state];
+        const BrushData* brush = st.brush.get();
+        if (!brush || brush->kind == BrushKind::Null || (brush->kind == BrushKind::Pattern && brush->pattern.isNull()))
+            continue;
+        uint8_t needs = 0;
+        if (st.inherit & InheritMix)
+            needs |= CoverNeedsCopy;
+        else if (st.mix != MixCopyPen)
+            continue;
+        if (brush->kind == BrushKind::Hatch) {  // its gaps are the background
+            if (st.inherit & InheritBkMode)
+                needs |= CoverNeedsOpaqueGround;
+            else if (st.bk_mode == BkTransparent)
+                continue;
+        }
+        const RegionShape& s = *m.regions[cmd.extra];
+        const ShapeParts p = parts_of_shape(s);
+        const bool band = s.kind == RegionShape::Kind::Chain && p.op == RgnAnd && p.inner == RgnDiff;
+        const bool last = s.kind == RegionShape::Kind::Combine && p.op == RgnAnd;
+        if (band || last) {
+            auto& g = graded[{(band ? p.c : p.b)->get(), st.origin.x, st.origin.y}];
+            g.first = band ? p.c : p.b;
+            g.second.push_back(Band{p.a, band ? p.b : nullptr, needs});
+            continue;
+        }
+        offer(moved(inner_box(s), st.origin), needs);
+    }
+    // The bands a_n less a_n-1, ..., a_2 less a_1 and a_1, each cut to c, cover
+    // a_n cut to c: each a_k is its band and the a_k-1 below it.
+    for (const auto& [key, group] : graded) {
+        const auto& [c, bands] = group;
+        std::map<const RegionShape*, const Band*> by_a;
+        for (const Band& b : bands) by_a.emplace(b.a->get(), &b);
+        std::map<const RegionShape*, bool> covered;  // a_k: whether its bands reach a last one
+        auto reaches_last = [&](const RegionShape* a) {
+            std::vector<const RegionShape*> path;
+            bool ok = false;
+            for (const RegionShape* at = a;;) {
+                if (auto known = covered.find(at); known != covered.end()) {
+                    ok = known->second;
+                    break;
+                }
+                const auto it = by_a.find(at);
+                if (it == by_a.end() || std::find(path.begin(), path.end(), at) != path.end()) break;
+                path.push_back(at);
+                if (!it->second->b) {
+                    ok = true;
+                    break;
+                }
+                at = it->second->b->get();
+            }
+            for (const RegionShape* q : path) covered[q] = ok;
+            return ok;
+        };
+        const Band* outer = nullptr;
+        uint8_t needs = 0;
+        for (const Band& b : bands) {
+            needs |= b.needs;
+            if (reaches_last(b.a->get()) && (!outer || area_of((*b.a)->box) > area_of((*outer->a)->box))) outer = &b;
+        }
+        if (outer) offer(moved(inner_box(*combine_shapes(RgnAnd, *outer->a, *c)), Point{std::get<1>(key), std::get<2>(key)}), needs);
+    }
+    return found;
+}
+
+}  // namespace
+
+const Cover& cover_of(const Metafile& m) {
+    std::call_once(m.cover_found, [&] { m.cover = find_cover(m); });
+    return m.cover;
+}
+
+std::shared_ptr<const Metafile> DrawnShapes::of(const MetafileObject& n) const {
+    const auto it = std::lower_bound(shapes.begin(), shapes.end(), &n);
+    if (it != shapes.end() && *it == &n) return drawings[static_cast<size_t>(it - shapes.begin())];
+    return contents_of(n);
+}
+
+HiddenShapes::HiddenShapes(const Canvas& c, std::vector<MetShape> met, const DrawnShapes& drawn)
+    : met_(std::move(met)) {
+    if (met_.empty()) return;
+    const int64_t columns = (c.width() + kCell - 1) / kCell, rows = (c.height() + kCell - 1) / kCell;
+    const int64_t words = (columns + 63) / 64;
+    // A bit for each cell that a shape met later paints over in full.
+    std::vector<uint64_t> covered(static_cast<size_t>(words * rows), 0);
+    // The cells a box of the canvas's pixels meets (`whole`: only those it holds in full).
+    struct Cells {
+        int64_t left, top, right, bottom;  // right and bottom excluded
+        bool empty() const { return right <= left || bottom <= top; }
+    };
+    auto cells_of = [&](const PixelBox& b, bool whole) {
+        const PixelBox on{std::max<int64_t>(b.left, 0), std::max<int64_t>(b.top, 0), std::min<int64_t>(b.right, c.width()),
+                          std::min<int64_t>(b.bottom, c.height())};
+        if (on.empty()) return Cells{0, 0, 0, 0};
+        if (!whole) return Cells{on.left / kCell, on.top / kCell, (on.right + kCell - 1) / kCell, (on.bottom + kCell - 1) / kCell};
+        // A cell cut short by the canvas's edge is held when its part on the canvas is.
+        auto first = [&](int64_t v, int64_t edge) { return v == edge ? v / kCell : (v + kCell - 1) / kCell; };
+        auto end = [&](int64_t v, int64_t edge) { return v == edge ? (v + kCell - 1) / kCell : v / kCell; };
+        return Cells{first(on.left, 0), first(on.top, 0), end(on.right, c.width()), end(on.bottom, c.height())};
+    };
+    auto mask = [](int64_t from, int64_t to) {  // bits from..to - 1 of a word
+        const uint64_t high = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+        return high & ~((uint64_t{1} << from) - 1);
+    };
+    auto all_covered = [&](const Cells& k) {
+        for (int64_t y = k.top; y < k.bottom; ++y)
+            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w) {
+                const uint64_t want = mask(std::max<int64_t>(k.left - w * 64, 0), std::min<int64_t>(k.right - w * 64, 64));
+                if ((covered[static_cast<size_t>(y * words + w)] & want) != want) return false;
+            }
+        return true;
+    };
+    auto mark_covered = [&](const Cells& k) {
+        for (int64_t y = k.top; y < k.bottom; ++y)
+            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w)
+                covered[static_cast<size_t>(y * words + w)] |=
+                    mask(std::max<int64_t>(k.left - w * 64, 0), std::min<int64_t>(k.right - w * 64, 64));
+    };
+    const PixelBox canvas{0, 0, c.width(), c.height()};
+    for (size_t i = met_.size(); i-- > 0;) {
+        Met& s = met_[i];
+        s.drawing = drawn.of(*s.shape);
+        if (!s.drawing) continue;
+        const Metafile& d = *s.drawing;
+        const PixelBox reach = d.bounds_exact ? PixelBox{d.left + s.off.x, d.top + s.off.y, d.right + s.off.x, d.bottom + s.off.y}
+                                              : canvas;
+        const Cells met_cells = cells_of(reach, false);
+        if (met_cells.empty() || all_covered(met_cells)) {
+            s.hidden = true;
+            continue;
+        }
+        const Cover& cover = cover_of(d);
+        if (cover.box.empty()) continue;
+        if ((cover.needs & CoverNeedsCopy) && s.style.mix != MixCopyPen) continue;
+        if ((cover.needs & CoverNeedsOpaqueGround) && s.style.bk_mode == BkTransparent) continue;
+        const Cells held = cells_of(PixelBox{cover.box.left + s.off.x, cover.box.top + s.off.y,
+                                             cover.box.right + s.off.x, cover.box.bottom + s.off.y},
+                                    true);
+        if (!held.empty()) mark_covered(held);
+    }
+}
+
+void HiddenShapes::play_shown(Canvas& c, Offset pos) const {
+    for (const Met& s : met_) {
+        if (s.hidden || !s.drawing) continue;
+        Offset inner = pos;  // a nested playing keeps its position to itself
+        play_onto(c, *s.drawing, s.off, s.style, inner);
+    }
+}
+
+}  // namespace platform::gdi::detail

@@ -1,0 +1,323 @@
+// Shapes that later ones paint over: a kept view's play passes over them and
+// shows what a fresh surface shows. The box a fill is known to paint in full
+// lies inside its shape; graded bands count as one fill only when they reach
+// from the outer ring to the last.
+#include <QImage>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "gdi_cover.h"
+#include "gdi_region.h"
+#include "test_gdi_support.h"
+
+namespace {
+
+using namespace gdi_test;
+namespace detail = platform::gdi::detail;
+
+constexpr int kWidth = 320, kHeight = 240;
+
+std::vector<Point> disc(int cx, int cy, int r, int points = 72) {
+    std::vector<Point> p;
+    for (int i = 0; i < points; ++i) {
+        const double a = 6.283185307179586 * i / points;
+        p.push_back(Point{cx + static_cast<int>(std::lround(r * std::cos(a))), cy + static_cast<int>(std::lround(r * std::sin(a)))});
+    }
+    return p;
+}
+
+detail::RegionRef polygon_of(const std::vector<Point>& p, bool winding = false) {
+    return detail::polygon_shape(p.data(), p.size(), winding);
+}
+
+TEST(InnerBox, LiesInItsShapeAndHoldsMostOfIt) {
+    struct Case {
+        const char* what;
+        detail::RegionRef shape;
+        double least;  // of the shape's pixels the box holds at least
+    };
+    const std::vector<Point> star = {{100, 10}, {160, 190}, {10, 80}, {190, 80}, {40, 190}};
+    const Case cases[] = {
+        {"a rectangle", detail::rect_shape(QRect(5, 7, 90, 40)), 1.0},
+        {"a rectangle as a polygon", polygon_of({{5, 7}, {95, 7}, {95, 47}, {5, 47}}), 1.0},
+        {"a disc", polygon_of(disc(100, 80, 60)), 0.55},
+        {"a small disc", polygon_of(disc(30, 30, 12, 24)), 0.4},
+        {"a triangle", polygon_of({{0, 0}, {200, 20}, {40, 150}}), 0.25},
+        {"an L", polygon_of({{0, 0}, {60, 0}, {60, 120}, {160, 120}, {160, 170}, {0, 170}}), 0.3},
+        {"a star filled whole", polygon_of(star, true), 0.15},
+        {"a star with a hole (even-odd)", polygon_of(star), 0.0},
+        {"a ring", detail::combine_shapes(RgnDiff, polygon_of(disc(100, 100, 80)), polygon_of(disc(100, 100, 40))), 0.0},
+        {"a disc cut by a box", detail::combine_shapes(RgnAnd, polygon_of(disc(100, 100, 80)), detail::rect_shape(QRect(90, 0, 200, 200))), 0.4},
+        {"a thin bar", polygon_of({{0, 0}, {200, 0}, {200, 9}, {0, 9}}), 0.0},
+    };
+    for (const Case& c : cases) {
+        const detail::PixelBox b = detail::inner_box(*c.shape);
+        int64_t inside = 0;
+        for (int64_t y = b.top; y < b.bottom; ++y)
+            for (int64_t x = b.left; x < b.right; ++x) inside += detail::shape_contains(*c.shape, x, y);
+        const int64_t area = b.empty() ? 0 : (b.right - b.left) * (b.bottom - b.top);
+        EXPECT_EQ(inside, area) << c.what << ": pixels of the box outside the shape";
+        const double all = static_cast<double>(detail::shape_facts(*c.shape, true).area);
+        EXPECT_GE(static_cast<double>(area), c.least * all) << c.what << ": " << area << " of " << all;
+    }
+}
+
+// Graded bands as a graded fill paints them: rings about a centre, each less
+// the next one in and cut to an outline, the innermost cut alone.
+void graded_bands(Handle dc, int cx, int cy, int rings, int step, const std::vector<Point>& outline, int left_out) {
+    const Handle area = create_polygon_region(outline.data(), static_cast<int>(outline.size()), FillAlternate);
+    auto ring = [&](int k) {
+        const std::vector<Point> p = disc(cx, cy, k * step, 37);
+        return create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate);
+    };
+    Handle outer = ring(rings);
+    for (int k = rings; k >= 1; --k) {
+        const Handle inner = k > 1 ? ring(k - 1) : kNoHandle;
+        const Handle band = create_rect_region(0, 0, 0, 0);
+        if (k > 1) combine_region(band, outer, inner, RgnDiff);
+        const Handle piece = create_rect_region(0, 0, 0, 0);
+        combine_region(piece, k > 1 ? band : outer, area, RgnAnd);
+        const Handle brush = create_solid_brush(rgb(250 - 12 * k, 40 + 9 * k, 90));
+        if (k != left_out) fill_region(dc, piece, brush);
+        delete_object(brush);
+        delete_object(piece);
+        delete_object(band);
+        if (k > 1) {
+            delete_object(outer);
+            outer = inner;
+        }
+    }
+    delete_object(outer);
+    delete_object(area);
+}
+
+// A play of deferred recordings, each drawn by `draw` with its index within
+// `reach` of it, over small squares and under more of them.
+Handle scene(int shapes, const std::function<Rect(int)>& reach, const std::function<void(Handle, int)>& draw,
+             bool marks_between = false) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(-20, kWidth + 300), y(-20, kHeight + 200), colour(0, 255);
+    const Handle outer = create_recording_dc();
+    auto squares = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const int l = x(random), t = y(random), c = colour(random);
+            const Handle square = create_deferred_recording(Rect{l, t, l + 11, t + 11}, [=](Handle dc) {
+                const Handle brush = create_solid_brush(rgb(c, 255 - c, c / 2));
+                fill_rect(dc, Rect{l, t, l + 10, t + 10}, brush);
+                delete_object(brush);
+            });
+            play_metafile(outer, square);
+            delete_metafile(square);
+        }
+    };
+    squares(300);
+    for (int i = 0; i < shapes; ++i) {
+        const Handle shape = create_deferred_recording(reach(i), [=](Handle dc) { draw(dc, i); });
+        play_metafile(outer, shape);
+        delete_metafile(shape);
+        if (marks_between && i % 3 == 0) {
+            const Point mark[] = {{i * 7 % 300, 0}, {i * 7 % 300 + 40, 200}};
+            polyline(outer, mark, 2);
+        }
+    }
+    squares(60);
+    return close_recording(outer);
+}
+
+QImage fresh_play(Handle recording, Point origin) {
+    const DrawingsNotKept as_usual;
+    Surface s(kWidth, kHeight);
+    set_viewport_origin(s.dc, origin.x, origin.y);
+    play_metafile(s.dc, recording);
+    return s.image();
+}
+
+QImage play_on(Surface& s, Handle recording, Point origin) {
+    set_viewport_origin(s.dc, 0, 0);
+    s.clear(0xFFFFFF);
+    set_viewport_origin(s.dc, origin.x, origin.y);
+    play_metafile(s.dc, recording);
+    return s.image();
+}
+
+// Where the shapes of the scenes lie: about the view and the views beside it.
+Point centre_of(int i) { return Point{(i * 97) % 560 - 40, (i * 61) % 400 - 30}; }
+
+void fill_with(Handle dc, Handle region, Handle brush) {
+    fill_region(dc, region, brush);
+    delete_object(region);
+    delete_object(brush);
+}
+
+TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
+    const Handle pattern_tile = create_bitmap(5, 3);
+    {
+        const Handle dc = create_memory_dc();
+        const Handle old = select_object(dc, pattern_tile);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) set_pixel(dc, x, y, rgb(50 * x, 80 * y, 120));
+        select_object(dc, old);
+        delete_dc(dc);
+    }
+    // Held while the scenes play: a pattern whose rows do not divide the
+    // bands' keeps the fresh plays on one thread.
+    const Handle off_phase = create_pattern_brush(pattern_tile);
+    struct Case {
+        const char* what;
+        std::function<void(Handle, int)> draw;
+        bool marks_between = false;
+    };
+    auto around = [](int r) { return [r](int i) { const Point c = centre_of(i); return Rect{c.x - r - 2, c.y - r - 2, c.x + r + 3, c.y + r + 3}; }; };
+    const Case cases[] = {
+        {"solid discs and triangles",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             const std::vector<Point> p =
+                 i % 2 ? disc(c.x, c.y, 20 + i % 50) : std::vector<Point>{{c.x - 60, c.y - 60}, {c.x + 60, c.y - 20}, {c.x - 10, c.y + 60}};
+             fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
+                       create_solid_brush(rgb(30 * i % 256, 120, 200 - i % 100)));
+         }},
+        {"hatches and patterns",
+         [&](Handle dc, int i) {
+             const Point c = centre_of(i);
+             const std::vector<Point> p = disc(c.x, c.y, 25 + i % 40);
+             set_background_colour(dc, rgb(240, 230, 20 * i % 256));
+             fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
+                       i % 2 ? create_hatch_brush(HatchDiagCross, rgb(20, 20, 200)) : create_pattern_brush(pattern_tile));
+         }},
+        {"graded bands",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             graded_bands(dc, c.x, c.y, 12, 5, disc(c.x, c.y, 55), 0);
+         }},
+        {"graded bands, one left out",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             graded_bands(dc, c.x, c.y, 12, 5, disc(c.x, c.y, 55), 1 + i % 12);
+         }},
+        {"graded bands cut to a box less than the outer ring",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             graded_bands(dc, c.x - 50, c.y - 50, 10, 8, {{c.x - 60, c.y - 60}, {c.x + 60, c.y - 60}, {c.x + 60, c.y + 60}, {c.x - 60, c.y + 60}}, 0);
+         }},
+        {"fills that take the surface's mix",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             if (i % 4 == 0) set_mix_mode(dc, MixXorPen);
+             const std::vector<Point> p = disc(c.x, c.y, 40);
+             fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
+                       create_solid_brush(rgb(200, 30 * i % 256, 60)));
+         }},
+        {"lines drawn between the shapes",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             const std::vector<Point> p = disc(c.x, c.y, 45);
+             fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
+                       create_solid_brush(rgb(90, 30 * i % 256, 160)));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const Handle recording = scene(120, around(70), c.draw, c.marks_between);
+        Surface s(kWidth, kHeight);
+        for (const Point o : {Point{0, 0}, Point{-3, -1}, Point{-130, -70}, Point{-260, -190}, Point{-255, -187}}) {
+            EXPECT_EQ(play_on(s, recording, o), fresh_play(recording, o)) << c.what << ", origin " << o.x << ", " << o.y;
+        }
+        delete_metafile(recording);
+    }
+    delete_object(off_phase);
+    delete_object(pattern_tile);
+}
+
+// A later shape that paints over the whole of an earlier one hides it; one
+// that leaves a pixel of it, or paints only through a mix, does not.
+TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
+    struct Case {
+        const char* what;
+        std::function<void(Handle)> top;
+        bool hides;
+        int32_t mix = MixCopyPen, ground = BkOpaque;  // what the later shape inherits
+    };
+    const Case cases[] = {
+        {"a box over it",
+         [](Handle dc) {
+             const Handle b = create_solid_brush(rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         true},
+        {"a box a pixel short of it",
+         [](Handle dc) {
+             const Handle b = create_solid_brush(rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 79), b);
+         },
+         false},
+        {"a box in xor",
+         [](Handle dc) {
+             set_mix_mode(dc, MixXorPen);
+             const Handle b = create_solid_brush(rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         false},
+        {"a hatch on a clear ground",
+         [](Handle dc) {
+             set_background_mode(dc, BkTransparent);
+             const Handle b = create_hatch_brush(HatchCross, rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         false},
+        {"a hatch on the surface's ground",
+         [](Handle dc) {
+             const Handle b = create_hatch_brush(HatchCross, rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         true},
+        {"a hatch played on a clear ground",
+         [](Handle dc) {
+             const Handle b = create_hatch_brush(HatchCross, rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         false, MixCopyPen, BkTransparent},
+        {"a box played in xor",
+         [](Handle dc) {
+             const Handle b = create_solid_brush(rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         false, MixXorPen},
+        {"a box set to copy, played in xor",
+         [](Handle dc) {
+             set_mix_mode(dc, MixCopyPen);
+             const Handle b = create_solid_brush(rgb(1, 2, 3));
+             fill_with(dc, create_rect_region(20, 20, 120, 120), b);
+         },
+         true, MixXorPen},
+    };
+    auto deferred = [](Rect reach, std::function<void(Handle)> draw) {
+        auto mf = std::make_shared<detail::MetafileObject>();
+        mf->left = reach.left, mf->top = reach.top, mf->right = reach.right, mf->bottom = reach.bottom;
+        mf->has_bounds = true;
+        mf->draw = std::move(draw);
+        return mf;
+    };
+    const detail::Canvas canvas(QImage(kWidth, kHeight, QImage::Format_RGB32));
+    for (const Case& c : cases) {
+        // The earlier shape: a square of 40 x 40 pixels at (40, 40).
+        const auto under = deferred(Rect{40, 40, 80, 80}, [](Handle dc) {
+            const Handle b = create_solid_brush(rgb(200, 0, 0));
+            fill_rect(dc, Rect{40, 40, 80, 80}, b);
+            delete_object(b);
+        });
+        const auto over = deferred(Rect{20, 20, 120, 120}, c.top);
+        std::vector<detail::MetShape> met;
+        for (const auto& mf : {under, over}) {
+            detail::Style inherited;
+            if (mf == over) inherited.mix = c.mix, inherited.bk_mode = c.ground;
+            met.push_back(detail::MetShape{mf.get(), detail::Offset{}, inherited, detail::PixelBox{mf->left, mf->top, mf->right, mf->bottom}});
+        }
+        const detail::HiddenShapes hidden(canvas, std::move(met), detail::DrawnShapes{});
+        EXPECT_EQ(hidden.shapes()[0].hidden, c.hides) << c.what;
+        EXPECT_FALSE(hidden.shapes()[1].hidden) << c.what;
+    }
+}
+
+}  // namespace
