@@ -1,6 +1,9 @@
 // What drawings paint over, and the shapes a play can pass over (gdi_cover.h).
 #include "gdi_cover.h"
 
+#include "gdi_bands.h"
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <map>
 
@@ -9,7 +12,7 @@ namespace platform::gdi::detail {
 namespace {
 
 // Shapes narrower or lower than this hide no cell of their own.
-constexpr int64_t kLeastCover = 2 * HiddenShapes::kCell;
+constexpr int64_t kLeastCover = 2 * kCoverCell;
 
 int64_t area_of(const PixelBox& b) { return b.empty() ? 0 : (b.right - b.left) * (b.bottom - b.top); }
 
@@ -198,78 +201,156 @@ const Cover& cover_of(const Metafile& m) {
     return m.cover;
 }
 
-std::shared_ptr<const Metafile> DrawnShapes::of(const MetafileObject& n) const {
-    const auto it = std::lower_bound(shapes.begin(), shapes.end(), &n);
-    if (it != shapes.end() && *it == &n) return drawings[static_cast<size_t>(it - shapes.begin())];
-    return contents_of(n);
-}
+namespace {
 
-HiddenShapes::HiddenShapes(const Canvas& c, std::vector<MetShape> met, const DrawnShapes& drawn)
-    : met_(std::move(met)) {
-    if (met_.empty()) return;
-    const int64_t columns = (c.width() + kCell - 1) / kCell, rows = (c.height() + kCell - 1) / kCell;
-    const int64_t words = (columns + 63) / 64;
-    // A bit for each cell that a shape met later paints over in full.
-    std::vector<uint64_t> covered(static_cast<size_t>(words * rows), 0);
-    // The cells a box of the canvas's pixels meets (`whole`: only those it holds in full).
-    struct Cells {
-        int64_t left, top, right, bottom;  // right and bottom excluded
-        bool empty() const { return right <= left || bottom <= top; }
-    };
-    auto cells_of = [&](const PixelBox& b, bool whole) {
-        const PixelBox on{std::max<int64_t>(b.left, 0), std::max<int64_t>(b.top, 0), std::min<int64_t>(b.right, c.width()),
-                          std::min<int64_t>(b.bottom, c.height())};
-        if (on.empty()) return Cells{0, 0, 0, 0};
-        if (!whole) return Cells{on.left / kCell, on.top / kCell, (on.right + kCell - 1) / kCell, (on.bottom + kCell - 1) / kCell};
-        // A cell cut short by the canvas's edge is held when its part on the canvas is.
-        auto first = [&](int64_t v, int64_t edge) { return v == edge ? v / kCell : (v + kCell - 1) / kCell; };
-        auto end = [&](int64_t v, int64_t edge) { return v == edge ? (v + kCell - 1) / kCell : v / kCell; };
-        return Cells{first(on.left, 0), first(on.top, 0), end(on.right, c.width()), end(on.bottom, c.height())};
-    };
-    auto mask = [](int64_t from, int64_t to) {  // bits from..to - 1 of a word
-        const uint64_t high = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
-        return high & ~((uint64_t{1} << from) - 1);
-    };
-    auto all_covered = [&](const Cells& k) {
+// The cells of one part that shapes met later paint over in full: a bit for
+// each cell of the surface's grid that meets the part.
+class CoveredCells {
+public:
+    explicit CoveredCells(const PartShapes& p)
+        : width_(p.width), height_(p.height), origin_(p.origin),
+          first_x_(floor_cell(p.origin.x)), first_y_(floor_cell(p.origin.y)),
+          columns_(floor_cell(p.origin.x + p.width + kCoverCell - 1) - first_x_),
+          rows_(floor_cell(p.origin.y + p.height + kCoverCell - 1) - first_y_),
+          words_((columns_ + 63) / 64),
+          bits_(static_cast<size_t>(std::max<int64_t>(words_ * rows_, 0)), 0) {}
+
+    // Whether every cell a box of the part's pixels meets is covered.
+    bool covers(const PixelBox& b) const {
+        const Cells k = cells_of(b, false);
         for (int64_t y = k.top; y < k.bottom; ++y)
             for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w) {
-                const uint64_t want = mask(std::max<int64_t>(k.left - w * 64, 0), std::min<int64_t>(k.right - w * 64, 64));
-                if ((covered[static_cast<size_t>(y * words + w)] & want) != want) return false;
+                const uint64_t want = mask(k, w);
+                if ((bits_[static_cast<size_t>(y * words_ + w)] & want) != want) return false;
             }
         return true;
-    };
-    auto mark_covered = [&](const Cells& k) {
+    }
+    // Covers the cells a box holds in full (a cell cut short by the part's
+    // edge when it holds the part's pixels of it).
+    void cover(const PixelBox& b) {
+        const Cells k = cells_of(b, true);
         for (int64_t y = k.top; y < k.bottom; ++y)
-            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w)
-                covered[static_cast<size_t>(y * words + w)] |=
-                    mask(std::max<int64_t>(k.left - w * 64, 0), std::min<int64_t>(k.right - w * 64, 64));
+            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w) bits_[static_cast<size_t>(y * words_ + w)] |= mask(k, w);
+    }
+
+private:
+    struct Cells {
+        int64_t left = 0, top = 0, right = 0, bottom = 0;  // of the grid, right and bottom excluded
+        bool empty() const { return right <= left || bottom <= top; }
     };
-    const PixelBox canvas{0, 0, c.width(), c.height()};
-    for (size_t i = met_.size(); i-- > 0;) {
-        Met& s = met_[i];
-        s.drawing = drawn.of(*s.shape);
-        if (!s.drawing) continue;
-        const Metafile& d = *s.drawing;
-        const PixelBox reach = d.bounds_exact ? PixelBox{d.left + s.off.x, d.top + s.off.y, d.right + s.off.x, d.bottom + s.off.y}
-                                              : canvas;
-        const Cells met_cells = cells_of(reach, false);
-        if (met_cells.empty() || all_covered(met_cells)) {
+    static int64_t floor_cell(int64_t v) { return (v >= 0 ? v : v - (kCoverCell - 1)) / kCoverCell; }
+    static uint64_t mask(const Cells& k, int64_t w) {  // the bits of word w within k's columns
+        const int64_t from = std::max<int64_t>(k.left - w * 64, 0), to = std::min<int64_t>(k.right - w * 64, 64);
+        const uint64_t high = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+        return high & ~((uint64_t{1} << from) - 1);
+    }
+    // The cells a box meets, or with `whole` those it holds; in the grid's
+    // coordinates, from the part's first cell.
+    Cells cells_of(const PixelBox& b, bool whole) const {
+        const PixelBox on{std::max<int64_t>(b.left, 0), std::max<int64_t>(b.top, 0), std::min(b.right, width_),
+                          std::min(b.bottom, height_)};
+        if (on.empty()) return {};
+        // In the surface's pixels, where the cells lie.
+        const int64_t l = on.left + origin_.x, t = on.top + origin_.y, r = on.right + origin_.x, bt = on.bottom + origin_.y;
+        if (!whole)
+            return Cells{floor_cell(l) - first_x_, floor_cell(t) - first_y_, floor_cell(r + kCoverCell - 1) - first_x_,
+                         floor_cell(bt + kCoverCell - 1) - first_y_};
+        // A side on the part's edge takes the cell it cuts.
+        const bool at_left = on.left == 0, at_top = on.top == 0, at_right = on.right == width_, at_bottom = on.bottom == height_;
+        return Cells{(at_left ? floor_cell(l) : floor_cell(l + kCoverCell - 1)) - first_x_,
+                     (at_top ? floor_cell(t) : floor_cell(t + kCoverCell - 1)) - first_y_,
+                     (at_right ? floor_cell(r + kCoverCell - 1) : floor_cell(r)) - first_x_,
+                     (at_bottom ? floor_cell(bt + kCoverCell - 1) : floor_cell(bt)) - first_y_};
+    }
+
+    int64_t width_, height_;
+    Offset origin_;
+    int64_t first_x_, first_y_, columns_, rows_, words_;
+    std::vector<uint64_t> bits_;
+};
+
+// Where a part's walk down its shapes has got to.
+struct PartWalk {
+    PartShapes* part;
+    CoveredCells covered;
+    size_t next;  // the shapes from here on are decided; `next` - 1 is the one to look at
+};
+
+// The pixels a shape met may draw on its part: its reach, cut to its
+// drawing's bounds when they hold all it draws.
+PixelBox reach_of(const MetShape& s) {
+    if (!s.drawing || !s.drawing->bounds_exact) return s.reach;
+    const Metafile& d = *s.drawing;
+    return s.reach.intersected(PixelBox{d.left + s.off.x, d.top + s.off.y, d.right + s.off.x, d.bottom + s.off.y});
+}
+
+// Goes down the walk's shapes while each is hidden or drawn; the first that
+// is neither, and so must be drawn to go on, is left next.
+void walk_down(PartWalk& w) {
+    for (; w.next > 0; --w.next) {
+        MetShape& s = w.part->shapes[w.next - 1];
+        if (s.hidden) continue;
+        if (w.covered.covers(reach_of(s))) {
             s.hidden = true;
             continue;
         }
-        const Cover& cover = cover_of(d);
+        if (!s.drawing) {
+            if (!s.drawn) return;
+            continue;  // a drawing that failed draws nothing
+        }
+        const Cover& cover = cover_of(*s.drawing);
         if (cover.box.empty()) continue;
         if ((cover.needs & CoverNeedsCopy) && s.style.mix != MixCopyPen) continue;
         if ((cover.needs & CoverNeedsOpaqueGround) && s.style.bk_mode == BkTransparent) continue;
-        const Cells held = cells_of(PixelBox{cover.box.left + s.off.x, cover.box.top + s.off.y,
-                                             cover.box.right + s.off.x, cover.box.bottom + s.off.y},
-                                    true);
-        if (!held.empty()) mark_covered(held);
+        w.covered.cover(PixelBox{cover.box.left + s.off.x, cover.box.top + s.off.y, cover.box.right + s.off.x,
+                                 cover.box.bottom + s.off.y});
     }
 }
 
-void HiddenShapes::play_shown(Canvas& c, Offset pos) const {
-    for (const Met& s : met_) {
+}  // namespace
+
+void find_hidden(std::vector<PartShapes>& parts) {
+    std::vector<PartWalk> walks;
+    for (PartShapes& p : parts) walks.push_back(PartWalk{&p, CoveredCells(p), p.shapes.size()});
+    // The shapes drawn at once: enough to keep the threads busy, few enough
+    // that not many are drawn only to be found hidden by those above them.
+    const size_t wave = static_cast<size_t>(std::max(16, 4 * worker_threads()));
+    constexpr size_t kLookAhead = 8;  // shapes looked at a shape taken, at most
+    std::vector<MetShape*> taken;
+    std::vector<const MetafileObject*> shapes;
+    for (;;) {
+        taken.clear();
+        for (PartWalk& w : walks) {
+            walk_down(w);
+            // The next shapes below that nothing above hides so far, drawn
+            // at once with the one the walk waits for.
+            const size_t share = (wave + walks.size() - 1) / walks.size();
+            size_t looked = 0, took = 0;
+            for (size_t i = w.next; i-- > 0 && took < share && looked < share * kLookAhead; ++looked) {
+                MetShape& s = w.part->shapes[i];
+                if (s.hidden || s.drawn) continue;
+                if (w.covered.covers(s.reach)) {
+                    s.hidden = true;  // what covers it now covers it for good
+                    continue;
+                }
+                taken.push_back(&s);
+                ++took;
+            }
+        }
+        if (taken.empty()) break;
+        shapes.clear();
+        for (const MetShape* s : taken) shapes.push_back(s->shape);
+        const std::vector<std::shared_ptr<const Metafile>> drawings = draw_each_once(shapes);
+        for (MetShape* s : taken) {
+            const auto it = std::lower_bound(shapes.begin(), shapes.end(), s->shape);
+            s->drawing = drawings[static_cast<size_t>(it - shapes.begin())];
+            s->drawn = true;
+        }
+    }
+}
+
+void ShapesPlay::play_shown(Canvas& c, Offset pos) const {
+    for (const MetShape& s : met_) {
         if (s.hidden || !s.drawing) continue;
         Offset inner = pos;  // a nested playing keeps its position to itself
         play_onto(c, *s.drawing, s.off, s.style, inner);

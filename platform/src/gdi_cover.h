@@ -28,8 +28,9 @@ struct MetShape {
     Offset off;       // where it is played
     Style style;      // what it inherits
     PixelBox reach;   // its reach moved by `off`
-    std::shared_ptr<const Metafile> drawing;  // null: draws nothing
-    bool hidden = false;
+    std::shared_ptr<const Metafile> drawing;  // null: draws nothing (or not drawn)
+    bool drawn = false;   // `drawing` is its drawing
+    bool hidden = false;  // later shapes paint over all it may draw
 };
 
 // The deferred recordings play_onto meets on the canvas, in its order, with
@@ -40,28 +41,35 @@ struct MetShape {
 void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, std::vector<MetShape>& out,
                 bool& plain);
 
-// Drawings made for a play: shapes in address order, each with its drawing.
-struct DrawnShapes {
-    std::span<const MetafileObject* const> shapes;
-    std::span<const std::shared_ptr<const Metafile>> drawings;
-    // The drawing of `n`, made now if it is not among them.
-    std::shared_ptr<const Metafile> of(const MetafileObject& n) const;
+// The shapes one part of a surface meets, in play order, with offsets on
+// the part, whose pixel (0, 0) is pixel `origin` of the surface.
+struct PartShapes {
+    std::vector<MetShape> shapes;
+    int64_t width = 0, height = 0;
+    Offset origin;
+    bool plain = true;  // shapes_met's: nothing but them to draw
 };
 
-// The shapes one play onto a canvas meets, in the order it meets them, and
-// those of them that later ones hide there.
-class HiddenShapes {
-public:
-    using Met = MetShape;
-    // Square cells of the canvas that covers are kept for.
-    static constexpr int kCell = 8;
+// Square cells, lined up with the surface's pixel (0, 0), that covers are
+// kept for.
+inline constexpr int kCoverCell = 8;
 
-    // The shapes `met` (in order) on `c`, their drawings taken from `drawn`.
-    HiddenShapes(const Canvas& c, std::vector<MetShape> met, const DrawnShapes& drawn);
+// Marks hidden each shape of each part that later ones paint over in full
+// on that part, and gives every other its drawing. Only shapes that may show
+// are drawn: from the last shape back, the shapes not yet hidden are drawn a
+// wave at a time on the worker threads, and the covers of their drawings hide
+// more of those below them.
+void find_hidden(std::vector<PartShapes>& parts);
+
+// A play of shapes found hidden or drawn: play_onto's walk of the shapes it
+// meets, and a play of those shown.
+class ShapesPlay {
+public:
+    explicit ShapesPlay(std::vector<MetShape> met) : met_(std::move(met)) {}
 
     // The next shape met, or null when `n` is not it (the play then draws
     // every shape from there on as usual).
-    const Met* next(const MetafileObject& n) {
+    const MetShape* next(const MetafileObject& n) {
         if (at_ < met_.size() && met_[at_].shape == &n) return &met_[at_++];
         at_ = met_.size();
         return nullptr;
@@ -69,10 +77,9 @@ public:
     // Plays the shapes not hidden in turn, each from position `pos`: the
     // whole play when nothing else draws on the way (shapes_met's `plain`).
     void play_shown(Canvas& c, Offset pos) const;
-    const std::vector<Met>& shapes() const { return met_; }
 
 private:
-    std::vector<Met> met_;
+    std::vector<MetShape> met_;
     size_t at_ = 0;
 };
 

@@ -369,7 +369,7 @@ struct MetaCommand {
 
 struct Metafile;
 struct MetafileObject;
-class HiddenShapes;
+class ShapesPlay;
 
 // The inherited modes a drawing's cover holds for only when they are copy
 // mode and an opaque background.
@@ -593,8 +593,9 @@ void finish_fonts_ahead();
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.
 // `pos` is the current position in device pixels.
-// With `hidden`, made for this play, the shapes it finds hidden are passed over.
+// With `shapes`, made for this play, the shapes found hidden are passed over
+// and the others drawn with the drawings found for them.
 void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos,
-               HiddenShapes* hidden = nullptr);
+               ShapesPlay* shapes = nullptr);
 
 }  // namespace platform::gdi::detail

@@ -187,23 +187,17 @@ std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
 void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) {
     std::erase_if(parts, [](const Area& a) { return a.empty(); });
     if (parts.empty()) return;
-    struct Met {
-        std::vector<MetShape> shapes;  // with offsets on the part
-        bool plain = true;             // nothing but them to draw
-    };
-    std::vector<Met> met(parts.size());
+    std::vector<PartShapes> met(parts.size());
     for_each_index(static_cast<int>(parts.size()), [&](int i) {
         const Area& a = parts[static_cast<size_t>(i)];
         for (int64_t y = a.top; y < a.bottom; ++y)
             std::fill_n(pixel_at(k.pixels.data(), k.area, a.left, y), a.width(), kUntouched);
-        Met& m = met[static_cast<size_t>(i)];
+        PartShapes& m = met[static_cast<size_t>(i)];
+        m.width = a.width(), m.height = a.height();
+        m.origin = Offset{a.left - k.area.left, a.top - k.area.top};
         shapes_met(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, k.style, m.shapes, m.plain);
     });
-    std::vector<const MetafileObject*> shapes;
-    for (const Met& m : met)
-        for (const MetShape& s : m.shapes) shapes.push_back(s.shape);
-    const std::vector<std::shared_ptr<const Metafile>> drawings = draw_each_once(shapes);
-    const DrawnShapes drawn{shapes, drawings};
+    find_hidden(met);
     const std::vector<Area> tiles = tiles_of(parts, worker_threads());
     for_each_index(static_cast<int>(tiles.size()), [&](int i) {
         const Area& t = tiles[static_cast<size_t>(i)];
@@ -224,11 +218,11 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
         canvas.set_symbolic(k.target.get());
         const Offset off{-t.left, -t.top};
         Offset pos{k.pos.x + off.x, k.pos.y + off.y};
-        HiddenShapes hidden(canvas, std::move(mine), drawn);
+        ShapesPlay play(std::move(mine));
         if (met[p].plain)
-            hidden.play_shown(canvas, pos);
+            play.play_shown(canvas, pos);
         else
-            play_onto(canvas, contents, off, k.style, pos, &hidden);
+            play_onto(canvas, contents, off, k.style, pos, &play);
         canvas.end_paint();
     });
 }

@@ -101,7 +101,7 @@ void play_deferred(Canvas& c, const MetafileObject& n, Offset o, const Style& st
 
 }  // namespace
 
-void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos, HiddenShapes* hidden) {
+void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset& pos, ShapesPlay* shapes) {
     if (!drawn_on(m, off, c)) return;
     uint32_t current = UINT32_MAX;
     Style st;
@@ -141,8 +141,8 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
         if (n.deferred() && !meets_canvas(n, o, c)) continue;
         Offset inner = pos;  // a nested playing keeps its position to itself
         if (n.meta) {
-            play_onto(c, *n.meta, o, st, inner, hidden);
-        } else if (const HiddenShapes::Met* met = hidden ? hidden->next(n) : nullptr) {
+            play_onto(c, *n.meta, o, st, inner, shapes);
+        } else if (const MetShape* met = shapes ? shapes->next(n) : nullptr) {
             if (!met->hidden && met->drawing) play_onto(c, *met->drawing, o, st, inner);
         } else {
             play_deferred(c, n, o, st, inner);

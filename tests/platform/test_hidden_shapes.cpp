@@ -299,7 +299,6 @@ TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
         mf->draw = std::move(draw);
         return mf;
     };
-    const detail::Canvas canvas(QImage(kWidth, kHeight, QImage::Format_RGB32));
     for (const Case& c : cases) {
         // The earlier shape: a square of 40 x 40 pixels at (40, 40).
         const auto under = deferred(Rect{40, 40, 80, 80}, [](Handle dc) {
@@ -308,16 +307,58 @@ TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
             delete_object(b);
         });
         const auto over = deferred(Rect{20, 20, 120, 120}, c.top);
-        std::vector<detail::MetShape> met;
+        std::vector<detail::PartShapes> parts(1);
+        parts[0].width = kWidth, parts[0].height = kHeight;
         for (const auto& mf : {under, over}) {
             detail::Style inherited;
             if (mf == over) inherited.mix = c.mix, inherited.bk_mode = c.ground;
-            met.push_back(detail::MetShape{mf.get(), detail::Offset{}, inherited, detail::PixelBox{mf->left, mf->top, mf->right, mf->bottom}});
+            parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, inherited,
+                                                       detail::PixelBox{mf->left, mf->top, mf->right, mf->bottom}});
         }
-        const detail::HiddenShapes hidden(canvas, std::move(met), detail::DrawnShapes{});
-        EXPECT_EQ(hidden.shapes()[0].hidden, c.hides) << c.what;
-        EXPECT_FALSE(hidden.shapes()[1].hidden) << c.what;
+        detail::find_hidden(parts);
+        const std::vector<detail::MetShape>& met = parts[0].shapes;
+        EXPECT_EQ(met[0].hidden, c.hides) << c.what;
+        EXPECT_FALSE(met[1].hidden) << c.what;
+        EXPECT_TRUE(met[1].drawing) << c.what;
     }
+}
+
+// Shapes under one that paints over them all are, but for the first few
+// drawn at once with it, never drawn.
+TEST(HiddenShapes, ShapesPaintedOverAreMostlyNotDrawn) {
+    std::vector<detail::PartShapes> parts(1);
+    parts[0].width = kWidth, parts[0].height = kHeight;
+    auto drawn = std::make_shared<int>(0);
+    std::vector<std::shared_ptr<detail::MetafileObject>> objects;
+    auto add = [&](Rect reach, std::function<void(Handle)> draw) {
+        auto mf = std::make_shared<detail::MetafileObject>();
+        mf->left = reach.left, mf->top = reach.top, mf->right = reach.right, mf->bottom = reach.bottom;
+        mf->has_bounds = true;
+        mf->draw = [drawn, draw](Handle dc) {
+            ++*drawn;
+            draw(dc);
+        };
+        parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, detail::Style{},
+                                                   detail::PixelBox{reach.left, reach.top, reach.right, reach.bottom}});
+        objects.push_back(std::move(mf));
+    };
+    constexpr int kUnder = 400;
+    for (int i = 0; i < kUnder; ++i) {
+        const int x = 10 + i % 25 * 11, y = 10 + i / 25 * 13;
+        add(Rect{x, y, x + 10, y + 10}, [=](Handle dc) {
+            const Handle b = create_solid_brush(rgb(i % 256, 0, 0));
+            fill_rect(dc, Rect{x, y, x + 10, y + 10}, b);
+            delete_object(b);
+        });
+    }
+    add(Rect{0, 0, kWidth, kHeight}, [](Handle dc) {
+        const Handle b = create_solid_brush(rgb(0, 0, 200));
+        fill_with(dc, create_rect_region(0, 0, kWidth, kHeight), b);
+    });
+    detail::find_hidden(parts);
+    for (int i = 0; i < kUnder; ++i) EXPECT_TRUE(parts[0].shapes[static_cast<size_t>(i)].hidden) << i;
+    EXPECT_FALSE(parts[0].shapes.back().hidden);
+    EXPECT_LT(*drawn, kUnder / 4);
 }
 
 }  // namespace
