@@ -33,7 +33,8 @@ struct ShapeRows {
             for (; next <= y; ++next) starts[static_cast<size_t>(next - top)] = static_cast<uint32_t>(spans.size());
             spans.insert(spans.end(), row, row + n);
         });
-        for (; next <= s.box.bottom; ++next) starts[static_cast<size_t>(next - top)] = static_cast<uint32_t>(spans.size());
+        for (; next <= s.box.bottom; ++next)
+            starts[static_cast<size_t>(next - top)] = static_cast<uint32_t>(spans.size());
     }
     // The widest span of row y, if any.
     const Span* widest(int64_t y) const {
@@ -53,8 +54,9 @@ struct ShapeRows {
 };
 
 // The box grown from the span across the middle of the middle row (or its
-// widest), a row above and a row below at a time, each row cutting the columns down to its own span: the
-// largest of the boxes on the way. For a disc that is the square in it.
+// widest), a row above and a row below at a time, each row cutting the
+// columns down to its own span: the largest of the boxes on the way. For a
+// disc that is the square in it.
 PixelBox grown_box(const RegionShape& s) {
     const ShapeRows rows(s);
     const int64_t mid_y = s.box.top + (s.box.bottom - s.box.top) / 2;
@@ -189,7 +191,9 @@ Cover find_cover(const Metafile& m) {
             needs |= b.needs;
             if (reaches_last(b.a->get()) && (!outer || area_of((*b.a)->box) > area_of((*outer->a)->box))) outer = &b;
         }
-        if (outer) offer(moved(inner_box(*combine_shapes(RgnAnd, *outer->a, *c)), Point{std::get<1>(key), std::get<2>(key)}), needs);
+        if (outer)
+            offer(moved(inner_box(*combine_shapes(RgnAnd, *outer->a, *c)), Point{std::get<1>(key), std::get<2>(key)}),
+                  needs);
     }
     return found;
 }
@@ -230,7 +234,8 @@ public:
     void cover(const PixelBox& b) {
         const Cells k = cells_of(b, true);
         for (int64_t y = k.top; y < k.bottom; ++y)
-            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w) bits_[static_cast<size_t>(y * words_ + w)] |= mask(k, w);
+            for (int64_t w = k.left / 64; w <= (k.right - 1) / 64; ++w)
+                bits_[static_cast<size_t>(y * words_ + w)] |= mask(k, w);
     }
 
 private:
@@ -251,12 +256,14 @@ private:
                           std::min(b.bottom, height_)};
         if (on.empty()) return {};
         // In the surface's pixels, where the cells lie.
-        const int64_t l = on.left + origin_.x, t = on.top + origin_.y, r = on.right + origin_.x, bt = on.bottom + origin_.y;
+        const int64_t l = on.left + origin_.x, t = on.top + origin_.y;
+        const int64_t r = on.right + origin_.x, bt = on.bottom + origin_.y;
         if (!whole)
             return Cells{floor_cell(l) - first_x_, floor_cell(t) - first_y_, floor_cell(r + kCoverCell - 1) - first_x_,
                          floor_cell(bt + kCoverCell - 1) - first_y_};
         // A side on the part's edge takes the cell it cuts.
-        const bool at_left = on.left == 0, at_top = on.top == 0, at_right = on.right == width_, at_bottom = on.bottom == height_;
+        const bool at_left = on.left == 0, at_top = on.top == 0;
+        const bool at_right = on.right == width_, at_bottom = on.bottom == height_;
         return Cells{(at_left ? floor_cell(l) : floor_cell(l + kCoverCell - 1)) - first_x_,
                      (at_top ? floor_cell(t) : floor_cell(t + kCoverCell - 1)) - first_y_,
                      (at_right ? floor_cell(r + kCoverCell - 1) : floor_cell(r)) - first_x_,

@@ -22,7 +22,8 @@ std::vector<Point> disc(int cx, int cy, int r, int points = 72) {
     std::vector<Point> p;
     for (int i = 0; i < points; ++i) {
         const double a = 6.283185307179586 * i / points;
-        p.push_back(Point{cx + static_cast<int>(std::lround(r * std::cos(a))), cy + static_cast<int>(std::lround(r * std::sin(a)))});
+        p.push_back(Point{cx + static_cast<int>(std::lround(r * std::cos(a))),
+                          cy + static_cast<int>(std::lround(r * std::sin(a)))});
     }
     return p;
 }
@@ -47,8 +48,11 @@ TEST(InnerBox, LiesInItsShapeAndHoldsMostOfIt) {
         {"an L", polygon_of({{0, 0}, {60, 0}, {60, 120}, {160, 120}, {160, 170}, {0, 170}}), 0.3},
         {"a star filled whole", polygon_of(star, true), 0.15},
         {"a star with a hole (even-odd)", polygon_of(star), 0.0},
-        {"a ring", detail::combine_shapes(RgnDiff, polygon_of(disc(100, 100, 80)), polygon_of(disc(100, 100, 40))), 0.0},
-        {"a disc cut by a box", detail::combine_shapes(RgnAnd, polygon_of(disc(100, 100, 80)), detail::rect_shape(QRect(90, 0, 200, 200))), 0.4},
+        {"a ring", detail::combine_shapes(RgnDiff, polygon_of(disc(100, 100, 80)), polygon_of(disc(100, 100, 40))),
+         0.0},
+        {"a disc cut by a box",
+         detail::combine_shapes(RgnAnd, polygon_of(disc(100, 100, 80)), detail::rect_shape(QRect(90, 0, 200, 200))),
+         0.4},
         {"a thin bar", polygon_of({{0, 0}, {200, 0}, {200, 9}, {0, 9}}), 0.0},
     };
     for (const Case& c : cases) {
@@ -168,13 +172,18 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
         std::function<void(Handle, int)> draw;
         bool marks_between = false;
     };
-    auto around = [](int r) { return [r](int i) { const Point c = centre_of(i); return Rect{c.x - r - 2, c.y - r - 2, c.x + r + 3, c.y + r + 3}; }; };
+    auto around = [](int r) {
+        return [r](int i) {
+            const Point c = centre_of(i);
+            return Rect{c.x - r - 2, c.y - r - 2, c.x + r + 3, c.y + r + 3};
+        };
+    };
     const Case cases[] = {
         {"solid discs and triangles",
          [](Handle dc, int i) {
              const Point c = centre_of(i);
-             const std::vector<Point> p =
-                 i % 2 ? disc(c.x, c.y, 20 + i % 50) : std::vector<Point>{{c.x - 60, c.y - 60}, {c.x + 60, c.y - 20}, {c.x - 10, c.y + 60}};
+             const std::vector<Point> triangle{{c.x - 60, c.y - 60}, {c.x + 60, c.y - 20}, {c.x - 10, c.y + 60}};
+             const std::vector<Point> p = i % 2 ? disc(c.x, c.y, 20 + i % 50) : triangle;
              fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
                        create_solid_brush(rgb(30 * i % 256, 120, 200 - i % 100)));
          }},
@@ -184,7 +193,8 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
              const std::vector<Point> p = disc(c.x, c.y, 25 + i % 40);
              set_background_colour(dc, rgb(240, 230, 20 * i % 256));
              fill_with(dc, create_polygon_region(p.data(), static_cast<int>(p.size()), FillAlternate),
-                       i % 2 ? create_hatch_brush(HatchDiagCross, rgb(20, 20, 200)) : create_pattern_brush(pattern_tile));
+                       i % 2 ? create_hatch_brush(HatchDiagCross, rgb(20, 20, 200))
+                             : create_pattern_brush(pattern_tile));
          }},
         {"graded bands",
          [](Handle dc, int i) {
@@ -199,7 +209,9 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
         {"graded bands cut to a box less than the outer ring",
          [](Handle dc, int i) {
              const Point c = centre_of(i);
-             graded_bands(dc, c.x - 50, c.y - 50, 10, 8, {{c.x - 60, c.y - 60}, {c.x + 60, c.y - 60}, {c.x + 60, c.y + 60}, {c.x - 60, c.y + 60}}, 0);
+             const std::vector<Point> box{{c.x - 60, c.y - 60}, {c.x + 60, c.y - 60}, {c.x + 60, c.y + 60},
+                                          {c.x - 60, c.y + 60}};
+             graded_bands(dc, c.x - 50, c.y - 50, 10, 8, box, 0);
          }},
         {"fills that take the surface's mix",
          [](Handle dc, int i) {
@@ -222,7 +234,8 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
         const Handle recording = scene(120, around(70), c.draw, c.marks_between);
         Surface s(kWidth, kHeight);
         for (const Point o : {Point{0, 0}, Point{-3, -1}, Point{-130, -70}, Point{-260, -190}, Point{-255, -187}}) {
-            EXPECT_EQ(play_on(s, recording, o), fresh_play(recording, o)) << c.what << ", origin " << o.x << ", " << o.y;
+            EXPECT_EQ(play_on(s, recording, o), fresh_play(recording, o))
+                << c.what << ", origin " << o.x << ", " << o.y;
         }
         delete_metafile(recording);
     }
