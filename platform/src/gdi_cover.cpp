@@ -207,17 +207,13 @@ const Cover& cover_of(const Metafile& m) {
 
 namespace {
 
-// The cells of one part that shapes met later paint over in full: a bit for
-// each cell of the surface's grid that meets the part.
+// The cells of one part that shapes met later paint over in full: a bit
+// for each.
 class CoveredCells {
 public:
     explicit CoveredCells(const PartShapes& p)
-        : width_(p.width), height_(p.height), origin_(p.origin),
-          first_x_(floor_cell(p.origin.x)), first_y_(floor_cell(p.origin.y)),
-          columns_(floor_cell(p.origin.x + p.width + kCoverCell - 1) - first_x_),
-          rows_(floor_cell(p.origin.y + p.height + kCoverCell - 1) - first_y_),
-          words_((columns_ + 63) / 64),
-          bits_(static_cast<size_t>(std::max<int64_t>(words_ * rows_, 0)), 0) {}
+        : width_(p.width), height_(p.height), words_((cells(p.width) + 63) / 64),
+          bits_(static_cast<size_t>(words_ * cells(p.height)), 0) {}
 
     // Whether every cell a box of the part's pixels meets is covered.
     bool covers(const PixelBox& b) const {
@@ -229,8 +225,9 @@ public:
             }
         return true;
     }
-    // Covers the cells a box holds in full (a cell cut short by the part's
-    // edge when it holds the part's pixels of it).
+    // Covers the cells a box holds in full (the last cells of a row or a
+    // column, cut short by the part's edge, when it holds what the part has
+    // of them).
     void cover(const PixelBox& b) {
         const Cells k = cells_of(b, true);
         for (int64_t y = k.top; y < k.bottom; ++y)
@@ -240,39 +237,25 @@ public:
 
 private:
     struct Cells {
-        int64_t left = 0, top = 0, right = 0, bottom = 0;  // of the grid, right and bottom excluded
-        bool empty() const { return right <= left || bottom <= top; }
+        int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
     };
-    static int64_t floor_cell(int64_t v) { return (v >= 0 ? v : v - (kCoverCell - 1)) / kCoverCell; }
+    static int64_t cells(int64_t pixels) { return (pixels + kCoverCell - 1) / kCoverCell; }
     static uint64_t mask(const Cells& k, int64_t w) {  // the bits of word w within k's columns
         const int64_t from = std::max<int64_t>(k.left - w * 64, 0), to = std::min<int64_t>(k.right - w * 64, 64);
         const uint64_t high = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
         return high & ~((uint64_t{1} << from) - 1);
     }
-    // The cells a box meets, or with `whole` those it holds; in the grid's
-    // coordinates, from the part's first cell.
+    // The cells a box meets, or with `whole` those it holds.
     Cells cells_of(const PixelBox& b, bool whole) const {
         const PixelBox on{std::max<int64_t>(b.left, 0), std::max<int64_t>(b.top, 0), std::min(b.right, width_),
                           std::min(b.bottom, height_)};
         if (on.empty()) return {};
-        // In the surface's pixels, where the cells lie.
-        const int64_t l = on.left + origin_.x, t = on.top + origin_.y;
-        const int64_t r = on.right + origin_.x, bt = on.bottom + origin_.y;
-        if (!whole)
-            return Cells{floor_cell(l) - first_x_, floor_cell(t) - first_y_, floor_cell(r + kCoverCell - 1) - first_x_,
-                         floor_cell(bt + kCoverCell - 1) - first_y_};
-        // A side on the part's edge takes the cell it cuts.
-        const bool at_left = on.left == 0, at_top = on.top == 0;
-        const bool at_right = on.right == width_, at_bottom = on.bottom == height_;
-        return Cells{(at_left ? floor_cell(l) : floor_cell(l + kCoverCell - 1)) - first_x_,
-                     (at_top ? floor_cell(t) : floor_cell(t + kCoverCell - 1)) - first_y_,
-                     (at_right ? floor_cell(r + kCoverCell - 1) : floor_cell(r)) - first_x_,
-                     (at_bottom ? floor_cell(bt + kCoverCell - 1) : floor_cell(bt)) - first_y_};
+        if (!whole) return Cells{on.left / kCoverCell, on.top / kCoverCell, cells(on.right), cells(on.bottom)};
+        return Cells{cells(on.left), cells(on.top), on.right == width_ ? cells(on.right) : on.right / kCoverCell,
+                     on.bottom == height_ ? cells(on.bottom) : on.bottom / kCoverCell};
     }
 
-    int64_t width_, height_;
-    Offset origin_;
-    int64_t first_x_, first_y_, columns_, rows_, words_;
+    int64_t width_, height_, words_;
     std::vector<uint64_t> bits_;
 };
 
@@ -356,11 +339,18 @@ void find_hidden(std::vector<PartShapes>& parts) {
     }
 }
 
+ShapesPlay::ShapesPlay(const PartShapes& p, Offset at, int64_t w, int64_t h) : by_{-at.x, -at.y} {
+    for (const MetShape& s : p.shapes) {
+        const PixelBox& r = s.reach;
+        if (r.right + by_.x > 0 && r.bottom + by_.y > 0 && r.left + by_.x < w && r.top + by_.y < h) met_.push_back(&s);
+    }
+}
+
 void ShapesPlay::play_shown(Canvas& c, Offset pos) const {
-    for (const MetShape& s : met_) {
-        if (s.hidden || !s.drawing) continue;
+    for (const MetShape* s : met_) {
+        if (s->hidden || !s->drawing) continue;
         Offset inner = pos;  // a nested playing keeps its position to itself
-        play_onto(c, *s.drawing, s.off, s.style, inner);
+        play_onto(c, *s->drawing, Offset{s->off.x + by_.x, s->off.y + by_.y}, s->style, inner);
     }
 }
 

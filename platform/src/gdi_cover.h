@@ -41,17 +41,15 @@ struct MetShape {
 void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, std::vector<MetShape>& out,
                 bool& plain);
 
-// The shapes one part of a surface meets, in play order, with offsets on
-// the part, whose pixel (0, 0) is pixel `origin` of the surface.
+// The shapes one part of a surface (width x height pixels) meets, in play
+// order, with offsets on the part.
 struct PartShapes {
     std::vector<MetShape> shapes;
     int64_t width = 0, height = 0;
-    Offset origin;
     bool plain = true;  // shapes_met's: nothing but them to draw
 };
 
-// Square cells, lined up with the surface's pixel (0, 0), that covers are
-// kept for.
+// Square cells of a part, from its pixel (0, 0), that covers are kept for.
 inline constexpr int kCoverCell = 8;
 
 // Marks hidden each shape of each part that later ones paint over in full
@@ -61,16 +59,18 @@ inline constexpr int kCoverCell = 8;
 // more of those below them.
 void find_hidden(std::vector<PartShapes>& parts);
 
-// A play of shapes found hidden or drawn: play_onto's walk of the shapes it
-// meets, and a play of those shown.
+// A play of shapes found hidden or drawn onto a canvas over a piece of a
+// part: play_onto's walk of the shapes it meets, and a play of those shown.
 class ShapesPlay {
 public:
-    explicit ShapesPlay(std::vector<MetShape> met) : met_(std::move(met)) {}
+    // The shapes of `p` that meet a canvas of w x h pixels whose pixel (0, 0)
+    // is the part's pixel `at`.
+    ShapesPlay(const PartShapes& p, Offset at, int64_t w, int64_t h);
 
     // The next shape met, or null when `n` is not it (the play then draws
     // every shape from there on as usual).
     const MetShape* next(const MetafileObject& n) {
-        if (at_ < met_.size() && met_[at_].shape == &n) return &met_[at_++];
+        if (at_ < met_.size() && met_[at_]->shape == &n) return met_[at_++];
         at_ = met_.size();
         return nullptr;
     }
@@ -79,7 +79,8 @@ public:
     void play_shown(Canvas& c, Offset pos) const;
 
 private:
-    std::vector<MetShape> met_;
+    std::vector<const MetShape*> met_;
+    Offset by_;  // from the part's pixels to the canvas's
     size_t at_ = 0;
 };
 

@@ -194,7 +194,6 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
             std::fill_n(pixel_at(k.pixels.data(), k.area, a.left, y), a.width(), kUntouched);
         PartShapes& m = met[static_cast<size_t>(i)];
         m.width = a.width(), m.height = a.height();
-        m.origin = Offset{a.left - k.area.left, a.top - k.area.top};
         shapes_met(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, k.style, m.shapes, m.plain);
     });
     find_hidden(met);
@@ -204,21 +203,11 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
         const size_t p = static_cast<size_t>(
             std::find_if(parts.begin(), parts.end(), [&](const Area& a) { return a.holds(t); }) - parts.begin());
         const Area& a = parts[p];
-        // The part's shapes that meet the tile, moved onto it.
-        std::vector<MetShape> mine;
-        const Offset by{a.left - t.left, a.top - t.top};
-        for (const MetShape& s : met[p].shapes) {
-            const PixelBox r{s.reach.left + by.x, s.reach.top + by.y, s.reach.right + by.x, s.reach.bottom + by.y};
-            if (r.right <= 0 || r.bottom <= 0 || r.left >= t.width() || r.top >= t.height()) continue;
-            MetShape& on = mine.emplace_back(s);
-            on.off = Offset{s.off.x + by.x, s.off.y + by.y};
-            on.reach = r;
-        }
         Canvas canvas(pixels_of(k, t));
         canvas.set_symbolic(k.target.get());
         const Offset off{-t.left, -t.top};
         Offset pos{k.pos.x + off.x, k.pos.y + off.y};
-        ShapesPlay play(std::move(mine));
+        ShapesPlay play(met[p], Offset{t.left - a.left, t.top - a.top}, t.width(), t.height());
         if (met[p].plain)
             play.play_shown(canvas, pos);
         else

@@ -336,6 +336,41 @@ TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
     }
 }
 
+// The cells at a part's right and bottom edges are cut short: a box to the
+// edge covers them, a box a pixel short of it does not.
+TEST(HiddenShapes, CellsCutShortByThePartsEdgeAreCoveredToTheEdge) {
+    struct Case {
+        const char* what;
+        Rect over;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"over to the corner", Rect{250, 200, 317, 233}, true},
+        {"a column short of the right edge", Rect{250, 200, 316, 233}, false},
+        {"a row short of the bottom edge", Rect{250, 200, 317, 232}, false},
+        {"beyond the corner", Rect{250, 200, 400, 300}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<detail::PartShapes> parts(1);
+        parts[0].width = 317, parts[0].height = 233;
+        std::vector<std::shared_ptr<detail::MetafileObject>> objects;
+        for (const Rect r : {Rect{300, 220, 317, 233}, c.over}) {
+            auto mf = std::make_shared<detail::MetafileObject>();
+            mf->left = r.left, mf->top = r.top, mf->right = r.right, mf->bottom = r.bottom;
+            mf->has_bounds = true;
+            mf->draw = [r](Handle dc) {
+                const Handle b = create_solid_brush(rgb(9, 9, 9));
+                fill_with(dc, create_rect_region(r.left, r.top, r.right, r.bottom), b);
+            };
+            const detail::PixelBox reach{r.left, r.top, r.right, r.bottom};
+            parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, detail::Style{}, reach});
+            objects.push_back(std::move(mf));
+        }
+        detail::find_hidden(parts);
+        EXPECT_EQ(parts[0].shapes[0].hidden, c.hides) << c.what;
+    }
+}
+
 // Shapes under one that paints over them all are, but for the first few
 // drawn at once with it, never drawn.
 TEST(HiddenShapes, ShapesPaintedOverAreMostlyNotDrawn) {
