@@ -82,9 +82,14 @@ int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
     }
 }
 
-// Whether a chunk of commands played at `off` may draw on the canvas.
-bool chunk_on_canvas(const CommandChunk& k, Offset off, const Canvas& c) {
-    return k.right > k.left && k.bottom > k.top && box_meets_canvas(k, off, c);
+// The chunk of commands from command i on, when i starts one that cannot
+// draw on the canvas (played at `off`); null otherwise.
+const CommandChunk* chunk_off_canvas(const Metafile& m, size_t i, Offset off, const Canvas& c) {
+    constexpr size_t k = CommandChunk::kCommandsAChunk;
+    if (i % k != 0 || i / k >= m.chunks.size()) return nullptr;
+    const CommandChunk& chunk = m.chunks[i / k];
+    const bool empty = chunk.right <= chunk.left || chunk.bottom <= chunk.top;
+    return chunk.always || (!empty && box_meets_canvas(chunk, off, c)) ? nullptr : &chunk;
 }
 
 // Whether play_onto draws anything of a recording at `off` on the canvas.
@@ -106,22 +111,18 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
     uint32_t current = UINT32_MAX;
     Style st;
     Offset o;
-    constexpr size_t k = CommandChunk::kCommandsAChunk;
     const size_t count = m.commands.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i % k == 0 && i / k < m.chunks.size()) {
-            const CommandChunk& chunk = m.chunks[i / k];
-            if (!chunk.always && !chunk_on_canvas(chunk, off, c)) {
-                // Nothing of it on this canvas: only the position it leaves.
-                if (chunk.last_position != CommandChunk::kNoPosition) {
-                    const MetaCommand& set = m.commands[chunk.last_position];
-                    const Point& p = m.points[set.first];
-                    const Point& origin = m.states[set.state].origin;
-                    pos = Offset{p.x + off.x + origin.x, p.y + off.y + origin.y};
-                }
-                i += k - 1;
-                continue;
+        if (const CommandChunk* chunk = chunk_off_canvas(m, i, off, c)) {
+            // Nothing of it on this canvas: only the position it leaves.
+            if (chunk->last_position != CommandChunk::kNoPosition) {
+                const MetaCommand& set = m.commands[chunk->last_position];
+                const Point& p = m.points[set.first];
+                const Point& origin = m.states[set.state].origin;
+                pos = Offset{p.x + off.x + origin.x, p.y + off.y + origin.y};
             }
+            i += CommandChunk::kCommandsAChunk - 1;
+            continue;
         }
         const MetaCommand& cmd = m.commands[i];
         if (cmd.state != current) {
@@ -154,15 +155,11 @@ void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inh
                 bool& plain) {
     // The commands play_onto passes over are passed over here alike.
     if (!drawn_on(m, off, c)) return;
-    constexpr size_t k = CommandChunk::kCommandsAChunk;
     const size_t count = m.commands.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i % k == 0 && i / k < m.chunks.size()) {
-            const CommandChunk& chunk = m.chunks[i / k];
-            if (!chunk.always && !chunk_on_canvas(chunk, off, c)) {
-                i += k - 1;
-                continue;
-            }
+        if (chunk_off_canvas(m, i, off, c)) {
+            i += CommandChunk::kCommandsAChunk - 1;
+            continue;
         }
         const MetaCommand& cmd = m.commands[i];
         if (cmd.kind != CommandKind::Play) {

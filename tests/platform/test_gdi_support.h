@@ -162,4 +162,23 @@ constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kRed = 0x0000FF;
 constexpr Colour kBlue = 0xFF0000;
 
+// A recording played at `origin` onto a fresh w x h surface of the ground
+// colour, with no view kept.
+inline QImage fresh_play(Handle recording, int w, int h, Point origin, Colour ground = 0xFFFFFF) {
+    const DrawingsNotKept as_usual;
+    Surface s(w, h, ground);
+    set_viewport_origin(s.dc, origin.x, origin.y);
+    play_metafile(s.dc, recording);
+    return s.image();
+}
+
+// The same on a surface that may keep its last view of the recording.
+inline QImage play_on(Surface& s, Handle recording, Point origin, Colour ground = 0xFFFFFF) {
+    set_viewport_origin(s.dc, 0, 0);
+    s.clear(ground);
+    set_viewport_origin(s.dc, origin.x, origin.y);
+    play_metafile(s.dc, recording);
+    return s.image();
+}
+
 }  // namespace gdi_test

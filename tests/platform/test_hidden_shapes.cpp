@@ -129,21 +129,6 @@ Handle scene(int shapes, const std::function<Rect(int)>& reach, const std::funct
     return close_recording(outer);
 }
 
-QImage fresh_play(Handle recording, Point origin) {
-    const DrawingsNotKept as_usual;
-    Surface s(kWidth, kHeight);
-    set_viewport_origin(s.dc, origin.x, origin.y);
-    play_metafile(s.dc, recording);
-    return s.image();
-}
-
-QImage play_on(Surface& s, Handle recording, Point origin) {
-    set_viewport_origin(s.dc, 0, 0);
-    s.clear(0xFFFFFF);
-    set_viewport_origin(s.dc, origin.x, origin.y);
-    play_metafile(s.dc, recording);
-    return s.image();
-}
 
 // Where the shapes of the scenes lie: about the view and the views beside it.
 Point centre_of(int i) { return Point{(i * 97) % 560 - 40, (i * 61) % 400 - 30}; }
@@ -234,7 +219,7 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
         const Handle recording = scene(120, around(70), c.draw, c.marks_between);
         Surface s(kWidth, kHeight);
         for (const Point o : {Point{0, 0}, Point{-3, -1}, Point{-130, -70}, Point{-260, -190}, Point{-255, -187}}) {
-            EXPECT_EQ(play_on(s, recording, o), fresh_play(recording, o))
+            EXPECT_EQ(play_on(s, recording, o), fresh_play(recording, kWidth, kHeight, o))
                 << c.what << ", origin " << o.x << ", " << o.y;
         }
         delete_metafile(recording);
@@ -242,6 +227,21 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
     delete_object(off_phase);
     delete_object(pattern_tile);
 }
+
+// A deferred recording of `reach` drawn by `draw`, and the shape a play of it
+// at no offset with `inherited` meets.
+struct Deferred {
+    std::shared_ptr<detail::MetafileObject> object = std::make_shared<detail::MetafileObject>();
+    Deferred(Rect reach, std::function<void(Handle)> draw) {
+        object->left = reach.left, object->top = reach.top, object->right = reach.right, object->bottom = reach.bottom;
+        object->has_bounds = true;
+        object->draw = std::move(draw);
+    }
+    detail::MetShape met(const detail::Style& inherited = {}) const {
+        return detail::MetShape{object.get(), detail::Offset{}, inherited,
+                                detail::PixelBox{object->left, object->top, object->right, object->bottom}};
+    }
+};
 
 // A later shape that paints over the whole of an earlier one hides it; one
 // that leaves a pixel of it, or paints only through a mix, does not.
@@ -305,29 +305,19 @@ TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
          },
          true, MixXorPen},
     };
-    auto deferred = [](Rect reach, std::function<void(Handle)> draw) {
-        auto mf = std::make_shared<detail::MetafileObject>();
-        mf->left = reach.left, mf->top = reach.top, mf->right = reach.right, mf->bottom = reach.bottom;
-        mf->has_bounds = true;
-        mf->draw = std::move(draw);
-        return mf;
-    };
     for (const Case& c : cases) {
         // The earlier shape: a square of 40 x 40 pixels at (40, 40).
-        const auto under = deferred(Rect{40, 40, 80, 80}, [](Handle dc) {
+        const Deferred under(Rect{40, 40, 80, 80}, [](Handle dc) {
             const Handle b = create_solid_brush(rgb(200, 0, 0));
             fill_rect(dc, Rect{40, 40, 80, 80}, b);
             delete_object(b);
         });
-        const auto over = deferred(Rect{20, 20, 120, 120}, c.top);
+        const Deferred over(Rect{20, 20, 120, 120}, c.top);
+        detail::Style inherited;
+        inherited.mix = c.mix, inherited.bk_mode = c.ground;
         std::vector<detail::PartShapes> parts(1);
         parts[0].width = kWidth, parts[0].height = kHeight;
-        for (const auto& mf : {under, over}) {
-            detail::Style inherited;
-            if (mf == over) inherited.mix = c.mix, inherited.bk_mode = c.ground;
-            parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, inherited,
-                                                       detail::PixelBox{mf->left, mf->top, mf->right, mf->bottom}});
-        }
+        parts[0].shapes = {under.met(), over.met(inherited)};
         detail::find_hidden(parts);
         const std::vector<detail::MetShape>& met = parts[0].shapes;
         EXPECT_EQ(met[0].hidden, c.hides) << c.what;
@@ -353,18 +343,13 @@ TEST(HiddenShapes, CellsCutShortByThePartsEdgeAreCoveredToTheEdge) {
     for (const Case& c : cases) {
         std::vector<detail::PartShapes> parts(1);
         parts[0].width = 317, parts[0].height = 233;
-        std::vector<std::shared_ptr<detail::MetafileObject>> objects;
+        std::vector<Deferred> shapes;
         for (const Rect r : {Rect{300, 220, 317, 233}, c.over}) {
-            auto mf = std::make_shared<detail::MetafileObject>();
-            mf->left = r.left, mf->top = r.top, mf->right = r.right, mf->bottom = r.bottom;
-            mf->has_bounds = true;
-            mf->draw = [r](Handle dc) {
+            shapes.emplace_back(r, [r](Handle dc) {
                 const Handle b = create_solid_brush(rgb(9, 9, 9));
                 fill_with(dc, create_rect_region(r.left, r.top, r.right, r.bottom), b);
-            };
-            const detail::PixelBox reach{r.left, r.top, r.right, r.bottom};
-            parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, detail::Style{}, reach});
-            objects.push_back(std::move(mf));
+            });
+            parts[0].shapes.push_back(shapes.back().met());
         }
         detail::find_hidden(parts);
         EXPECT_EQ(parts[0].shapes[0].hidden, c.hides) << c.what;
@@ -377,18 +362,13 @@ TEST(HiddenShapes, ShapesPaintedOverAreMostlyNotDrawn) {
     std::vector<detail::PartShapes> parts(1);
     parts[0].width = kWidth, parts[0].height = kHeight;
     auto drawn = std::make_shared<int>(0);
-    std::vector<std::shared_ptr<detail::MetafileObject>> objects;
+    std::vector<Deferred> objects;
     auto add = [&](Rect reach, std::function<void(Handle)> draw) {
-        auto mf = std::make_shared<detail::MetafileObject>();
-        mf->left = reach.left, mf->top = reach.top, mf->right = reach.right, mf->bottom = reach.bottom;
-        mf->has_bounds = true;
-        mf->draw = [drawn, draw](Handle dc) {
+        objects.emplace_back(reach, [drawn, draw](Handle dc) {
             ++*drawn;
             draw(dc);
-        };
-        parts[0].shapes.push_back(detail::MetShape{mf.get(), detail::Offset{}, detail::Style{},
-                                                   detail::PixelBox{reach.left, reach.top, reach.right, reach.bottom}});
-        objects.push_back(std::move(mf));
+        });
+        parts[0].shapes.push_back(objects.back().met());
     };
     constexpr int kUnder = 400;
     for (int i = 0; i < kUnder; ++i) {

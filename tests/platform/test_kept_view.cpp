@@ -79,19 +79,7 @@ void patterned_shape(Handle dc, int i) {
 
 // The recording played at `origin` onto a fresh surface, with no view kept.
 QImage fresh_play(Handle recording, Point origin, Colour ground = 0xFFFFFF) {
-    const DrawingsNotKept as_usual;
-    Surface s(kWidth, kHeight, ground);
-    set_viewport_origin(s.dc, origin.x, origin.y);
-    play_metafile(s.dc, recording);
-    return s.image();
-}
-
-QImage play_on(Surface& s, Handle recording, Point origin, Colour ground = 0xFFFFFF) {
-    set_viewport_origin(s.dc, 0, 0);
-    s.clear(ground);
-    set_viewport_origin(s.dc, origin.x, origin.y);
-    play_metafile(s.dc, recording);
-    return s.image();
+    return gdi_test::fresh_play(recording, kWidth, kHeight, origin, ground);
 }
 
 TEST(KeptView, ScrolledPlaysShowWhatAFreshSurfaceShows) {
