@@ -25,8 +25,6 @@ constexpr size_t kShapesAPart = 32;
 constexpr size_t kMostParts = 16;
 constexpr int64_t kRunBytes = int64_t{8} << 20;
 
-std::atomic<int> gOffPhasePatterns{0};
-
 // Band rows for a surface of `height` rows shared among `threads`: at least
 // kMinBandRows, a multiple of kBandAlign.
 int band_rows(int height, int threads) {
@@ -79,6 +77,7 @@ void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherit
             if (failed[b]) return;
             try {
                 Canvas band(std::move(views[b]));
+                band.set_pattern_row(i * rows);
                 plan.play(band, i * rows, from, to, drawn, states[b]);
             } catch (...) {
                 failed[b] = std::current_exception();
@@ -124,18 +123,11 @@ std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const Me
     return drawn;
 }
 
-bool BandedPhase::bands_keep_patterns() { return gOffPhasePatterns.load(std::memory_order_relaxed) == 0; }
-
-void BandedPhase::count(int change) {
-    if (change) gOffPhasePatterns.fetch_add(change, std::memory_order_relaxed);
-}
-
 void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos) {
     const int threads = worker_threads();
     const int rows = band_rows(c.height(), threads);
     const int bands = (c.height() + rows - 1) / rows;
-    if (on_worker_thread() || threads < 2 || bands < 2 || !worth_bands(c, m) ||
-        !BandedPhase::bands_keep_patterns()) {
+    if (on_worker_thread() || threads < 2 || bands < 2 || !worth_bands(c, m)) {
         play_onto(c, m, off, inherited, pos);
         return;
     }
@@ -160,6 +152,7 @@ void play_in_bands(Canvas& c, const Metafile& m, Offset off, const Style& inheri
     for_each_index(bands, [&](int i) {
         const int top = i * rows;
         Canvas band(std::move(views[static_cast<size_t>(i)]));
+        band.set_pattern_row(top);
         band.set_symbolic(c.symbolic());
         Offset at = pos;
         at.y -= top;

@@ -111,34 +111,11 @@ struct PenData {
     Colour colour = 0;
 };
 
-// Counts the pattern brushes alive whose tiles are not 1, 2, 4 or 8 rows
-// high: while there are any, plays are not shared out in bands (whose tops,
-// multiples of eight rows, would fall at another row of such a tile).
-class BandedPhase {
-public:
-    BandedPhase() = default;
-    explicit BandedPhase(int tile_rows) : off_(tile_rows > 0 && 8 % tile_rows != 0) { count(off_ ? 1 : 0); }
-    BandedPhase(const BandedPhase& o) : off_(o.off_) { count(off_ ? 1 : 0); }
-    BandedPhase& operator=(const BandedPhase& o) {
-        count((o.off_ ? 1 : 0) - (off_ ? 1 : 0));
-        off_ = o.off_;
-        return *this;
-    }
-    ~BandedPhase() { count(off_ ? -1 : 0); }
-    // True when no brush alive is such a pattern.
-    static bool bands_keep_patterns();
-
-private:
-    static void count(int change);
-    bool off_ = false;
-};
-
 struct BrushData {
     BrushKind kind = BrushKind::Solid;
     int32_t hatch = 0;
     Colour colour = 0;
     QImage pattern;  // pattern brushes: RGB32, repeated from the device's (0, 0)
-    BandedPhase phase;  // of a pattern
 };
 
 // A text shaped in a font once, to be measured and drawn again without
@@ -303,6 +280,10 @@ public:
     // tags rather than their pixels (gdi_kept_view.h); null on others.
     SymbolicTarget* symbolic() const { return symbolic_; }
     void set_symbolic(SymbolicTarget* s) { symbolic_ = s; }
+    // The surface's row of this canvas's row 0 (a band of a larger one):
+    // brush patterns line up with the surface's pixel (0, 0).
+    int pattern_row() const { return pattern_row_; }
+    void set_pattern_row(int row) { pattern_row_ = row; }
 
 private:
     void fetch_bits();
@@ -314,6 +295,7 @@ private:
     mutable uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     SymbolicTarget* symbolic_ = nullptr;
+    int pattern_row_ = 0;
 };
 
 struct BitmapObject final : GdiObject {

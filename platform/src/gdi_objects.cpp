@@ -77,7 +77,6 @@ Handle new_brush(BrushKind kind, int32_t hatch, Colour colour, QImage pattern, b
     data->hatch = hatch;
     data->colour = colour & 0xFFFFFF;
     data->pattern = std::move(pattern);
-    if (kind == BrushKind::Pattern) data->phase = BandedPhase(data->pattern.height());
     obj->data = stock ? immortal<BrushData>(std::move(data)) : std::move(data);
     obj->stock = stock;
     return register_object(std::move(obj));

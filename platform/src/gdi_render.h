@@ -29,6 +29,7 @@ struct BrushSampler {
     bool opaque = false;
     const uint8_t* hatch = nullptr;
     const QImage* pattern = nullptr;
+    int row_phase = 0;  // added to a row before it is looked up in a hatch or pattern
 
     BrushSampler(const BrushData* b, const Style& s) {
         if (!b) return;
@@ -44,6 +45,7 @@ struct BrushSampler {
     }
     // On a kept view's canvas a pattern or hatch paints its tag (gdi_kept_view.h).
     BrushSampler(const BrushData* b, const Style& s, const Canvas& c) : BrushSampler(b, s) {
+        row_phase = c.pattern_row();
         if (c.symbolic() && (kind == BrushKind::Hatch || kind == BrushKind::Pattern)) {
             colour = c.symbolic()->tag_of(*b, s);
             kind = BrushKind::Solid;
@@ -54,7 +56,7 @@ struct BrushSampler {
         switch (kind) {
         case BrushKind::Solid: out = colour; return true;
         case BrushKind::Hatch:
-            if (hatch[y & 7] & (0x80 >> (x & 7))) {
+            if (hatch[(y + row_phase) & 7] & (0x80 >> (x & 7))) {
                 out = colour;
                 return true;
             }
@@ -62,7 +64,7 @@ struct BrushSampler {
             return opaque;
         case BrushKind::Pattern: {
             const int w = pattern->width(), h = pattern->height();
-            const auto* line = reinterpret_cast<const uint32_t*>(pattern->constScanLine(tile_index(y, h)));
+            const auto* line = reinterpret_cast<const uint32_t*>(pattern->constScanLine(tile_index(y + row_phase, h)));
             out = line[tile_index(x, w)] | 0xFF000000u;
             return true;
         }
@@ -72,7 +74,8 @@ struct BrushSampler {
 };
 
 // The brush for QPainter in copy mode: solid colour or a texture whose pixels
-// line up with the device's (0, 0) (the painter is never translated).
+// line up with the device's (0, 0) (the painter is never translated; a band's
+// painter moves the brush's origin to the surface's row 0).
 QBrush qt_brush(const BrushData& b, const Style& s);
 
 inline bool brush_paints(const BrushData* b) { return b && b->kind != BrushKind::Null; }
@@ -171,6 +174,7 @@ private:
     const uchar* tile_bits_ = nullptr;  // a pattern's pixels, rows `tile_stride_` bytes apart
     qsizetype tile_stride_ = 0;
     int width_ = 0, height_ = 0;
+    int row_phase_;  // the sampler's
     int32_t mix_;
     bool copy_;
     // The row last met.

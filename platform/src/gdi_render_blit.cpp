@@ -38,7 +38,8 @@ void render_blit(Canvas& c, int64_t x, int64_t y, int64_t w, int64_t h, const QI
     const int64_t x1 = std::min<int64_t>(x + w, c.width()), y1 = std::min<int64_t>(y + h, c.height());
     if (x0 >= x1 || y0 >= y1) return;
     Style ground;
-    const BrushSampler pat(uses_pattern ? brush : nullptr, ground);
+    BrushSampler pat(uses_pattern ? brush : nullptr, ground);
+    pat.row_phase = c.pattern_row();
     c.prepare_direct();
     const bool same_size = sw == w && sh == h;
     for (int64_t dy = y0; dy < y1; ++dy) {

@@ -12,7 +12,8 @@
 namespace platform::gdi::detail {
 
 // The brush for QPainter in copy mode: solid colour or a texture whose pixels
-// line up with the device's (0, 0) (the painter is never translated).
+// line up with the device's (0, 0) (the painter is never translated; a band's
+// painter moves the brush's origin to the surface's row 0).
 QBrush qt_brush(const BrushData& b, const Style& s) {
     switch (b.kind) {
     case BrushKind::Solid: return QBrush(QColor::fromRgb(to_pixel(b.colour)));
@@ -40,6 +41,7 @@ RowFiller::RowFiller(const BrushSampler& b, int32_t mix)
       ground_(b.ground),
       opaque_(b.opaque),
       hatch_(b.hatch),
+      row_phase_(b.row_phase),
       mix_(mix),
       copy_(mix == MixCopyPen),
       y_(std::numeric_limits<int>::min()) {
@@ -60,7 +62,7 @@ void RowFiller::start_row(int y) {
     switch (kind_) {
     case BrushKind::Solid: break;
     case BrushKind::Hatch: {
-        const uint8_t bits = hatch_[y & 7];
+        const uint8_t bits = hatch_[(y + row_phase_) & 7];
         if (bits == 0xFF || (bits == 0 && opaque_)) {
             source_ = Source::Solid;
             colour_ = bits ? colour_on_ : ground_;
@@ -75,7 +77,7 @@ void RowFiller::start_row(int y) {
         break;
     }
     case BrushKind::Pattern: {
-        const auto* row = reinterpret_cast<const uint32_t*>(tile_bits_ + tile_index(y, height_) * tile_stride_);
+        const auto* row = reinterpret_cast<const uint32_t*>(tile_bits_ + tile_index(y + row_phase_, height_) * tile_stride_);
         if (8 % width_ == 0) {  // 1, 2, 4 or 8 pixels wide: one row of 8
             source_ = Source::Tile8;
             for (int i = 0; i < 8; ++i) eight_[i] = eight_[i + 8] = row[i % width_] | kAlpha;
@@ -201,6 +203,7 @@ void fill_polygon(Canvas& c, const Style& s, const QPolygonF& poly, Qt::FillRule
         QPainter& p = c.painter();
         p.setPen(Qt::NoPen);
         p.setBrush(qt_brush(*s.brush, s));
+        p.setBrushOrigin(0, -c.pattern_row());
         p.drawPolygon(poly, rule);
         return;
     }

@@ -5,6 +5,7 @@
 // is drawn once.
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "test_gdi_support.h"
 
@@ -148,6 +149,40 @@ TEST(BandsDeferred, AShapeOverManyBandsIsDrawnOnce) {
     delete_metafile(outer);
     delete_metafile(tall);
     set_deferred_budget(budget);
+}
+
+// A pattern whose rows do not divide the bands' eight, made only while the
+// play draws its shapes: in every band it lines up with the surface, whether
+// the drawings are kept or not (a picture of the whole map).
+TEST(BandsDeferred, APatternMadeByTheShapesLinesUpInEveryBand) {
+    constexpr int w = 90;  // too few pixels for a view to be kept: the play is banded
+    const Handle tile = striped_tile(5, 3);
+    for (const bool kept : {true, false}) {
+        const Handle outer_dc = create_recording_dc();
+        for (int i = 0; i < 7; ++i) {
+            const Rect r{0, i * 100, w, i * 100 + 100};
+            const Handle shape = create_deferred_recording(r, [=](Handle dc) {
+                const Handle brush = create_pattern_brush(tile);
+                fill_rect(dc, r, brush);
+                delete_object(brush);
+            });
+            play_metafile(outer_dc, shape);
+            delete_metafile(shape);
+        }
+        const Handle outer = close_recording(outer_dc);
+        Surface s(w, kHeight);
+        {
+            std::optional<DrawingsNotKept> not_kept;
+            if (!kept) not_kept.emplace();
+            ASSERT_TRUE(play_metafile(s.dc, outer));
+        }
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < w; ++x) wrong += s.at(x, y) != ((x % 5 + 2 * (y % 3)) % 3 == 0 ? 0x2040C0 : 0xF0E0A0);
+        EXPECT_EQ(wrong, 0) << (kept ? "drawings kept" : "drawings not kept");
+        delete_metafile(outer);
+    }
+    delete_object(tile);
 }
 
 }  // namespace

@@ -35,14 +35,14 @@ struct BrushCase {
 
 std::vector<BrushCase> brush_cases(std::mt19937& rng) {
     std::vector<BrushCase> cases;
-    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456, {}, {}}});
-    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456, {}, {}}});
+    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456}});
+    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456}});
     for (int32_t h = HatchHorizontal; h <= HatchDiagCross; ++h)
-        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF, {}, {}}});
+        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF}});
     const int sizes[][2] = {{8, 8}, {1, 1}, {2, 4}, {4, 8}, {8, 3}, {3, 5}, {13, 7}, {16, 16}, {9, 1}};
     for (const auto& s : sizes)
         cases.push_back({"pattern " + std::to_string(s[0]) + "x" + std::to_string(s[1]),
-                         BrushData{BrushKind::Pattern, 0, 0, random_tile(s[0], s[1], rng), {}}});
+                         BrushData{BrushKind::Pattern, 0, 0, random_tile(s[0], s[1], rng)}});
     return cases;
 }
 
@@ -53,14 +53,17 @@ TEST(BrushRows, FillsEveryRunAsTheBrushPutsItsPixels) {
     for (const BrushCase& bc : brush_cases(rng)) {
         for (const int32_t bk_mode : {BkOpaque, BkTransparent}) {
             for (int32_t mix = MixBlack; mix <= MixWhite; ++mix) {
+                // A band's rows start lower on its surface: 13 is off every tile's height.
+                const int phase = mix % 2 ? 13 : 0;
                 SCOPED_TRACE(bc.name + (bk_mode == BkOpaque ? " opaque" : " transparent") + " mix " +
-                             std::to_string(mix));
+                             std::to_string(mix) + " row phase " + std::to_string(phase));
                 Style style;
                 style.brush = &bc.brush;
                 style.mix = mix;
                 style.bk_mode = bk_mode;
                 style.bk_colour = 0x00C0FFEE;
-                const BrushSampler sampler(&bc.brush, style);
+                BrushSampler sampler(&bc.brush, style);
+                sampler.row_phase = phase;
                 RowFiller filler(sampler, mix);
                 // One row per device row -20..19, each starting from its own
                 // pseudo-random pixels, the rows met in a shuffled order and
@@ -95,7 +98,7 @@ TEST(BrushRows, FillsEveryRunAsTheBrushPutsItsPixels) {
 // A pattern repeats from the device's (0, 0) to the left and up as well.
 TEST(BrushRows, PatternTilesRepeatBeforeTheOrigin) {
     std::mt19937 rng(7);
-    const BrushData brush{BrushKind::Pattern, 0, 0, random_tile(3, 5, rng), {}};
+    const BrushData brush{BrushKind::Pattern, 0, 0, random_tile(3, 5, rng)};
     Style style;
     const BrushSampler sampler(&brush, style);
     for (int y = -11; y <= 11; ++y)
