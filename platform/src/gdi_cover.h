@@ -24,6 +24,9 @@ const Cover& cover_of(const Metafile& m);
 
 // A deferred recording as a play meets it: where, with what, and what it draws.
 struct MetShape {
+    MetShape(const MetafileObject* n, Offset o, const Style& st, const PixelBox& r)
+        : shape(n), off(o), style(st), reach(r) {}
+
     const MetafileObject* shape = nullptr;
     Offset off;       // where it is played
     Style style;      // what it inherits

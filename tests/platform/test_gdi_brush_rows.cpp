@@ -35,10 +35,10 @@ struct BrushCase {
 
 std::vector<BrushCase> brush_cases(std::mt19937& rng) {
     std::vector<BrushCase> cases;
-    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456}});
-    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456}});
+    cases.push_back({"solid", BrushData{BrushKind::Solid, 0, 0x123456, QImage()}});
+    cases.push_back({"null", BrushData{BrushKind::Null, 0, 0x123456, QImage()}});
     for (int32_t h = HatchHorizontal; h <= HatchDiagCross; ++h)
-        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF}});
+        cases.push_back({"hatch " + std::to_string(h), BrushData{BrushKind::Hatch, h, 0x0000FF, QImage()}});
     const int sizes[][2] = {{8, 8}, {1, 1}, {2, 4}, {4, 8}, {8, 3}, {3, 5}, {13, 7}, {16, 16}, {9, 1}};
     for (const auto& s : sizes)
         cases.push_back({"pattern " + std::to_string(s[0]) + "x" + std::to_string(s[1]),
