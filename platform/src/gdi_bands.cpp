@@ -113,11 +113,11 @@ void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vec
     }
 }
 
-std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const MetafileObject*>& shapes) {
+std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const MetafileObject*>& shapes, size_t chunk) {
     std::sort(shapes.begin(), shapes.end());
     shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
     std::vector<std::shared_ptr<const Metafile>> drawn(shapes.size());
-    for_each_chunk(shapes.size(), 16, [&](size_t from, size_t to) {
+    for_each_chunk(shapes.size(), chunk, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) drawn[i] = contents_of(*shapes[i]);
     });
     return drawn;

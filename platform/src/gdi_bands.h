@@ -28,8 +28,9 @@ void deferred_on_canvas(const Canvas& c, const Metafile& m, Offset off, std::vec
 // threads (drawings are kept, so the plays after it find them made): parts of
 // a canvas played at the same time that met a shape at once would wait for
 // whichever drew it. Leaves `shapes` sorted, each once, and returns their
-// drawings in that order.
-std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const MetafileObject*>& shapes);
+// drawings in that order. Each thread takes `chunk` shapes at a time.
+std::vector<std::shared_ptr<const Metafile>> draw_each_once(std::vector<const MetafileObject*>& shapes,
+                                                            size_t chunk = 16);
 
 // A play of a recording onto a canvas laid out as one list of steps: its
 // commands, and those of the closed recordings it plays in their places, in

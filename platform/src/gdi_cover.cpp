@@ -330,7 +330,7 @@ void find_hidden(std::vector<PartShapes>& parts) {
         if (taken.empty()) break;
         shapes.clear();
         for (const MetShape* s : taken) shapes.push_back(s->shape);
-        const std::vector<std::shared_ptr<const Metafile>> drawings = draw_each_once(shapes);
+        const std::vector<std::shared_ptr<const Metafile>> drawings = draw_each_once(shapes, 1);
         for (MetShape* s : taken) {
             const auto it = std::lower_bound(shapes.begin(), shapes.end(), s->shape);
             s->drawing = drawings[static_cast<size_t>(it - shapes.begin())];
