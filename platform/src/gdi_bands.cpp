@@ -1,6 +1,7 @@
 // Banded plays: the rows of a tall surface shared out among the worker threads.
 #include "gdi_bands.h"
 
+#include "gdi_cover.h"
 #include "platform/parallel.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ bool worth_bands(const Canvas& c, const Metafile& m) {
 // run.
 void play_in_runs(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos, int rows,
                   int bands) {
-    const FlatPlay plan(c, m, off, inherited, kShapesAPart);
+    // Shapes that later ones paint over in full are neither drawn nor played.
+    const FlatPlay plan(c, m, off, inherited, kShapesAPart, hidden_on(c, m, off, inherited));
     const auto count = static_cast<size_t>(bands);
     std::vector<FlatPlay::BandState> states(count);
     std::vector<QImage> views(count);

@@ -67,7 +67,9 @@ struct FlatPlay {
         std::vector<uint8_t> on;
     };
 
-    FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part);
+    // Shapes in `hidden` (sorted) are left out.
+    FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part,
+             std::span<const MetafileObject* const> hidden = {});
     size_t part_count() const { return parts.size(); }
     // Where the parts after `part` start (the ends of the lists after the last).
     Part part_end(size_t part) const;

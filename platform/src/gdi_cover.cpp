@@ -264,14 +264,15 @@ struct PartWalk {
     PartShapes* part;
     CoveredCells covered;
     size_t next;  // the shapes from here on are decided; `next` - 1 is the one to look at
+    bool keep;    // the drawings of the shapes shown stay with them
 };
 
 // The pixels a shape met may draw on its part: its reach, cut to its
 // drawing's bounds when they hold all it draws.
 PixelBox reach_of(const MetShape& s) {
-    if (!s.drawing || !s.drawing->bounds_exact) return s.reach;
+    if (!s.drawing || !s.drawing->bounds_exact) return s.reach();
     const Metafile& d = *s.drawing;
-    return s.reach.intersected(PixelBox{d.left + s.off.x, d.top + s.off.y, d.right + s.off.x, d.bottom + s.off.y});
+    return s.reach().intersected(PixelBox{d.left + s.off.x, d.top + s.off.y, d.right + s.off.x, d.bottom + s.off.y});
 }
 
 // Goes down the walk's shapes while each is hidden or drawn; the first that
@@ -288,10 +289,12 @@ void walk_down(PartWalk& w) {
             if (!s.drawn) return;
             continue;  // a drawing that failed draws nothing
         }
-        const Cover& cover = cover_of(*s.drawing);
+        const Cover cover = cover_of(*s.drawing);
+        if (!w.keep) s.drawing = nullptr;
         if (cover.box.empty()) continue;
-        if ((cover.needs & CoverNeedsCopy) && s.style.mix != MixCopyPen) continue;
-        if ((cover.needs & CoverNeedsOpaqueGround) && s.style.bk_mode == BkTransparent) continue;
+        const Style& inherited = w.part->styles[s.style];
+        if ((cover.needs & CoverNeedsCopy) && inherited.mix != MixCopyPen) continue;
+        if ((cover.needs & CoverNeedsOpaqueGround) && inherited.bk_mode == BkTransparent) continue;
         w.covered.cover(PixelBox{cover.box.left + s.off.x, cover.box.top + s.off.y, cover.box.right + s.off.x,
                                  cover.box.bottom + s.off.y});
     }
@@ -299,9 +302,9 @@ void walk_down(PartWalk& w) {
 
 }  // namespace
 
-void find_hidden(std::vector<PartShapes>& parts) {
+void find_hidden(std::vector<PartShapes>& parts, bool keep_drawings) {
     std::vector<PartWalk> walks;
-    for (PartShapes& p : parts) walks.push_back(PartWalk{&p, CoveredCells(p), p.shapes.size()});
+    for (PartShapes& p : parts) walks.push_back(PartWalk{&p, CoveredCells(p), p.shapes.size(), keep_drawings});
     // The shapes drawn at once: enough to keep the threads busy, few enough
     // that not many are drawn only to be found hidden by those above them.
     const size_t wave = static_cast<size_t>(std::max(16, 4 * worker_threads()));
@@ -319,7 +322,7 @@ void find_hidden(std::vector<PartShapes>& parts) {
             for (size_t i = w.next; i-- > 0 && took < share && looked < share * kLookAhead; ++looked) {
                 MetShape& s = w.part->shapes[i];
                 if (s.hidden || s.drawn) continue;
-                if (w.covered.covers(s.reach)) {
+                if (w.covered.covers(s.reach())) {
                     s.hidden = true;  // what covers it now covers it for good
                     continue;
                 }
@@ -336,12 +339,31 @@ void find_hidden(std::vector<PartShapes>& parts) {
             s->drawing = drawings[static_cast<size_t>(it - shapes.begin())];
             s->drawn = true;
         }
+        // Drawings made while drawings are not kept (a whole picture) are let
+        // go as the walk passes them, not held by the store as well.
+        if (!keep_drawings) give_up_passing();
     }
 }
 
-ShapesPlay::ShapesPlay(const PartShapes& p, Offset at, int64_t w, int64_t h) : by_{-at.x, -at.y} {
+std::vector<const MetafileObject*> hidden_on(const Canvas& c, const Metafile& m, Offset off, const Style& inherited) {
+    std::vector<PartShapes> whole(1);
+    whole[0].width = c.width(), whole[0].height = c.height();
+    shapes_met(c, m, off, inherited, whole[0]);
+    find_hidden(whole, false);
+    // A shape played more than once is hidden only where every play of it is.
+    std::vector<const MetafileObject*> hidden, shown;
+    for (const MetShape& s : whole[0].shapes) (s.hidden ? hidden : shown).push_back(s.shape);
+    for (auto* list : {&hidden, &shown}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    std::erase_if(hidden, [&](const MetafileObject* n) { return std::binary_search(shown.begin(), shown.end(), n); });
+    return hidden;
+}
+
+ShapesPlay::ShapesPlay(const PartShapes& p, Offset at, int64_t w, int64_t h) : part_(p), by_{-at.x, -at.y} {
     for (const MetShape& s : p.shapes) {
-        const PixelBox& r = s.reach;
+        const PixelBox r = s.reach();
         if (r.right + by_.x > 0 && r.bottom + by_.y > 0 && r.left + by_.x < w && r.top + by_.y < h) met_.push_back(&s);
     }
 }
@@ -350,7 +372,7 @@ void ShapesPlay::play_shown(Canvas& c, Offset pos) const {
     for (const MetShape* s : met_) {
         if (s->hidden || !s->drawing) continue;
         Offset inner = pos;  // a nested playing keeps its position to itself
-        play_onto(c, *s->drawing, Offset{s->off.x + by_.x, s->off.y + by_.y}, s->style, inner);
+        play_onto(c, *s->drawing, Offset{s->off.x + by_.x, s->off.y + by_.y}, part_.styles[s->style], inner);
     }
 }
 

@@ -24,43 +24,53 @@ const Cover& cover_of(const Metafile& m);
 
 // A deferred recording as a play meets it: where, with what, and what it draws.
 struct MetShape {
-    MetShape(const MetafileObject* n, Offset o, const Style& st, const PixelBox& r)
-        : shape(n), off(o), style(st), reach(r) {}
+    MetShape(const MetafileObject* n, Offset o, uint32_t st) : shape(n), off(o), style(st) {}
 
-    const MetafileObject* shape = nullptr;
-    Offset off;       // where it is played
-    Style style;      // what it inherits
-    PixelBox reach;   // its reach moved by `off`
+    const MetafileObject* shape;
+    Offset off;  // where it is played
     std::shared_ptr<const Metafile> drawing;  // null: draws nothing (or not drawn)
+    uint32_t style;       // what it inherits: one of its part's styles
     bool drawn = false;   // `drawing` is its drawing
     bool hidden = false;  // later shapes paint over all it may draw
-};
 
-// The deferred recordings play_onto meets on the canvas, in its order, with
-// where and with what it plays them (their drawings not looked up). `plain`
-// is cleared when it meets anything else to draw on the way (the commands of
-// the closed recordings it plays through), so that only a play of all of
-// `m` draws what it draws.
-void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, std::vector<MetShape>& out,
-                bool& plain);
+    // Its reach moved by `off`.
+    PixelBox reach() const {
+        return PixelBox{shape->left + off.x, shape->top + off.y, shape->right + off.x, shape->bottom + off.y};
+    }
+};
 
 // The shapes one part of a surface (width x height pixels) meets, in play
 // order, with offsets on the part.
 struct PartShapes {
     std::vector<MetShape> shapes;
+    std::vector<Style> styles;  // those the shapes inherit, each once in a row
     int64_t width = 0, height = 0;
     bool plain = true;  // shapes_met's: nothing but them to draw
 };
+
+// Adds to `out` the deferred recordings play_onto meets on the canvas, in its
+// order, with where and with what it plays them (their drawings not looked
+// up). `out.plain` is cleared when it meets anything else to draw on the way
+// (the commands of the closed recordings it plays through), so that only a
+// play of all of `m` draws what it draws.
+void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, PartShapes& out);
 
 // Square cells of a part, from its pixel (0, 0), that covers are kept for.
 inline constexpr int kCoverCell = 8;
 
 // Marks hidden each shape of each part that later ones paint over in full
-// on that part, and gives every other its drawing. Only shapes that may show
+// on that part, and gives every other its drawing (with `keep_drawings`;
+// else each is let go once its cover is known). Only shapes that may show
 // are drawn: from the last shape back, the shapes not yet hidden are drawn a
 // wave at a time on the worker threads, and the covers of their drawings hide
 // more of those below them.
-void find_hidden(std::vector<PartShapes>& parts);
+void find_hidden(std::vector<PartShapes>& parts, bool keep_drawings = true);
+
+// The deferred recordings that a play of `m` onto the canvas meets only
+// where later ones paint over them in full, sorted: the play may pass over
+// each of them. Of the others only those that may show are drawn to find
+// them, and let go at once.
+std::vector<const MetafileObject*> hidden_on(const Canvas& c, const Metafile& m, Offset off, const Style& inherited);
 
 // A play of shapes found hidden or drawn onto a canvas over a piece of a
 // part: play_onto's walk of the shapes it meets, and a play of those shown.
@@ -82,6 +92,7 @@ public:
     void play_shown(Canvas& c, Offset pos) const;
 
 private:
+    const PartShapes& part_;
     std::vector<const MetShape*> met_;
     Offset by_;  // from the part's pixels to the canvas's
     size_t at_ = 0;

@@ -324,6 +324,7 @@ struct Style {
     Colour bk_colour = 0xFFFFFF;
     Colour text_colour = 0;
     int32_t fill_mode = FillAlternate;
+    friend bool operator==(const Style&, const Style&) = default;
 };
 
 // The state of a recorded command; modes never set in the recording are taken

@@ -121,11 +121,8 @@ std::shared_ptr<const T> data_of(const auto& object) {
 // (`pos`: the DC's position relative to the origin).
 bool same_play(const KeptView& k, const DcObject& d, const MetafileObject& mf, const Canvas& c, Offset pos) {
     if (k.source.lock().get() != &mf) return false;
-    const Style& s = d.style();
-    const Style& t = k.style;
     return k.width == c.width() && k.height == c.height() && k.pos.x == pos.x && k.pos.y == pos.y &&
-           s.pen == t.pen && s.brush == t.brush && s.font == t.font && s.mix == t.mix && s.bk_mode == t.bk_mode &&
-           s.bk_colour == t.bk_colour && s.text_colour == t.text_colour && s.fill_mode == t.fill_mode;
+           d.style() == k.style;
 }
 
 void take_play(KeptView& k, const DcObject& d, const MetafileObject& mf, const Canvas& c, Offset pos) {
@@ -194,7 +191,7 @@ void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) 
             std::fill_n(pixel_at(k.pixels.data(), k.area, a.left, y), a.width(), kUntouched);
         PartShapes& m = met[static_cast<size_t>(i)];
         m.width = a.width(), m.height = a.height();
-        shapes_met(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, k.style, m.shapes, m.plain);
+        shapes_met(Canvas(pixels_of(k, a)), contents, Offset{-a.left, -a.top}, k.style, m);
     });
     find_hidden(met);
     const std::vector<Area> tiles = tiles_of(parts, worker_threads());

@@ -151,8 +151,7 @@ void play_onto(Canvas& c, const Metafile& m, Offset off, const Style& inherited,
     }
 }
 
-void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, std::vector<MetShape>& out,
-                bool& plain) {
+void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, PartShapes& out) {
     // The commands play_onto passes over are passed over here alike.
     if (!drawn_on(m, off, c)) return;
     const size_t count = m.commands.size();
@@ -163,7 +162,7 @@ void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inh
         }
         const MetaCommand& cmd = m.commands[i];
         if (cmd.kind != CommandKind::Play) {
-            plain = false;
+            out.plain = false;
             continue;
         }
         const MetaState& s = m.states[cmd.state];
@@ -171,10 +170,11 @@ void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inh
         const Offset o{off.x + s.origin.x, off.y + s.origin.y};
         const MetafileObject& n = *m.nested[cmd.extra].object;
         if (n.deferred()) {
-            if (meets_canvas(n, o, c))
-                out.push_back(MetShape{&n, o, st, PixelBox{n.left + o.x, n.top + o.y, n.right + o.x, n.bottom + o.y}});
+            if (!meets_canvas(n, o, c)) continue;
+            if (out.styles.empty() || out.styles.back() != st) out.styles.push_back(st);
+            out.shapes.emplace_back(&n, o, static_cast<uint32_t>(out.styles.size() - 1));
         } else if (n.meta) {
-            shapes_met(c, *n.meta, o, st, out, plain);
+            shapes_met(c, *n.meta, o, st, out);
         }
     }
 }
@@ -186,7 +186,8 @@ namespace {
 // Lays out the commands play_onto meets in `m`, those of the closed
 // recordings it plays in their places, as steps of `frame`; a recording that
 // draws nothing on the canvas adds none.
-void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_part) {
+void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_part,
+             std::span<const MetafileObject* const> hidden) {
     const FlatPlay::Frame f = plan.frames[frame];  // copied: the list grows below
     const Metafile& m = *f.recording;
     for (uint32_t i = 0; i < m.commands.size(); ++i) {
@@ -198,6 +199,7 @@ void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_
             const Offset o{f.off.x + s.origin.x, f.off.y + s.origin.y};
             if (n.deferred()) {
                 if (!meets_canvas(n, o, c)) continue;  // on no band
+                if (std::binary_search(hidden.begin(), hidden.end(), &n)) continue;
                 if (plan.shapes.size() - plan.parts.back().first_shape == shapes_per_part)
                     plan.parts.push_back(FlatPlay::Part{plan.steps.size(), plan.shapes.size()});
                 inner = static_cast<uint32_t>(plan.shapes.size());
@@ -206,7 +208,7 @@ void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_
                 inner = static_cast<uint32_t>(plan.frames.size());
                 plan.frames.push_back(FlatPlay::Frame{n.meta.get(), o, resolve(s, f.inherited)});
                 plan.steps.push_back(FlatPlay::Step{frame, i, inner});
-                lay_out(plan, c, inner, shapes_per_part);
+                lay_out(plan, c, inner, shapes_per_part, hidden);
                 continue;
             } else {
                 continue;
@@ -218,11 +220,12 @@ void lay_out(FlatPlay& plan, const Canvas& c, uint32_t frame, size_t shapes_per_
 
 }  // namespace
 
-FlatPlay::FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part) {
+FlatPlay::FlatPlay(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, size_t shapes_per_part,
+                   std::span<const MetafileObject* const> hidden) {
     parts.push_back(Part{0, 0});
     if (!drawn_on(m, off, c)) return;
     frames.push_back(Frame{&m, off, inherited});
-    lay_out(*this, c, 0, std::max<size_t>(shapes_per_part, 1));
+    lay_out(*this, c, 0, std::max<size_t>(shapes_per_part, 1), hidden);
 }
 
 FlatPlay::Part FlatPlay::part_end(size_t part) const {

@@ -229,7 +229,7 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
 }
 
 // A deferred recording of `reach` drawn by `draw`, and the shape a play of it
-// at no offset with `inherited` meets.
+// at no offset with `inherited` meets, added to a part.
 struct Deferred {
     std::shared_ptr<detail::MetafileObject> object = std::make_shared<detail::MetafileObject>();
     Deferred(Rect reach, std::function<void(Handle)> draw) {
@@ -237,9 +237,9 @@ struct Deferred {
         object->has_bounds = true;
         object->draw = std::move(draw);
     }
-    detail::MetShape met(const detail::Style& inherited = {}) const {
-        return detail::MetShape{object.get(), detail::Offset{}, inherited,
-                                detail::PixelBox{object->left, object->top, object->right, object->bottom}};
+    void add_to(detail::PartShapes& part, const detail::Style& inherited = {}) const {
+        part.styles.push_back(inherited);
+        part.shapes.emplace_back(object.get(), detail::Offset{}, static_cast<uint32_t>(part.styles.size() - 1));
     }
 };
 
@@ -317,7 +317,8 @@ TEST(HiddenShapes, OnlyWhatIsPaintedOverInFullIsHidden) {
         inherited.mix = c.mix, inherited.bk_mode = c.ground;
         std::vector<detail::PartShapes> parts(1);
         parts[0].width = kWidth, parts[0].height = kHeight;
-        parts[0].shapes = {under.met(), over.met(inherited)};
+        under.add_to(parts[0]);
+        over.add_to(parts[0], inherited);
         detail::find_hidden(parts);
         const std::vector<detail::MetShape>& met = parts[0].shapes;
         EXPECT_EQ(met[0].hidden, c.hides) << c.what;
@@ -349,7 +350,7 @@ TEST(HiddenShapes, CellsCutShortByThePartsEdgeAreCoveredToTheEdge) {
                 const Handle b = create_solid_brush(rgb(9, 9, 9));
                 fill_with(dc, create_rect_region(r.left, r.top, r.right, r.bottom), b);
             });
-            parts[0].shapes.push_back(shapes.back().met());
+            shapes.back().add_to(parts[0]);
         }
         detail::find_hidden(parts);
         EXPECT_EQ(parts[0].shapes[0].hidden, c.hides) << c.what;
@@ -368,7 +369,7 @@ TEST(HiddenShapes, ShapesPaintedOverAreMostlyNotDrawn) {
             ++*drawn;
             draw(dc);
         });
-        parts[0].shapes.push_back(objects.back().met());
+        objects.back().add_to(parts[0]);
     };
     constexpr int kUnder = 400;
     for (int i = 0; i < kUnder; ++i) {

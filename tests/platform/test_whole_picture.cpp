@@ -1,7 +1,8 @@
 // A whole picture painted while drawings are not kept (an export or a print):
 // its bands play the recording a run of shapes at a time, with the pixels of a
-// paint whose drawings are kept; each shape is drawn once however many bands
-// it reaches over, and the drawings are given up as the paint goes on.
+// paint whose drawings are kept; each shape is drawn at most twice however
+// many bands it reaches over, and the drawings are given up as the paint goes
+// on.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -157,17 +158,18 @@ TEST_F(WholePicture, PlayedInRunsAsWhenDrawingsAreKept) {
 }
 
 // Shapes reaching over several bands, far more of them than the store of a
-// whole picture's drawings holds: each is drawn once (the nested layer's and
-// the shape played twice besides), what is held at a time is a small part of
-// them all, and nothing is held once the paint is over.
-TEST_F(WholePicture, EachShapeIsDrawnOnceAndGivenUpAsThePaintGoesOn) {
+// whole picture's drawings holds: each is drawn at most twice, once to find
+// the shapes it hides and once for its run (the nested layer's and the shape
+// played twice besides), what is held at a time is a small part of them all,
+// and nothing is held once the paint is over.
+TEST_F(WholePicture, EachShapeIsDrawnAtMostTwiceAndGivenUpAsThePaintGoesOn) {
     Most most;
     const Picture picture(400, [&] { most.note(platform::gdi::detail::passing_bytes()); });
     const DrawingsNotKept not_kept;
     picture.paint(0, 0);
     EXPECT_EQ(platform::gdi::detail::passing_bytes(), 0);
     const int shapes = static_cast<int>(picture.shapes.size());
-    EXPECT_LE(picture.drawings(), shapes + 400 + 1);
+    EXPECT_LE(picture.drawings(), 2 * (shapes + 400 + 1));
     EXPECT_GE(picture.drawings(), shapes);
     const int before = picture.drawings();
     picture.paint(0, 0);
