@@ -3,6 +3,7 @@
 // lies inside its shape; graded bands count as one fill only when they reach
 // from the outer ring to the last.
 #include <QImage>
+#include <atomic>
 #include <functional>
 #include <random>
 #include <vector>
@@ -388,6 +389,34 @@ TEST(HiddenShapes, ShapesPaintedOverAreMostlyNotDrawn) {
     for (int i = 0; i < kUnder; ++i) EXPECT_TRUE(parts[0].shapes[static_cast<size_t>(i)].hidden) << i;
     EXPECT_FALSE(parts[0].shapes.back().hidden);
     EXPECT_LT(*drawn, kUnder / 4);
+}
+
+// A whole picture (its drawings not kept, its bands played in runs) draws
+// few of the shapes under one that paints over them all, and shows that one.
+TEST(HiddenShapes, AWholePictureDrawsFewOfTheShapesPaintedOver) {
+    constexpr int w = 300, h = 700, kUnder = 400;
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    const Handle outer = create_recording_dc();
+    for (int i = 0; i <= kUnder; ++i) {
+        const bool cover = i == kUnder;
+        const Rect r = cover ? Rect{0, 0, w, h} : Rect{i % 20 * 14, i / 20 * 33, i % 20 * 14 + 12, i / 20 * 33 + 30};
+        const Handle shape = create_deferred_recording(r, [=](Handle dc) {
+            if (!cover) ++*drawn;
+            const Handle b = create_solid_brush(cover ? rgb(0, 0, 200) : rgb(i % 256, 0, 0));
+            fill_with(dc, create_rect_region(r.left, r.top, r.right, r.bottom), b);
+        });
+        play_metafile(outer, shape);
+        delete_metafile(shape);
+    }
+    const Handle recording = close_recording(outer);
+    Surface s(w, h);
+    {
+        const DrawingsNotKept whole_picture;
+        play_metafile(s.dc, recording);
+    }
+    EXPECT_EQ(s.count(rgb(0, 0, 200)), w * h);
+    EXPECT_LT(drawn->load(), kUnder / 4);
+    delete_metafile(recording);
 }
 
 }  // namespace
