@@ -330,9 +330,18 @@ void Map_Fill::gradualFill1(platform::Handle mHdc, const std::vector<PtInfo>& pt
     auto ring = [&](int32_t k) {
         const double distance = static_cast<float>(static_cast<double>(R) * k / n);
         std::array<PtInfo, kRingPoints> points;
-        for (int32_t t = 0; t < kRingPoints; ++t)
-            points[t] = PtInfo{GetSureLng(static_cast<float>(distance * cosines[t] + centre.x)),
-                               GetSureLng(static_cast<float>(distance * sines[t] + centre.y))};
+        // A ring well inside +-2^22 (as every ring on a map is) is rounded
+        // without the range checks, which give the same there.
+        const double reach = distance + std::max(std::fabs(static_cast<double>(centre.x)), std::fabs(static_cast<double>(centre.y)));
+        if (reach < kNearLimit / 2) {
+            for (int32_t t = 0; t < kRingPoints; ++t)
+                points[t] = PtInfo{sure_lng_near(static_cast<float>(distance * cosines[t] + centre.x)),
+                                   sure_lng_near(static_cast<float>(distance * sines[t] + centre.y))};
+        } else {
+            for (int32_t t = 0; t < kRingPoints; ++t)
+                points[t] = PtInfo{GetSureLng(static_cast<float>(distance * cosines[t] + centre.x)),
+                                   GetSureLng(static_cast<float>(distance * sines[t] + centre.y))};
+        }
         return polygon_region(points.data(), kRingPoints);
     };
 
