@@ -677,21 +677,26 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     size_t sloped = 0;
     int32_t met_lo = kHigh, met_hi = kLow;
     int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
-    bool steps = true;
-    auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
+    uint64_t long_steps = 0;  // not 0 once a step leaves -128 .. 127
     bool sloped_before = pts[count - 1].y != pts[0].y;  // the edge into point 0
-    for (size_t i = 0; i < count; ++i) {
-        const Point a = pts[i];
-        const bool sloped_after = a.y != pts[i + 1 == count ? 0 : i + 1].y;
+    auto take = [&](Point a, Point next) {
+        const bool sloped_after = a.y != next.y;
         sloped += sloped_after;
         const bool met = sloped_before || sloped_after;
         met_lo = std::min(met_lo, met ? a.x : kHigh);
         met_hi = std::max(met_hi, met ? a.x : kLow);
         lo_x = std::min(lo_x, a.x), hi_x = std::max(hi_x, a.x);
         lo_y = std::min(lo_y, a.y), hi_y = std::max(hi_y, a.y);
-        if (i > 0) steps = steps && is_step(int64_t{a.x} - pts[i - 1].x) && is_step(int64_t{a.y} - pts[i - 1].y);
         sloped_before = sloped_after;
+    };
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const Point a = pts[i], next = pts[i + 1];
+        take(a, next);
+        long_steps |= (static_cast<uint64_t>(int64_t{next.x} - a.x + 128) |
+                       static_cast<uint64_t>(int64_t{next.y} - a.y + 128)) >> 8;
     }
+    take(pts[count - 1], pts[0]);  // the closing edge is no step
+    const bool steps = long_steps == 0;
     if (sloped <= kFewEdges) return nullptr;
     if (met_hi <= met_lo) return empty_shape();  // no pixel centre inside
     auto s = std::make_shared<WholePointsShape>();
