@@ -231,8 +231,14 @@ int64_t pen_reach(const PenData* pen) {
     return pen->width <= 1 ? 1 : pen->width / 2 + 2;
 }
 
+// The states a new command's state is looked for among, besides the last
+// command's: the latest ones. A patterned line's figures alternate between a
+// few states (a fill in one brush, its outline, a fill in the other brush),
+// which then are kept once each rather than once a command.
+constexpr size_t kStatesLookedAt = 4;
+
 // The index of the recording's state for the DC's current state (a new entry
-// only when something changed since the last command).
+// only when it is none of the states looked at).
 uint32_t record_state(DcObject& d, const std::shared_ptr<const BrushData>* brush_override = nullptr) {
     Metafile& m = *d.recording;
     const Selection& c = d.cur;
@@ -241,13 +247,19 @@ uint32_t record_state(DcObject& d, const std::shared_ptr<const BrushData>* brush
         brush_override ? *brush_override : (c.brush ? c.brush->data : std::shared_ptr<const BrushData>());
     const FontData* font = c.font ? c.font->data.get() : nullptr;
     const uint32_t inherit = InheritAll & ~c.set;
-    if (!m.states.empty()) {
-        const MetaState& last = m.states.back();
-        if (last.pen.get() == pen && last.brush == brush && last.font.get() == font && last.mix == c.mix &&
-            last.bk_mode == c.bk_mode && last.bk_colour == c.bk_colour && last.text_colour == c.text_colour &&
-            last.fill_mode == c.fill_mode && last.inherit == inherit && last.origin == c.origin)
-            return static_cast<uint32_t>(m.states.size() - 1);
+    // A state holds its objects' data, so data at the same address is the same data.
+    auto same = [&](const MetaState& k) {
+        return k.pen.get() == pen && k.brush == brush && k.font.get() == font && k.mix == c.mix &&
+               k.bk_mode == c.bk_mode && k.bk_colour == c.bk_colour && k.text_colour == c.text_colour &&
+               k.fill_mode == c.fill_mode && k.inherit == inherit && k.origin == c.origin;
+    };
+    if (!m.commands.empty()) {
+        const uint32_t previous = m.commands.back().state;
+        if (same(m.states[previous])) return previous;
     }
+    const size_t n = m.states.size();
+    for (size_t i = n; i > n - std::min(n, kStatesLookedAt); --i)
+        if (same(m.states[i - 1])) return static_cast<uint32_t>(i - 1);
     MetaState s;
     if (c.pen) s.pen = c.pen->data;
     s.brush = brush;
