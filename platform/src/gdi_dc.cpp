@@ -835,6 +835,22 @@ bool fill_rect(Handle dc, const Rect& rect, Handle brush) {
     return true;
 }
 
+namespace {
+
+// Records the fill of a shape with a brush.
+void record_fill(DcObject& d, RegionRef shape, const BrushObject& brush) {
+    Metafile& m = *d.recording;
+    record(d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &brush.data);
+    const PixelBox& box = shape->box;
+    if (!box.empty()) {
+        const int64_t ox = d.cur.origin.x, oy = d.cur.origin.y;
+        m.add_bounds(box.left + ox, box.top + oy, box.right + ox, box.bottom + oy);
+    }
+    m.regions.push_back(std::move(shape));
+}
+
+}  // namespace
+
 bool fill_region(Handle dc, Handle region, Handle brush) {
     const Handle handles[3] = {dc, region, brush};
     static constexpr HandleKind kinds[3] = {HandleKind::DC, HandleKind::Region, HandleKind::Brush};
@@ -845,14 +861,7 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
     auto* b = static_cast<BrushObject*>(objects[2]);
     if (!d || !r || !b) return false;
     if (d->type == DcType::Recording) {
-        Metafile& m = *d->recording;
-        record(*d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &b->data);
-        m.regions.push_back(r->shape);  // the shape as it is now: combining makes a new one
-        const PixelBox& box = r->shape->box;
-        if (!box.empty()) {
-            const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
-            m.add_bounds(box.left + ox, box.top + oy, box.right + ox, box.bottom + oy);
-        }
+        record_fill(*d, r->shape, *b);  // the shape as it is now: combining makes a new one
         return true;
     }
     Canvas* c = d->canvas();
@@ -905,13 +914,15 @@ bool fill_polygon_region(Handle dc, const Point* points, int32_t count, int32_t 
         auto* d = static_cast<DcObject*>(objects[0]);
         auto* b = static_cast<BrushObject*>(objects[1]);
         if (!d || !b) return false;
-        if (d->type != DcType::Recording) {  // a recording keeps the shape: it takes the general way
-            Canvas* c = d->canvas();
-            if (!c) return false;
-            fill_small_polygon_on(*d, *c, points, count, *b->data);
-            drew(*d);
+        if (d->type == DcType::Recording) {  // a recording keeps the shape the polygon's region would hold
+            record_fill(*d, polygon_shape(points, static_cast<size_t>(count), false), *b);
             return true;
         }
+        Canvas* c = d->canvas();
+        if (!c) return false;
+        fill_small_polygon_on(*d, *c, points, count, *b->data);
+        drew(*d);
+        return true;
     }
     const Handle region = create_polygon_region(points, count, fill_mode);
     if (region == kNoHandle) return false;
