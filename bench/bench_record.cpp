@@ -11,6 +11,7 @@
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
 #include "support/drawing_main.h"
+#include "support/zigzag.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ std::vector<PtInfo> circle_of_90() {
         const double a = 2 * M_PI * i / 90;
         points.push_back({800 + static_cast<int32_t>(std::lround(200 * std::cos(a))),
                           600 + static_cast<int32_t>(std::lround(200 * std::sin(a)))});
-    }
-    return points;
-}
-
-std::vector<PtInfo> zigzag_2000() {
-    std::vector<PtInfo> points;
-    int32_t x = 10, y = 120;
-    points.push_back({x, y});
-    for (int i = 0; i < 20; ++i) {
-        x += 60;
-        y += (i % 2 == 0) ? 80 : -80;
-        points.push_back({x, y});
     }
     return points;
 }
@@ -54,7 +43,7 @@ BENCHMARK(BM_RecordGradedFill)->Arg(29)->Arg(35)->Arg(36)->Arg(40)->Arg(47)->Uni
 
 void BM_RecordLineStyle(benchmark::State& state) {
     const auto style = static_cast<int32_t>(state.range(0));
-    const std::vector<PtInfo> points = zigzag_2000();
+    const std::vector<PtInfo> points = bench::zigzag_2000();
     geometry::Terravoss_Line line;
     for (auto _ : state) {
         const platform::Handle rec = gdi::create_recording_dc();
