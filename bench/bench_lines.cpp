@@ -7,25 +7,14 @@
 #include "geometry/Terravoss_Line.h"
 #include "platform/gdi.h"
 #include "support/drawing_main.h"
+#include "support/zigzag.h"
 
 namespace {
 
 using geometry::PtInfo;
 namespace gdi = platform::gdi;
 
-// A zig-zag across a 1280 x 320 picture: 20 segments of 100 px (60 across,
-// 80 down or up), 2,000 px in all.
-std::vector<PtInfo> polyline_2000() {
-    std::vector<PtInfo> points;
-    int32_t x = 10, y = 120;
-    points.push_back({x, y});
-    for (int i = 0; i < 20; ++i) {
-        x += 60;
-        y += (i % 2 == 0) ? 80 : -80;
-        points.push_back({x, y});
-    }
-    return points;
-}
+std::vector<PtInfo> polyline_2000() { return bench::zigzag_2000(); }
 
 void BM_LineStyle(benchmark::State& state) {
     const int32_t style = static_cast<int32_t>(state.range(0));

@@ -117,12 +117,13 @@ struct ColourRamp {
     }
 };
 
-// Paints `band` AND `area` in a solid colour.
-void paint_band(Handle dc, Handle band, Handle area, int32_t colour) {
-    OwnedObject piece = empty_region();
-    gdi::combine_region_untyped(piece.get(), band, area, gdi::RgnAnd);
+// Paints `band` AND `area` in a solid colour. `piece` is a region of the
+// caller's, given the combination: a fill keeps the shape it fills, so one
+// region serves every band of a fill.
+void paint_band(Handle dc, Handle band, Handle area, Handle piece, int32_t colour) {
+    gdi::combine_region_untyped(piece, band, area, gdi::RgnAnd);
     OwnedObject brush(gdi::create_solid_brush(colour));
-    gdi::fill_region(dc, piece.get(), brush.get());
+    gdi::fill_region(dc, piece, brush.get());
 }
 
 // ---- hatches -----------------------------------------------------------
@@ -329,23 +330,33 @@ void Map_Fill::gradualFill1(platform::Handle mHdc, const std::vector<PtInfo>& pt
     auto ring = [&](int32_t k) {
         const double distance = static_cast<float>(static_cast<double>(R) * k / n);
         std::array<PtInfo, kRingPoints> points;
-        for (int32_t t = 0; t < kRingPoints; ++t)
-            points[t] = PtInfo{GetSureLng(static_cast<float>(distance * cosines[t] + centre.x)),
-                               GetSureLng(static_cast<float>(distance * sines[t] + centre.y))};
+        // A ring well inside +-2^22 (as every ring on a map is) is rounded
+        // without the range checks, which give the same there.
+        const double reach = distance + std::max(std::fabs(static_cast<double>(centre.x)), std::fabs(static_cast<double>(centre.y)));
+        if (reach < kNearLimit / 2) {
+            for (int32_t t = 0; t < kRingPoints; ++t)
+                points[t] = PtInfo{sure_lng_near(static_cast<float>(distance * cosines[t] + centre.x)),
+                                   sure_lng_near(static_cast<float>(distance * sines[t] + centre.y))};
+        } else {
+            for (int32_t t = 0; t < kRingPoints; ++t)
+                points[t] = PtInfo{GetSureLng(static_cast<float>(distance * cosines[t] + centre.x)),
+                                   GetSureLng(static_cast<float>(distance * sines[t] + centre.y))};
+        }
         return polygon_region(points.data(), kRingPoints);
     };
 
     // Each inner ring is the next band's outer ring, so it is built once.
     OwnedObject outer = ring(n);
+    const OwnedObject band = empty_region();
+    const OwnedObject piece = empty_region();
     for (int32_t k = n; k >= 1; --k) {
         if (k > 1) {
             OwnedObject inner = ring(k - 1);
-            OwnedObject band = empty_region();
             gdi::combine_region_untyped(band.get(), outer.get(), inner.get(), gdi::RgnDiff);
-            paint_band(mHdc, band.get(), area.get(), ramp.at(k));
+            paint_band(mHdc, band.get(), area.get(), piece.get(), ramp.at(k));
             outer = std::move(inner);
         } else {
-            paint_band(mHdc, outer.get(), area.get(), ramp.at(k));
+            paint_band(mHdc, outer.get(), area.get(), piece.get(), ramp.at(k));
         }
     }
 }
@@ -370,6 +381,7 @@ void Map_Fill::gradualFill2(platform::Handle mHdc, const std::vector<PtInfo>& pt
     const bool across = FillStyle <= 2;  // bands follow x
     const int64_t extent = across ? width : height;
     const int64_t w = platform::round_half_even(2.0 * static_cast<double>(extent) / steps);
+    const OwnedObject piece = empty_region();
     for (int32_t i = 1; i <= steps; ++i) {
         int64_t from, to;  // along the direction
         switch (FillStyle) {
@@ -388,7 +400,7 @@ void Map_Fill::gradualFill2(platform::Handle mHdc, const std::vector<PtInfo>& pt
             band = {PtInfo{b.minX, a}, PtInfo{b.maxX, a}, PtInfo{b.maxX, z}, PtInfo{b.minX, z},
                     PtInfo{b.minX, a}};
         OwnedObject region = polygon_region(band.data(), 5);
-        paint_band(mHdc, region.get(), area.get(), ramp.at(i));
+        paint_band(mHdc, region.get(), area.get(), piece.get(), ramp.at(i));
     }
 }
 

@@ -54,6 +54,7 @@ void resample_checked(PtInfo* out, int32_t steps, PtInfo a, double c, double s) 
 }  // namespace
 
 void Terravoss_Line::clearScratch() {
+    unitFrom.clear();
     unitPts.clear();
     unitCount = 0;
     workPts.clear();
@@ -239,9 +240,14 @@ void Terravoss_Line::DRdbLine(platform::Handle dc, const std::vector<PtInfo>& po
 }
 
 void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count) {
+    count = usable_count(points, count);
+    // The double lines and shaded edges resample one line for each copy.
+    if (count >= 2 && unitCount > 0 && unitFrom.size() == static_cast<std::size_t>(count) &&
+        std::equal(unitFrom.begin(), unitFrom.end(), points.begin()))
+        return;
+    unitFrom.clear();
     unitPts.clear();
     unitCount = 0;
-    count = usable_count(points, count);
     if (count < 2) return;
     // The whole length first, so a line too long is refused before anything grows.
     const auto length_of = [&](int32_t i) {
@@ -282,6 +288,7 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
         throw;
     }
     unitCount = static_cast<int32_t>(unitPts.size());
+    unitFrom.assign(points.begin(), points.begin() + count);
 }
 
 void Terravoss_Line::GetdbLinePt(std::vector<PtInfo>& DRpoint, int32_t& DRpointi, float Tsize) {

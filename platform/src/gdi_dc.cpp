@@ -231,8 +231,14 @@ int64_t pen_reach(const PenData* pen) {
     return pen->width <= 1 ? 1 : pen->width / 2 + 2;
 }
 
+// The states a new command's state is looked for among, besides the last
+// command's: the latest ones. A patterned line's figures alternate between a
+// few states (a fill in one brush, its outline, a fill in the other brush),
+// which then are kept once each rather than once a command.
+constexpr size_t kStatesLookedAt = 4;
+
 // The index of the recording's state for the DC's current state (a new entry
-// only when something changed since the last command).
+// only when it is none of the states looked at).
 uint32_t record_state(DcObject& d, const std::shared_ptr<const BrushData>* brush_override = nullptr) {
     Metafile& m = *d.recording;
     const Selection& c = d.cur;
@@ -241,13 +247,19 @@ uint32_t record_state(DcObject& d, const std::shared_ptr<const BrushData>* brush
         brush_override ? *brush_override : (c.brush ? c.brush->data : std::shared_ptr<const BrushData>());
     const FontData* font = c.font ? c.font->data.get() : nullptr;
     const uint32_t inherit = InheritAll & ~c.set;
-    if (!m.states.empty()) {
-        const MetaState& last = m.states.back();
-        if (last.pen.get() == pen && last.brush == brush && last.font.get() == font && last.mix == c.mix &&
-            last.bk_mode == c.bk_mode && last.bk_colour == c.bk_colour && last.text_colour == c.text_colour &&
-            last.fill_mode == c.fill_mode && last.inherit == inherit && last.origin == c.origin)
-            return static_cast<uint32_t>(m.states.size() - 1);
+    // A state holds its objects' data, so data at the same address is the same data.
+    auto same = [&](const MetaState& k) {
+        return k.pen.get() == pen && k.brush == brush && k.font.get() == font && k.mix == c.mix &&
+               k.bk_mode == c.bk_mode && k.bk_colour == c.bk_colour && k.text_colour == c.text_colour &&
+               k.fill_mode == c.fill_mode && k.inherit == inherit && k.origin == c.origin;
+    };
+    if (!m.commands.empty()) {
+        const uint32_t previous = m.commands.back().state;
+        if (same(m.states[previous])) return previous;
     }
+    const size_t n = m.states.size();
+    for (size_t i = n; i > n - std::min(n, kStatesLookedAt); --i)
+        if (same(m.states[i - 1])) return static_cast<uint32_t>(i - 1);
     MetaState s;
     if (c.pen) s.pen = c.pen->data;
     s.brush = brush;
@@ -823,6 +835,22 @@ bool fill_rect(Handle dc, const Rect& rect, Handle brush) {
     return true;
 }
 
+namespace {
+
+// Records the fill of a shape with a brush.
+void record_fill(DcObject& d, RegionRef shape, const BrushObject& brush) {
+    Metafile& m = *d.recording;
+    record(d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &brush.data);
+    const PixelBox& box = shape->box;
+    if (!box.empty()) {
+        const int64_t ox = d.cur.origin.x, oy = d.cur.origin.y;
+        m.add_bounds(box.left + ox, box.top + oy, box.right + ox, box.bottom + oy);
+    }
+    m.regions.push_back(std::move(shape));
+}
+
+}  // namespace
+
 bool fill_region(Handle dc, Handle region, Handle brush) {
     const Handle handles[3] = {dc, region, brush};
     static constexpr HandleKind kinds[3] = {HandleKind::DC, HandleKind::Region, HandleKind::Brush};
@@ -833,14 +861,7 @@ bool fill_region(Handle dc, Handle region, Handle brush) {
     auto* b = static_cast<BrushObject*>(objects[2]);
     if (!d || !r || !b) return false;
     if (d->type == DcType::Recording) {
-        Metafile& m = *d->recording;
-        record(*d, CommandKind::FillRegion, nullptr, 0, static_cast<uint32_t>(m.regions.size()), &b->data);
-        m.regions.push_back(r->shape);  // the shape as it is now: combining makes a new one
-        const PixelBox& box = r->shape->box;
-        if (!box.empty()) {
-            const int64_t ox = d->cur.origin.x, oy = d->cur.origin.y;
-            m.add_bounds(box.left + ox, box.top + oy, box.right + ox, box.bottom + oy);
-        }
+        record_fill(*d, r->shape, *b);  // the shape as it is now: combining makes a new one
         return true;
     }
     Canvas* c = d->canvas();
@@ -893,13 +914,15 @@ bool fill_polygon_region(Handle dc, const Point* points, int32_t count, int32_t 
         auto* d = static_cast<DcObject*>(objects[0]);
         auto* b = static_cast<BrushObject*>(objects[1]);
         if (!d || !b) return false;
-        if (d->type != DcType::Recording) {  // a recording keeps the shape: it takes the general way
-            Canvas* c = d->canvas();
-            if (!c) return false;
-            fill_small_polygon_on(*d, *c, points, count, *b->data);
-            drew(*d);
+        if (d->type == DcType::Recording) {  // a recording keeps the shape the polygon's region would hold
+            record_fill(*d, polygon_shape(points, static_cast<size_t>(count), false), *b);
             return true;
         }
+        Canvas* c = d->canvas();
+        if (!c) return false;
+        fill_small_polygon_on(*d, *c, points, count, *b->data);
+        drew(*d);
+        return true;
     }
     const Handle region = create_polygon_region(points, count, fill_mode);
     if (region == kNoHandle) return false;

@@ -622,11 +622,12 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
     if (count < 0 || count > kMaxPoints || (count > 0 && !points)) return kNoHandle;
     if (fill_mode != FillAlternate && fill_mode != FillWinding) return kNoHandle;
     if (count < 3) return new_region(empty_shape());
-    auto far = [](const Point& q) {
-        return std::abs(int64_t{q.x}) > kShapeRegionLimit || std::abs(int64_t{q.y}) > kShapeRegionLimit;
-    };
     static_assert(kShapeRegionLimit <= kWholeLimit);
-    if (std::none_of(points, points + count, far))
+    // -limit <= x, y <= limit for every point: x + limit below 2 limit + 1,
+    // modulo 2^32, two points at a time.
+    constexpr auto kLimit = static_cast<uint32_t>(kShapeRegionLimit);
+    const PointLanes limit{kLimit, kLimit, kLimit, kLimit};
+    if (all_below(points, count, limit, 2 * limit + 1))
         return new_region(polygon_shape(points, static_cast<size_t>(count), fill_mode == FillWinding));
     // Cut the polygon to the region space; the cut keeps every winding number inside it.
     std::vector<QPointF> f;

@@ -668,26 +668,42 @@ RegionRef polygon_shape(const std::vector<QPointF>& pts, bool winding) {
 // A whole polygon of more than kFewEdges edges that keeps its points; nullptr
 // when it has no more edges than that.
 RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
-    // The edges that slope (those a scan makes), counted; the box from the
-    // points, as finish_polygon finds it from those edges.
+    // One pass over the points for everything the shape needs: the edges
+    // that slope (those a scan makes), counted; the box as whole_polygon_box
+    // finds it (the rows of all points, the columns of the points a sloping
+    // edge meets); the points' extent; and whether each point lies within a
+    // step of 8 bits of the one before.
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max(), kLow = std::numeric_limits<int32_t>::min();
     size_t sloped = 0;
-    for (size_t i = 0; i < count; ++i) sloped += pts[i].y != pts[i + 1 == count ? 0 : i + 1].y;
+    int32_t met_lo = kHigh, met_hi = kLow;
+    int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
+    uint64_t long_steps = 0;  // not 0 once a step leaves -128 .. 127
+    bool sloped_before = pts[count - 1].y != pts[0].y;  // the edge into point 0
+    auto take = [&](Point a, Point next) {
+        const bool sloped_after = a.y != next.y;
+        sloped += sloped_after;
+        const bool met = sloped_before || sloped_after;
+        met_lo = std::min(met_lo, met ? a.x : kHigh);
+        met_hi = std::max(met_hi, met ? a.x : kLow);
+        lo_x = std::min(lo_x, a.x), hi_x = std::max(hi_x, a.x);
+        lo_y = std::min(lo_y, a.y), hi_y = std::max(hi_y, a.y);
+        sloped_before = sloped_after;
+    };
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const Point a = pts[i], next = pts[i + 1];
+        take(a, next);
+        long_steps |= (static_cast<uint64_t>(int64_t{next.x} - a.x + 128) |
+                       static_cast<uint64_t>(int64_t{next.y} - a.y + 128)) >> 8;
+    }
+    take(pts[count - 1], pts[0]);  // the closing edge is no step
+    const bool steps = long_steps == 0;
     if (sloped <= kFewEdges) return nullptr;
-    PixelBox box;
-    if (!whole_polygon_box(pts, count, box)) return empty_shape();
+    if (met_hi <= met_lo) return empty_shape();  // no pixel centre inside
     auto s = std::make_shared<WholePointsShape>();
     s->kind = RegionShape::Kind::Polygon;
     s->winding = winding;
-    s->box = box;
+    s->box = PixelBox{met_lo, lo_y, met_hi, hi_y};
     s->edge_count = static_cast<uint32_t>(sloped);
-    int32_t lo_x = pts[0].x, lo_y = pts[0].y, hi_x = lo_x, hi_y = lo_y;
-    bool steps = true;
-    auto is_step = [](int64_t d) { return -128 <= d && d <= 127; };
-    for (size_t i = 1; i < count; ++i) {
-        lo_x = std::min(lo_x, pts[i].x), hi_x = std::max(hi_x, pts[i].x);
-        lo_y = std::min(lo_y, pts[i].y), hi_y = std::max(hi_y, pts[i].y);
-        steps = steps && is_step(int64_t{pts[i].x} - pts[i - 1].x) && is_step(int64_t{pts[i].y} - pts[i - 1].y);
-    }
     const bool narrow = int64_t{hi_x} - lo_x <= 0xFFFF && int64_t{hi_y} - lo_y <= 0xFFFF;
     using P = RegionShape::Points;
     s->edges = nullptr;
@@ -696,14 +712,15 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
     s->origin = steps ? pts[0] : Point{lo_x, lo_y};
     s->store = std::make_unique_for_overwrite<uint32_t[]>(s->words());
     uint32_t* w = s->store.get();
+    s->whole = true;
     if (steps) {
-        std::fill(w, w + s->words(), 0u);
-        for (size_t i = 1; i < count; ++i) {
-            const uint32_t step = (static_cast<uint32_t>(static_cast<uint8_t>(pts[i].x - pts[i - 1].x)) << 8) |
-                                  static_cast<uint8_t>(pts[i].y - pts[i - 1].y);
-            w[(i - 1) / 2] |= step << (i % 2 == 1 ? 16 : 0);
-        }
-        s->whole = true;
+        auto step = [&](size_t i) {
+            return (static_cast<uint32_t>(static_cast<uint8_t>(pts[i].x - pts[i - 1].x)) << 8) |
+                   static_cast<uint8_t>(pts[i].y - pts[i - 1].y);
+        };
+        size_t i = 1;
+        for (; i + 1 < count; i += 2) *w++ = (step(i) << 16) | step(i + 1);  // two steps a word
+        if (i < count) *w = step(i) << 16;
         return s;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -714,7 +731,6 @@ RegionRef whole_points_polygon(const Point* pts, size_t count, bool winding) {
             w[2 * i + 1] = static_cast<uint32_t>(pts[i].y);
         }
     }
-    s->whole = true;
     return s;
 }
 

@@ -107,12 +107,20 @@ constexpr int kBatch = 32;
 // first count), each on cache lines of its own: threads that make and delete
 // handles at once would otherwise all write one line. A count is the sum over
 // the stripes; a stripe alone may go below zero, as a handle made on one
-// thread can be deleted on another.
+// thread can be deleted on another. The first kCountStripes - 1 threads to
+// count each own a stripe, which no other thread writes, so they change it
+// without a locked instruction; the threads after them share the last one.
 struct alignas(64) CountStripe {
     std::atomic<int32_t> by_kind[16] = {};  // handles that are not permanent
     std::atomic<int32_t> all{0};            // every handle
 };
 constexpr uint32_t kCountStripes = 64;
+
+// Adds change to a count only its own thread writes: readers see the old
+// value or the new one.
+inline void add_owned(std::atomic<int32_t>& count, int change) {
+    count.store(count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 
 struct Table {
     SpinLock lock;  // the lists of slots and the pages
@@ -198,10 +206,14 @@ struct ThreadSlots {
     int freed_count = 0;
     bool ended = false;
     CountStripe* counts = nullptr;  // this thread's, chosen at its first count
+    bool owns_counts = false;       // no other thread writes them
 
     CountStripe& count_stripe(Table& t) {
-        if (!counts)
-            counts = &t.counts[t.next_count_stripe.fetch_add(1, std::memory_order_relaxed) % kCountStripes];
+        if (!counts) {
+            const uint32_t n = t.next_count_stripe.fetch_add(1, std::memory_order_relaxed);
+            owns_counts = n < kCountStripes - 1;
+            counts = &t.counts[owns_counts ? n : kCountStripes - 1];
+        }
         return *counts;
     }
 
@@ -269,7 +281,13 @@ int64_t live_handles(const Table& t) {
 
 // Counts a handle made on this thread, or one deleted with -1.
 void count_handle(Table& t, HandleKind kind, bool permanent, int change) {
-    CountStripe& c = tSlots.count_stripe(t);
+    ThreadSlots& slots = tSlots;
+    CountStripe& c = slots.count_stripe(t);
+    if (slots.owns_counts) {
+        add_owned(c.all, change);
+        if (!permanent) add_owned(c.by_kind[kind_index(kind)], change);
+        return;
+    }
     c.all.fetch_add(change, std::memory_order_relaxed);
     if (!permanent) c.by_kind[kind_index(kind)].fetch_add(change, std::memory_order_relaxed);
 }

@@ -166,6 +166,33 @@ TEST(LineOffsetCopyEdges, CountBelowTwoLeavesArrayAndCountAlone) {
     }
 }
 
+// One line object makes the offset copies of several lines in turn, each
+// line met again, changed by one point, cut short, or resampled to nothing:
+// every copy is the one a fresh object makes.
+TEST(LineOffsetCopyEdges, CopiesInTurnAreThoseOfAFreshLine) {
+    const std::vector<PtInfo> a = {{0, 0}, {40, 10}, {60, 50}, {20, 70}};
+    std::vector<PtInfo> a_moved = a;
+    a_moved[2] = {61, 50};
+    const std::vector<PtInfo> b = {{5, 5}, {100, 5}};
+    const std::vector<PtInfo> nothing = {{9, 9}, {9, 9}};
+    struct Turn {
+        const std::vector<PtInfo>* points;
+        int32_t count;
+        float size;
+    };
+    const Turn turns[] = {{&a, 4, 6.0f},       {&a, 4, -3.0f}, {&b, 2, 6.0f},      {&a, 4, 6.0f},
+                          {&a_moved, 4, 6.0f}, {&a, 3, 6.0f},  {&nothing, 2, 2.0f}, {&a, 4, 2.0f}};
+    Terravoss_Line line;
+    for (const Turn& t : turns) {
+        std::vector<PtInfo> kept = *t.points, fresh = *t.points;
+        int32_t kept_count = t.count, fresh_count = t.count;
+        line.GetdbLinePt(kept, kept_count, t.size);
+        Terravoss_Line().GetdbLinePt(fresh, fresh_count, t.size);
+        EXPECT_EQ(kept_count, fresh_count) << text(*t.points) << " " << t.count;
+        EXPECT_EQ(text(kept), text(fresh)) << text(*t.points) << " " << t.count;
+    }
+}
+
 TEST(LineOffsetCopyEdges, CountBeyondTheArrayUsesThePointsThere) {
     Terravoss_Line line;
     std::vector<PtInfo> points = {{0, 0}, {20, 0}};

@@ -88,6 +88,35 @@ TEST(HandleCounts, HandlesMadeAndDeletedOnOtherThreadsCountWhileTheyLive) {
     EXPECT_EQ(counts(), before);
 }
 
+// More threads than the counts have stripes of their own: the threads after
+// them share one stripe, and their counts, changed at once, must add up too.
+TEST(HandleCounts, ThreadsBeyondTheirOwnStripesCountTogether) {
+    const std::vector<int> before = counts();
+    constexpr int kThreads = 96, kRounds = 300;
+    std::atomic<int> ready{0};
+    std::vector<std::vector<Handle>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            kept[t].push_back(create_pen(PenSolid, 1, kRed));  // each thread's first count
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();  // all at once from here
+            for (int i = 0; i < kRounds; ++i) {
+                const Handle h = create_solid_brush(rgb(i, t, 0));
+                if (i % 3 == 0) kept[t].push_back(h);
+                else EXPECT_TRUE(delete_object(h));
+            }
+        });
+    for (auto& th : threads) th.join();
+    std::vector<int> more = before;
+    more[1] += kThreads;                                // the pens left
+    more[2] += kThreads * ((kRounds + 2) / 3);          // the brushes kept
+    EXPECT_EQ(counts(), more);
+    for (const auto& handles : kept)
+        for (Handle h : handles) EXPECT_TRUE(delete_object(h));
+    EXPECT_EQ(counts(), before);
+}
+
 // Many handles made and deleted: the table's memory stays bounded (the slots
 // are given out again), the old handles are dead, and no number comes back.
 TEST(HandleTable, MemoryOfDeadHandlesIsGivenBack) {

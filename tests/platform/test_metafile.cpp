@@ -119,6 +119,64 @@ INSTANTIATE_TEST_SUITE_P(Offsets, PlayedAtOffset,
                          ::testing::Values(Point{0, 0}, Point{7, 3}, Point{-13, -21}, Point{45, -50}, Point{-79, 0},
                                            Point{500, 500}));
 
+// Figures that take turns between a few states (two brushes, a fill and an
+// outline), and states that come back with one thing changed: the mix mode,
+// the viewport origin, the pen, the background. Each command must draw with
+// its own state, also where an equal state was recorded commands before.
+void draw_turns(Handle dc) {
+    const Handle pen = create_pen(PenSolid, 1, kBlack);
+    const Handle other_pen = create_pen(PenSolid, 3, kRed);
+    const Handle light = create_solid_brush(rgb(250, 240, 200));
+    const Handle dark = create_solid_brush(rgb(40, 90, 160));
+    const Handle hatch = create_hatch_brush(HatchCross, rgb(0, 120, 0));
+    const Handle old_pen = select_object(dc, pen);
+    auto block = [&](int32_t i, Handle brush, int32_t top) {
+        const int32_t l = 2 + 7 * i, r = 8 + 7 * i, b = top + 16;
+        const Point p[5] = {{l, top}, {r, top}, {r, b}, {l, b}, {l, top}};
+        fill_polygon_region(dc, p, 5, FillAlternate, brush);
+        polyline(dc, p, 5);
+    };
+    auto turns = [&](int32_t from, int32_t to, int32_t top) {
+        for (int32_t i = from; i < to; ++i) block(i, i % 2 == 0 ? light : dark, top);
+    };
+    set_mix_mode(dc, MixCopyPen);  // set, as the mix of the blocks below is
+    turns(0, 10, 2);
+    set_mix_mode(dc, MixXorPen);  // the same objects, another mix
+    turns(0, 4, 10);
+    set_mix_mode(dc, MixCopyPen);
+    turns(6, 10, 10);
+    Point origin;
+    get_viewport_origin(dc, &origin);
+    set_viewport_origin(dc, origin.x + 3, origin.y + 30);  // the same again, elsewhere
+    turns(0, 4, 0);
+    set_viewport_origin(dc, origin.x, origin.y);
+    turns(5, 9, 58);  // and back in place
+    select_object(dc, other_pen);
+    for (int32_t i = 4; i < 8; ++i) block(i, i % 2 == 0 ? light : hatch, 20);
+    set_background_mode(dc, BkTransparent);
+    for (int32_t i = 6; i < 10; ++i) block(i, i % 3 == 0 ? hatch : light, 40);
+    select_object(dc, pen);
+    for (int32_t i = 0; i < 10; ++i) block(i, i % 3 == 0 ? dark : i % 3 == 1 ? hatch : light, 48);
+    select_object(dc, old_pen);
+    for (Handle h : {pen, other_pen, light, dark, hatch}) delete_object(h);
+}
+
+TEST(Metafiles, StatesThatComeBackDrawAsTheyDidFirst) {
+    for (const Point o : {Point{0, 0}, Point{5, 9}, Point{-20, -4}}) {
+        Surface direct(80, 80, rgb(230, 230, 230)), played(80, 80, rgb(230, 230, 230));
+        set_viewport_origin(direct.dc, o.x, o.y);
+        draw_turns(direct.dc);
+        const Handle rec = create_recording_dc();
+        draw_turns(rec);
+        const Handle mf = close_recording(rec);
+        ASSERT_NE(mf, kNoHandle);
+        set_viewport_origin(played.dc, o.x, o.y);
+        ASSERT_TRUE(play_metafile(played.dc, mf));
+        EXPECT_EQ(played.image(), direct.image()) << o.x << "," << o.y;
+        delete_metafile(mf);
+    }
+}
+
 TEST(Metafiles, PlayingKeepsTheTargetsState) {
     const Handle mf = record_scene();
     Surface s(80, 80);

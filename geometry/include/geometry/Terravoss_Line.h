@@ -135,6 +135,7 @@ private:
 
     UnitPoints unitPts;
     int32_t unitCount = 0;
+    std::vector<PtInfo> unitFrom;  // the points unitPts were resampled from
     std::vector<PtInfo> workPts;
     int32_t workCount = 0;
     std::vector<PtInfo> edgePts;
