@@ -20,6 +20,23 @@ PixelBox moved(const PixelBox& b, Point by) {
     return PixelBox{b.left + by.x, b.top + by.y, b.right + by.x, b.bottom + by.y};
 }
 
+// The box that boxes apart from each other make up between them, when they
+// make up one; empty otherwise.
+PixelBox union_box(const std::vector<PixelBox>& boxes) {
+    if (boxes.size() < 2) return {};
+    PixelBox whole = boxes.front();
+    int64_t area = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const PixelBox& b = boxes[i];
+        if (b.empty()) return {};
+        for (size_t j = 0; j < i; ++j)
+            if (!b.intersected(boxes[j]).empty()) return {};
+        whole = whole.united(b);
+        area += area_of(b);
+    }
+    return area == area_of(whole) ? whole : PixelBox{};
+}
+
 // The rows of a shape, each its spans in order.
 struct ShapeRows {
     int64_t top = 0;
@@ -93,7 +110,6 @@ PixelBox inner_box(const RegionShape& s) {
     using K = RegionShape::Kind;
     if (s.kind == K::Empty) return {};
     if (s.kind == K::Rect) return s.box;
-    if (s.box.right - s.box.left < kLeastCover || s.box.bottom - s.box.top < kLeastCover) return {};
     if (s.kind == K::Polygon && s.edge_count == 2 && s.edges && s.edges[0].dx == 0 && s.edges[1].dx == 0) {
         // Two upright edges: a rectangle, every row the same span.
         const int64_t top = std::max(s.edges[0].first, s.edges[1].first);
@@ -103,6 +119,7 @@ PixelBox inner_box(const RegionShape& s) {
         if (few_edges_row(s, top, spans) != 1) return {};
         return PixelBox{spans[0].from, top, int64_t{spans[0].to} + 1, bottom};
     }
+    if (s.box.right - s.box.left < kLeastCover || s.box.bottom - s.box.top < kLeastCover) return {};
     return grown_box(s);
 }
 
@@ -191,9 +208,15 @@ Cover find_cover(const Metafile& m) {
             needs |= b.needs;
             if (reaches_last(b.a->get()) && (!outer || area_of((*b.a)->box) > area_of((*outer->a)->box))) outer = &b;
         }
-        if (outer)
-            offer(moved(inner_box(*combine_shapes(RgnAnd, *outer->a, *c)), Point{std::get<1>(key), std::get<2>(key)}),
-                  needs);
+        const Point origin{std::get<1>(key), std::get<2>(key)};
+        if (outer) offer(moved(inner_box(*combine_shapes(RgnAnd, *outer->a, *c)), origin), needs);
+        // Last bands side by side that make up a box between them (the
+        // stripes of a linear graded fill) cover that box cut to c.
+        std::vector<PixelBox> stripes;
+        for (const Band& b : bands)
+            if (!b.b) stripes.push_back(inner_box(**b.a));
+        const PixelBox whole = union_box(stripes);
+        if (!whole.empty()) offer(moved(whole.intersected(inner_box(**c)), origin), needs);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -549,6 +550,41 @@ TEST(FillStyles, RecordedFillPlaysBackTheSamePixels) {
         gdi::play_metafile(played.dc(), mf);
         gdi::delete_metafile(mf);
         EXPECT_EQ(played.image(), direct.image()) << "style " << style;
+    }
+}
+
+// Every fill style that paints all of its outline, in any of its bands,
+// hides what lies under it: a view of a large recording draws few of the
+// shapes under the fill (only those drawn with it before its cover is known).
+TEST(FillCovers, WhatEveryFillStylePaintsOverIsNotDrawn) {
+    constexpr int kSquares = 400;
+    for (int32_t style = 1; style <= 50; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        auto drawn = std::make_shared<int>(0);
+        const Handle outer = gdi::create_recording_dc();
+        std::vector<Handle> shapes;
+        for (int i = 0; i < kSquares; ++i) {
+            const int32_t x = 60 + i % 20 * 10, y = 50 + i / 20 * 7;
+            shapes.push_back(gdi::create_deferred_recording(gdi::Rect{x, y, x + 8, y + 6}, [=](Handle dc) {
+                ++*drawn;
+                const Handle b = gdi::create_solid_brush(kBlack);
+                gdi::fill_rect(dc, gdi::Rect{x, y, x + 8, y + 6}, b);
+                gdi::delete_object(b);
+            }));
+        }
+        shapes.push_back(gdi::create_deferred_recording(gdi::Rect{0, 0, 320, 240}, [style](Handle dc) {
+            Map_Fill().Fill_Poly_Rgn(dc, rect_points(10, 10, 310, 230), 4, style, -1, kBlue, kRed);
+        }));
+        for (const Handle h : shapes) {
+            gdi::play_metafile(outer, h);
+            gdi::delete_metafile(h);
+        }
+        const Handle recording = gdi::close_recording(outer);
+        Surface s(320, 240);
+        gdi::play_metafile(s.dc(), recording);
+        EXPECT_LT(*drawn, kSquares / 2);
+        EXPECT_NE(s.at(160, 120), kBlack);
+        gdi::delete_metafile(recording);
     }
 }
 

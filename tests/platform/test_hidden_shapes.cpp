@@ -97,6 +97,26 @@ void graded_bands(Handle dc, int cx, int cy, int rings, int step, const std::vec
     delete_object(area);
 }
 
+// Stripes side by side as a linear graded fill paints them: boxes across the
+// outline's box, each cut to the outline.
+void graded_stripes(Handle dc, int left, int top, int stripes, int width, int height, const std::vector<Point>& outline,
+                    int left_out) {
+    const Handle area = create_polygon_region(outline.data(), static_cast<int>(outline.size()), FillAlternate);
+    for (int i = 1; i <= stripes; ++i) {
+        const int a = left + (i - 1) * width, z = left + i * width;
+        const Point box[] = {{a, top}, {z, top}, {z, top + height}, {a, top + height}, {a, top}};
+        const Handle stripe = create_polygon_region(box, 5, FillAlternate);
+        const Handle piece = create_rect_region(0, 0, 0, 0);
+        combine_region(piece, stripe, area, RgnAnd);
+        const Handle brush = create_solid_brush(rgb(20 * i % 256, 200, 40));
+        if (i != left_out) fill_region(dc, piece, brush);
+        delete_object(brush);
+        delete_object(piece);
+        delete_object(stripe);
+    }
+    delete_object(area);
+}
+
 // A play of deferred recordings, each drawn by `draw` with its index within
 // `reach` of it, over small squares and under more of them.
 Handle scene(int shapes, const std::function<Rect(int)>& reach, const std::function<void(Handle, int)>& draw,
@@ -198,6 +218,16 @@ TEST(HiddenShapes, KeptViewsOfShapesPaintedOverShowWhatAFreshSurfaceShows) {
              const std::vector<Point> box{{c.x - 60, c.y - 60}, {c.x + 60, c.y - 60}, {c.x + 60, c.y + 60},
                                           {c.x - 60, c.y + 60}};
              graded_bands(dc, c.x - 50, c.y - 50, 10, 8, box, 0);
+         }},
+        {"graded stripes over part of their outline",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             graded_stripes(dc, c.x - 60, c.y - 60, 10, 7, 120, disc(c.x, c.y, 60), 0);
+         }},
+        {"graded stripes, one left out",
+         [](Handle dc, int i) {
+             const Point c = centre_of(i);
+             graded_stripes(dc, c.x - 60, c.y - 60, 20, 7, 120, disc(c.x, c.y, 60), 5 + i % 10);
          }},
         {"fills that take the surface's mix",
          [](Handle dc, int i) {
