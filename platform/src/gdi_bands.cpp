@@ -111,8 +111,8 @@ private:
     struct Task {
         enum Kind { None, Band, Draw } kind = None;
         int band = 0;
-        size_t run = 0;  // its number from the first
-        size_t from = 0, to = 0;  // the shapes, in the run's list
+        size_t run = 0, runs = 0;  // the runs' numbers from the first: run .. runs - 1 for a band
+        size_t from = 0, to = 0;   // the shapes, in the run's list
     };
 
     size_t count() const { return static_cast<size_t>(bands_); }
@@ -149,11 +149,14 @@ private:
                 const size_t n = next_run_[static_cast<size_t>(b)];
                 if (n < runs_end || !all_laid_out()) all_played = false;
                 if (busy_[static_cast<size_t>(b)] || n >= runs_end || !run(n).ready()) continue;
-                if (t.kind == Task::None || n < t.run) t = Task{Task::Band, b, n, 0, 0};
+                if (t.kind == Task::None || n < t.run) t = Task{Task::Band, b, n, n + 1, 0, 0};
             }
             if (all_played || drawing_failed_) return Task{};
             if (t.kind == Task::Band) {
+                // The band plays every run made from its next on, at one go.
                 busy_[static_cast<size_t>(t.band)] = 1;
+                for (t.runs = t.run + 1; t.runs < runs_end && run(t.runs).ready(); ++t.runs) {
+                }
                 return t;
             }
             for (size_t n = first_run_; n < runs_end; ++n) {
@@ -161,11 +164,12 @@ private:
                 if (r.taken == r.drawn.size()) continue;
                 const size_t from = r.taken;
                 r.taken = std::min(from + kShapesAChunk, r.drawn.size());
-                return Task{Task::Draw, 0, n, from, r.taken};
+                return Task{Task::Draw, 0, n, n + 1, from, r.taken};
             }
             // Every shape held is taken: the next run, unless enough are held.
             if (!all_laid_out() && runs_.size() < kRunsHeld) {
                 begin_run();
+                wake_.notify_all();  // its shapes are work for the threads waiting
                 continue;
             }
             wake_.wait(lock);
@@ -191,14 +195,19 @@ private:
         for (Task t = next_task(lock); t.kind != Task::None; t = next_task(lock)) {
             if (t.kind == Task::Band) {
                 const auto b = static_cast<size_t>(t.band);
-                Run& r = run(t.run);
-                QImage view = failed_[b] ? QImage() : view_of(t.band);
+                std::vector<Run*> runs;  // held until the band has played them
+                std::vector<QImage> views;  // one for each run: a view shared would be copied when painted
+                for (size_t n = t.run; n < t.runs; ++n) {
+                    runs.push_back(&run(n));
+                    views.push_back(failed_[b] ? QImage() : view_of(t.band));
+                }
                 lock.unlock();
-                if (!failed_[b]) {
-                    if (canvas_run != t.run) canvas.reset(), canvas = std::make_unique<Canvas>(), canvas_run = t.run;
+                for (size_t k = 0; k < runs.size() && !failed_[b]; ++k) {
+                    const Run& r = *runs[k];
+                    if (canvas_run != t.run + k) canvas.reset(), canvas = std::make_unique<Canvas>(), canvas_run = t.run + k;
                     try {
                         canvas->end_paint();  // the rows its fills kept are of the last band's shapes
-                        canvas->reset(std::move(view));
+                        canvas->reset(std::move(views[k]));
                         plan_.play(*canvas, t.band * rows_, r.from, r.to, r.drawn, states_[b]);
                     } catch (...) {
                         failed_[b] = std::current_exception();
@@ -207,8 +216,8 @@ private:
                 std::vector<std::shared_ptr<const Metafile>> done;  // freed after the lock
                 lock.lock();
                 busy_[b] = 0;
-                ++next_run_[b];
-                ++r.played;
+                next_run_[b] = t.runs;
+                for (Run* r : runs) ++r->played;
                 bool given_up = false;
                 while (!runs_.empty() && runs_.front().played == bands_) {
                     std::vector<std::shared_ptr<const Metafile>>& drawn = runs_.front().drawn;
@@ -217,7 +226,13 @@ private:
                     ++first_run_;
                     given_up = true;
                 }
-                wake_.notify_all();
+                // A run given up lets the next be begun (or ends the paint); a band
+                // free again with its next run made is work for one thread.
+                const size_t n = next_run_[b];
+                if (given_up)
+                    wake_.notify_all();
+                else if (n < first_run_ + runs_.size() && run(n).ready())
+                    wake_.notify_one();
                 if (given_up) {
                     const bool trim = measured_bytes_ >= trimmed_at_ + kTrimBytes;
                     if (trim) trimmed_at_ = measured_bytes_;
@@ -250,7 +265,7 @@ private:
                 measured_bytes_ += r.bytes;
                 measured_parts_ += r.to - r.from;
             }
-            wake_.notify_all();
+            if (r.ready() || drawing_failed_) wake_.notify_all();  // the bands may play it, or the paint ends
         }
     }
 
