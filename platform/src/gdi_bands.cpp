@@ -14,10 +14,6 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace platform::gdi::detail {
 
 namespace {
@@ -37,17 +33,6 @@ constexpr size_t kMostParts = 16;
 constexpr int64_t kRunBytes = int64_t{512} << 10;
 constexpr size_t kRunsHeld = 2;
 constexpr size_t kShapesAChunk = 4;  // shapes a thread takes to draw at a time
-// The memory the threads free around the drawings (their lists as they grow,
-// the fills' and pens' working tables) stays with each thread's heap, in holes
-// between what it keeps; every kTrimBytes of drawings made, the holes' pages
-// are given back, so that they do not all stay resident until the paint ends.
-constexpr int64_t kTrimBytes = int64_t{8} << 20;
-
-void give_back_free_memory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 std::atomic<int> gOffPhasePatterns{0};
 
@@ -234,12 +219,9 @@ private:
                 else if (n < first_run_ + runs_.size() && run(n).ready())
                     wake_.notify_one();
                 if (given_up) {
-                    const bool trim = measured_bytes_ >= trimmed_at_ + kTrimBytes;
-                    if (trim) trimmed_at_ = measured_bytes_;
                     lock.unlock();
                     done.clear();
                     give_up_passing();  // no later run needs them; those of the runs held are held here
-                    if (trim) give_back_free_memory();
                     lock.lock();
                 }
                 continue;
@@ -287,7 +269,6 @@ private:
     std::vector<uint8_t> busy_;
     int64_t measured_bytes_ = 0;
     size_t measured_parts_ = 0;
-    int64_t trimmed_at_ = 0;  // the drawings made when free memory was last given back
     std::exception_ptr drawing_failed_;
 };
 
