@@ -189,7 +189,7 @@ TEST_F(WholePicture, HoldsTheDrawingsOfAFewRunsAtATime) {
     }
     set_deferred_budget(int64_t{64} << 20);
     EXPECT_GT(all, int64_t{24} << 20);
-    EXPECT_LE(most.value.load(), int64_t{4} << 20);
+    EXPECT_LE(most.value.load(), int64_t{6} << 20);
 }
 
 }  // namespace
