@@ -134,6 +134,19 @@ void for_each_chunk(size_t count, size_t chunk, const std::function<void(size_t,
     });
 }
 
+void for_each_thread(int count, const std::function<void(int)>& job) {
+    if (count <= 0) return;
+    if (count == 1) {
+        job(0);
+        return;
+    }
+    // The caller and count - 1 helpers each take one job: a job that waits for
+    // the others holds its thread, so the others go to the rest.
+    Workers::instance().run(count, job);
+}
+
+int threads_at_once() { return tWorker ? 1 : worker_threads(); }
+
 int worker_threads() { return Workers::instance().helpers() + 1; }
 
 bool on_worker_thread() { return tWorker; }

@@ -177,4 +177,21 @@ TEST_F(WholePicture, EachShapeIsDrawnAtMostTwiceAndGivenUpAsThePaintGoesOn) {
     EXPECT_LE(most.value.load(), int64_t{12} << 20);
 }
 
+// A whole paint holds the drawings of the few runs its bands are playing, a
+// small part of them all: those of a run go once every band has played it.
+TEST_F(WholePicture, HoldsTheDrawingsOfAFewRunsAtATime) {
+    Most most;
+    const Picture picture(400, [&] { most.note(platform::gdi::detail::passing_bytes()); });
+    picture.paint(0, 0);  // drawings kept: all of them at once
+    const int64_t all = deferred_bytes();
+    set_deferred_budget(0);
+    {
+        const DrawingsNotKept not_kept;
+        picture.paint(0, 0);
+    }
+    set_deferred_budget(int64_t{64} << 20);
+    EXPECT_GT(all, int64_t{24} << 20);
+    EXPECT_LE(most.value.load(), int64_t{6} << 20);
+}
+
 }  // namespace

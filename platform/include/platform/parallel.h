@@ -17,6 +17,16 @@ void for_each_index(int count, const std::function<void(int)>& job);
 // than two runs.
 void for_each_chunk(size_t count, size_t chunk, const std::function<void(size_t from, size_t to)>& job);
 
+// Runs job(0) .. job(count - 1) at once, each on a thread of its own (the
+// caller's among them), and returns once all have ended: unlike the jobs of
+// for_each_index, these may wait for each other. `count` must not exceed
+// threads_at_once(). The jobs must not throw.
+void for_each_thread(int count, const std::function<void(int)>& job);
+
+// The most jobs for_each_thread runs at once from here: worker_threads(), or 1
+// on a worker thread (whose jobs run on it alone).
+int threads_at_once();
+
 // Threads that run such jobs, the caller included (1: everything runs on the caller).
 int worker_threads();
 
