@@ -306,6 +306,7 @@ void walk_down(PartWalk& w) {
         if (s.hidden) continue;
         if (w.covered.covers(reach_of(s))) {
             s.hidden = true;
+            s.drawing = nullptr;  // drawn with others before it was found hidden
             continue;
         }
         if (!s.drawing) {
@@ -371,6 +372,7 @@ void find_hidden(std::vector<PartShapes>& parts, bool keep_drawings) {
 std::vector<const MetafileObject*> hidden_on(const Canvas& c, const Metafile& m, Offset off, const Style& inherited) {
     std::vector<PartShapes> whole(1);
     whole[0].width = c.width(), whole[0].height = c.height();
+    whole[0].shapes.reserve(deferred_plays(m));
     shapes_met(c, m, off, inherited, whole[0]);
     find_hidden(whole, false);
     // A shape played more than once is hidden only where every play of it is.

@@ -39,6 +39,10 @@ struct MetShape {
     }
 };
 
+// How many plays of deferred recordings `m` holds, itself or in the closed
+// recordings it plays: the most shapes a play of it can meet.
+size_t deferred_plays(const Metafile& m);
+
 // The shapes one part of a surface (width x height pixels) meets, in play
 // order, with offsets on the part.
 struct PartShapes {

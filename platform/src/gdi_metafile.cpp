@@ -179,6 +179,19 @@ void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inh
     }
 }
 
+size_t deferred_plays(const Metafile& m) {
+    size_t n = 0;
+    for (const MetaCommand& cmd : m.commands) {
+        if (cmd.kind != CommandKind::Play) continue;
+        const MetafileObject& o = *m.nested[cmd.extra].object;
+        if (o.deferred())
+            ++n;
+        else if (o.meta)
+            n += deferred_plays(*o.meta);
+    }
+    return n;
+}
+
 // ---- a play laid out in order ----------------------------------------------------
 
 namespace {
