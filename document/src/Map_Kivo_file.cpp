@@ -60,12 +60,14 @@ void Map_Kivo::SaveAsKivo(const std::string& Fn) const {
     // The whole file is made in memory first; the file on disk is replaced
     // only by a complete, flushed copy.
     std::vector<uint8_t> file;
+    file.reserve(mFileBytes + mFileBytes / 8);
     records::Writer w(file);
     records::write(w, copy);
     mBaseMap->WriteF(w);
     for (const int32_t i : live) layer_at(i).inFile(file);
     platform::files::write_file_replacing(
         Fn, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    mFileBytes = file.size();
 }
 
 int32_t Map_Kivo::OpenKivo(const std::string& Fn, platform::PictureBox* Wpic) {
@@ -130,6 +132,7 @@ int32_t Map_Kivo::OpenKivo(const std::string& Fn, platform::PictureBox* Wpic) {
     mHeader = std::move(header);
     mBaseMap.swap(baseMap);
     mLayers.swap(layers);
+    mFileBytes = bytes.size();
     DrawerKivo();
     return 1;
 }

@@ -211,6 +211,9 @@ protected:
 
     records::KivoInfo mHeader;
     std::unique_ptr<Map_BasicMap> mBaseMap;
+    // The bytes of the file last read or written: room made at once for the
+    // next save, which then fills one buffer instead of copying it as it grows.
+    mutable size_t mFileBytes = 0;
     // Index = layer number 1..layerCount; slot 0 holds no layer.
     std::vector<std::unique_ptr<Map_Layer>> mLayers;
     // The current layer's number (property mNowLayerM).
