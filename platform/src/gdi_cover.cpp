@@ -287,7 +287,7 @@ struct PartWalk {
     PartShapes* part;
     CoveredCells covered;
     size_t next;  // the shapes from here on are decided; `next` - 1 is the one to look at
-    bool keep;    // the drawings of the shapes shown stay with them
+    bool keep;    // the shapes that show keep their drawings
 };
 
 // The pixels a shape met may draw on its part: its reach, cut to its
@@ -332,7 +332,7 @@ void find_hidden(std::vector<PartShapes>& parts, bool keep_drawings) {
     // The shapes drawn at once: enough to keep the threads busy, few enough
     // that not many are drawn only to be found hidden by those above them.
     const size_t wave = static_cast<size_t>(std::max(16, 4 * worker_threads()));
-    constexpr size_t kLookAhead = 8;  // shapes looked at a shape taken, at most
+    constexpr size_t kLookAhead = 8;  // at most this many shapes are looked at for each one taken
     std::vector<MetShape*> taken;
     std::vector<const MetafileObject*> shapes;
     for (;;) {

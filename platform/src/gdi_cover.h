@@ -5,7 +5,6 @@
 // large map most of what a pixel is painted with is painted over again.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -28,7 +27,7 @@ struct MetShape {
 
     const MetafileObject* shape;
     Offset off;  // where it is played
-    std::shared_ptr<const Metafile> drawing;  // null: draws nothing (or not drawn)
+    std::shared_ptr<const Metafile> drawing;  // null: draws nothing, not drawn yet, or let go
     uint32_t style;       // what it inherits: one of its part's styles
     bool drawn = false;   // `drawing` is its drawing
     bool hidden = false;  // later shapes paint over all it may draw
@@ -59,7 +58,8 @@ struct PartShapes {
 // play of all of `m` draws what it draws.
 void shapes_met(const Canvas& c, const Metafile& m, Offset off, const Style& inherited, PartShapes& out);
 
-// Square cells of a part, from its pixel (0, 0), that covers are kept for.
+// The side of the square cells, counted from a part's pixel (0, 0), in which
+// the covers found are recorded.
 inline constexpr int kCoverCell = 8;
 
 // Marks hidden each shape of each part that later ones paint over in full

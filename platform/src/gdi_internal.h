@@ -354,8 +354,9 @@ struct Metafile;
 struct MetafileObject;
 class ShapesPlay;
 
-// The inherited modes a drawing's cover holds for only when they are copy
-// mode and an opaque background.
+// The inherited modes a drawing's cover depends on: it holds only when the
+// play's mix mode is copy (CoverNeedsCopy) and its background mode opaque
+// (CoverNeedsOpaqueGround).
 enum CoverNeeds : uint8_t { CoverNeedsCopy = 1, CoverNeedsOpaqueGround = 2 };
 // A box of pixels a recording paints over whatever was under them, when
 // played with the modes `needs` names inherited (empty: none known).

@@ -177,10 +177,10 @@ std::vector<Area> tiles_of(const std::vector<Area>& parts, int threads) {
 }
 
 // Draws the parts of the kept area (the recording's coordinates) into its
-// pixels, tags for patterns. The shapes they meet (found part by part on the
-// threads) are drawn first, each once; then the parts' tiles are played at
-// once on the threads, each passing over the shapes that later ones hide
-// on it.
+// pixels, tags for patterns. The shapes each part meets are found on the
+// threads, and those that later ones paint over are marked hidden; only the
+// others are drawn. Then the parts' tiles are played at once on the threads,
+// each playing its part's shapes that are not hidden.
 void draw_parts(KeptView& k, const Metafile& contents, std::vector<Area> parts) {
     std::erase_if(parts, [](const Area& a) { return a.empty(); });
     if (parts.empty()) return;
