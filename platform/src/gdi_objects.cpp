@@ -639,6 +639,7 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
         const double e = (edge % 2 == 0) ? -lim : lim;
         auto inside = [&](const QPointF& q) { return (edge % 2 == 0) ? coord(q) >= e : coord(q) <= e; };
         std::vector<QPointF> out;
+        out.reserve(f.size() + 2);  // room for a side that crosses the polygon twice
         for (size_t i = 0; i < f.size(); ++i) {
             const QPointF& a = f[i];
             const QPointF& b = f[(i + 1) % f.size()];
@@ -650,8 +651,8 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
             }
         }
         f.swap(out);
+        if (f.size() < 3) return new_region(empty_shape());  // wholly beyond this side
     }
-    if (f.size() < 3) return new_region(empty_shape());
     return new_region(polygon_shape(f, fill_mode == FillWinding));
 }
 
