@@ -629,6 +629,14 @@ Handle create_polygon_region(const Point* points, int32_t count, int32_t fill_mo
     const PointLanes limit{kLimit, kLimit, kLimit, kLimit};
     if (all_below(points, count, limit, 2 * limit + 1))
         return new_region(polygon_shape(points, static_cast<size_t>(count), fill_mode == FillWinding));
+    // A polygon wholly beyond one side of the region space holds nothing of it.
+    int64_t lo_x = points[0].x, hi_x = lo_x, lo_y = points[0].y, hi_y = lo_y;
+    for (int32_t i = 1; i < count; ++i) {
+        lo_x = std::min<int64_t>(lo_x, points[i].x), hi_x = std::max<int64_t>(hi_x, points[i].x);
+        lo_y = std::min<int64_t>(lo_y, points[i].y), hi_y = std::max<int64_t>(hi_y, points[i].y);
+    }
+    if (hi_x < -kShapeRegionLimit || lo_x > kShapeRegionLimit || hi_y < -kShapeRegionLimit || lo_y > kShapeRegionLimit)
+        return new_region(empty_shape());
     // Cut the polygon to the region space; the cut keeps every winding number inside it.
     std::vector<QPointF> f;
     f.reserve(count);
