@@ -574,6 +574,9 @@ std::shared_ptr<const FontData> make_font_data(const FontSpec& spec);
 size_t fonts_made();
 // Returns once every font posted by make_font_ahead before the call is made.
 void finish_fonts_ahead();
+// Drops the fonts and texts posted by make_font_ahead and not yet begun, and
+// returns once the one in hand, if any, is done.
+void drop_fonts_ahead();
 
 // Plays a closed recording onto a canvas at an offset with the inherited modes.
 // `pos` is the current position in device pixels.

@@ -319,15 +319,21 @@ std::shared_ptr<const FontData> make_on_font_thread(const FontSpec& spec, const 
 
 // Called as the application goes, before its font database does.
 void give_up_fonts_ahead() {
+    drop_fonts_ahead();
+    KeptFonts& kept = kept_fonts();
+    std::lock_guard lock(kept.mutex);
+    kept.app = nullptr;
+}
+
+}  // namespace
+
+void drop_fonts_ahead() {
     font_thread().drop_posted();
     KeptFonts& kept = kept_fonts();
     std::lock_guard lock(kept.mutex);
     kept.posted.clear();
     kept.texts.clear();
-    kept.app = nullptr;
 }
-
-}  // namespace
 
 std::shared_ptr<const FontData> make_font_data(const FontSpec& spec) {
     KeptFonts& kept = kept_fonts();

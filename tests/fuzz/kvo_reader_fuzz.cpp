@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/Map_Kivo.h"
+#include "gdi_internal.h"
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/gdi.h"
@@ -68,7 +69,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// The fonts and texts a document makes ahead are made on a thread of their
+// own, which may still be at work when the input is done. What it has not
+// begun is dropped at the end of each input, and the input waits for the one
+// in hand: a fault there is then the input's own, and the process never ends
+// while that thread uses Qt (the application here is a static, and at exit the
+// statics Qt made after it are destroyed first).
+struct FontsAheadDropped {
+    ~FontsAheadDropped() { platform::gdi::detail::drop_fonts_ahead(); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FontsAheadDropped dropped;
     {
         std::ofstream out(setting->input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

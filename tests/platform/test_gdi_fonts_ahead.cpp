@@ -128,6 +128,21 @@ TEST(FontsAhead, ThreadsAskingForTheSameFontsAtOnceHaveEachMadeOnce) {
             EXPECT_EQ(seen[t][i], fonts::make_font_data(specs[(i + t) % specs.size()]).get()) << t << " " << i;
 }
 
+TEST(FontsAhead, FontsDroppedBeforeTheyAreBegunAreNeverMadeAhead) {
+    std::vector<FontSpec> specs;
+    for (int32_t h = 1; h <= 8; ++h) specs.push_back(odd_font(-h, 407));
+    for (const FontSpec& spec : specs) make_font_ahead(spec, {"地", "G107国道"});
+    fonts::drop_fonts_ahead();
+    const size_t dropped_at = fonts::fonts_made();
+    fonts::finish_fonts_ahead();
+    EXPECT_EQ(fonts::fonts_made(), dropped_at);
+    // They are still made when asked for, once each.
+    for (const FontSpec& spec : specs) EXPECT_EQ(fonts::make_font_data(spec)->spec.height, spec.height);
+    const size_t made = fonts::fonts_made();
+    for (const FontSpec& spec : specs) fonts::make_font_data(spec);
+    EXPECT_EQ(fonts::fonts_made(), made);
+}
+
 TEST(FontsAhead, MakingManyAheadKeepsTheFontsAlreadyMade) {
     const FontSpec kept = odd_font(-17, 405);
     const std::shared_ptr<const fonts::FontData> first = fonts::make_font_data(kept);
@@ -146,9 +161,11 @@ bool shaped(const fonts::FontData& font, const std::string& text) {
 TEST(FontsAhead, TextsGivenAreShapedAheadAsDrawingShapesThem) {
     const FontSpec spec = odd_font(-26, 408);
     const std::string longer(33, 'x');  // longer than the texts whose widths are kept
+    // The font is made first: fonts made ahead by the tests before may have
+    // left no room to make it ahead.
+    const auto font = fonts::make_font_data(spec);
     make_font_ahead(spec, {"地", "A", "G107国道", "", longer, "A"});
     fonts::finish_fonts_ahead();
-    const auto font = fonts::make_font_data(spec);
     for (const char* text : {"地", "A", "G107国道"}) {
         EXPECT_TRUE(shaped(*font, text)) << text;
         // As this thread would shape it, through the font's own engine.
