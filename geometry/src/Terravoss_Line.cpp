@@ -265,8 +265,7 @@ void Terravoss_Line::GetUnitPt(const std::vector<PtInfo>& points, int32_t count)
     PtInfo* out = unitPts.data();
     // A polyline's segments often share their step (a zig-zag, a dashed
     // survey line): each direction's cosine and sine are worked out once.
-    static thread_local KeptAims<1> kept;
-    FigureAim<1>& segment = kept.of({Arm{0.0, 1.0f}});
+    FigureAim<1> segment({Arm{0.0, 1.0f}});
     try {
         for (int32_t i = 1; i < count; ++i) {
             const int32_t steps = length_of(i);

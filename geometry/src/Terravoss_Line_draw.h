@@ -7,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "geometry/Direction.h"
@@ -264,18 +263,6 @@ public:
         current_ = &values_[slot];
     }
 
-    // Whether the aim is of these arms.
-    bool has_arms(const std::array<Arm, N>& arms) const {
-        for (std::size_t k = 0; k < N; ++k)
-            if (arms_[k].angle != arms[k].angle || arms_[k].distance != arms[k].distance) return false;
-        return true;
-    }
-    // Forgets the last step, for a new line; the directions met stay known.
-    void restart() {
-        current_ = &far_;
-        lastKey_ = kEmpty;
-    }
-
     // The end of arm k from q.
     PtInfo at(std::size_t k, const PtInfo& q) const {
         if (shifts(q)) return {q.x + current_->offset[k][0], q.y + current_->offset[k][1]};
@@ -387,33 +374,6 @@ private:
     Entry far_;
     const Entry* current_ = &far_;
     uint64_t lastKey_ = kEmpty;  // the step current_ holds; kEmpty after a far one
-};
-
-// The aims of one pattern procedure kept from one line to the next, for a
-// few sets of arms: the lines of a map meet the same directions again and
-// again, and a direction met on an earlier line needs no trigonometry. One
-// store a thread and procedure (a static thread_local there); the aim it
-// gives serves one line at a time, and gives the same points as a new one.
-template <std::size_t N>
-class KeptAims {
-public:
-    FigureAim<N>& of(const std::array<Arm, N>& arms) {
-        for (const auto& kept : aims_) {
-            if (kept && kept->has_arms(arms)) {
-                kept->restart();
-                return *kept;
-            }
-        }
-        auto& slot = aims_[next_];  // the set of arms kept the longest gives way
-        next_ = (next_ + 1) % kKept;
-        slot = std::make_unique<FigureAim<N>>(arms);
-        return *slot;
-    }
-
-private:
-    static constexpr std::size_t kKept = 8;  // more than the styles of one procedure
-    std::array<std::unique_ptr<FigureAim<N>>, kKept> aims_;
-    std::size_t next_ = 0;
 };
 
 inline int32_t compose_colour(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }

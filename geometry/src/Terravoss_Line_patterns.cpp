@@ -44,8 +44,7 @@ void Terravoss_Line::GetWall(const std::vector<PtInfo>& points, int32_t count, i
     const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     const float h = static_cast<float>(height);
-    static thread_local KeptAims<2> kept;
-    FigureAim<2>& aim = kept.of({Arm{kDeg180, -h}, Arm{kDeg90, h}});
+    FigureAim<2> aim({Arm{kDeg180, -h}, Arm{kDeg90, h}});
     // Four points a tooth and two for a last half tooth, written in place.
     workPts.resize(figure_points(m, period, 4) + 2);
     PtInfo* out = workPts.data();
@@ -77,8 +76,7 @@ void Terravoss_Line::DRrailway(platform::Handle dc, const std::vector<PtInfo>& p
     const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, 0);
-    static thread_local KeptAims<1> kept;
-    FigureAim<1>& aim = kept.of({Arm{kDeg90, width}});
+    FigureAim<1> aim({Arm{kDeg90, width}});
     const BrushScope whiteBrush(0xFFFFFF);
     const BrushScope colourBrush(colour);
     // The blocks are worked out first and then filled and outlined in order,
@@ -126,9 +124,7 @@ void Terravoss_Line::DRrays(platform::Handle dc, const std::vector<PtInfo>& poin
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    static thread_local KeptAims<3> kept;
-    FigureAim<3>& aim =
-        kept.of({Arm{degrees(30), length}, Arm{degrees(60), length}, Arm{degrees(90), length}});
+    FigureAim<3> aim({Arm{degrees(30), length}, Arm{degrees(60), length}, Arm{degrees(90), length}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 6), [&](PolylineBatch& rays) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -154,8 +150,7 @@ void Terravoss_Line::DRwedges(platform::Handle dc, const std::vector<PtInfo>& po
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    static thread_local KeptAims<2> kept;
-    FigureAim<2>& aim = kept.of({Arm{degrees(30), length}, Arm{degrees(60), length}});
+    FigureAim<2> aim({Arm{degrees(30), length}, Arm{degrees(60), length}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 4), [&](PolylineBatch& wedges) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -181,9 +176,7 @@ void Terravoss_Line::DRcrosses(platform::Handle dc, const std::vector<PtInfo>& p
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    static thread_local KeptAims<4> kept;
-    FigureAim<4>& aim =
-        kept.of({Arm{kDeg30, length}, Arm{kDeg210, length}, Arm{kDeg60, length}, Arm{kDeg240, length}});
+    FigureAim<4> aim({Arm{kDeg30, length}, Arm{kDeg210, length}, Arm{kDeg60, length}, Arm{kDeg240, length}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 4), [&](PolylineBatch& strokes) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -210,8 +203,7 @@ void Terravoss_Line::DRkites(platform::Handle dc, const std::vector<PtInfo>& poi
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     draw_polyline(dc, points, count);
-    static thread_local KeptAims<3> kept;
-    FigureAim<3>& aim = kept.of({Arm{kDeg30, side}, Arm{kDeg90, reach}, Arm{kDeg120, side}});
+    FigureAim<3> aim({Arm{kDeg30, side}, Arm{kDeg90, reach}, Arm{kDeg120, side}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 5), [&](PolylineBatch& kites) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -241,8 +233,7 @@ void Terravoss_Line::DRboxChain(platform::Handle dc, const std::vector<PtInfo>& 
 void Terravoss_Line::DRboxes(platform::Handle dc, int32_t length) {
     const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
-    static thread_local KeptAims<2> kept;
-    FigureAim<2>& aim = kept.of({Arm{kDeg90, 2.0f}, Arm{-kDeg90, 2.0f}});
+    FigureAim<2> aim({Arm{kDeg90, 2.0f}, Arm{-kDeg90, 2.0f}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 5), [&](PolylineBatch& boxes) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -258,9 +249,8 @@ void Terravoss_Line::DRtriFan(platform::Handle dc, const std::vector<PtInfo>& po
     const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, 1, colour);
-    static thread_local KeptAims<6> kept;
-    FigureAim<6>& aim = kept.of({Arm{degrees(30), size}, Arm{degrees(60), size}, Arm{degrees(150), size},
-                                 Arm{degrees(180), size}, Arm{degrees(270), size}, Arm{degrees(300), size}});
+    FigureAim<6> aim({Arm{degrees(30), size}, Arm{degrees(60), size}, Arm{degrees(150), size}, Arm{degrees(180), size},
+                      Arm{degrees(270), size}, Arm{degrees(300), size}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 20, 12), [&](PolylineBatch& wedges) {
         for (int32_t i = 20; i <= m - 1; i += 20) {
             aim.aim(u[i], u[i - 19]);
@@ -285,8 +275,7 @@ void Terravoss_Line::DRarrowChain(platform::Handle dc, const std::vector<PtInfo>
     const UnitPoints& u = unitPts;
     const int32_t m = unitCount;
     PenScope pen(dc, gdi::PenSolid, penWidth, colour);
-    static thread_local KeptAims<2> kept;
-    FigureAim<2>& aim = kept.of({Arm{kDeg20, 15.0f}, Arm{-kDeg20, 15.0f}});
+    FigureAim<2> aim({Arm{kDeg20, 15.0f}, Arm{-kDeg20, 15.0f}});
     draw_batched(dc, figurePts, figureSizes, figure_points(m, 50, 5), [&](PolylineBatch& arrows) {
         for (int32_t i = 50; i <= m - 1; i += 50) {
             aim.aim(u[i], u[i - 40]);
@@ -332,9 +321,8 @@ void Terravoss_Line::DRhookLine(platform::Handle dc, const std::vector<PtInfo>& 
     const bool wholeBack = back == std::floor(back) && std::fabs(back) < 1e6;
     const int32_t wholePart = wholeBack ? static_cast<int32_t>(back) : 0;
     // Angles from the forward direction: positive turns to the right.
-    static thread_local KeptAims<6> kept;
-    FigureAim<6>& aim = kept.of({Arm{0.0, unit}, Arm{-kDeg20, reach}, Arm{kDeg50, reach}, Arm{kDeg90, unit},
-                                 Arm{-kDeg90, unit}, Arm{-kDeg50, reach}});
+    FigureAim<6> aim({Arm{0.0, unit}, Arm{-kDeg20, reach}, Arm{kDeg50, reach}, Arm{kDeg90, unit}, Arm{-kDeg90, unit},
+                      Arm{-kDeg50, reach}});
     const std::size_t room = figure_points(m, step, 6);
     draw_batched(dc, figurePts, figureSizes, room, [&](PolylineBatch& figures) {
         for (int32_t d = step; d <= m - 1; d += step) {
@@ -365,8 +353,7 @@ void Terravoss_Line::DRticks(platform::Handle dc, const std::vector<PtInfo>& poi
     PenScope pen(dc, gdi::PenSolid, 1, colour);
     if (baseLine) draw_polyline(dc, points, count);
     const float len = static_cast<float>(length);
-    static thread_local KeptAims<1> kept;
-    FigureAim<1>& aim = kept.of({Arm{angle, len}});
+    FigureAim<1> aim({Arm{angle, len}});
     const std::size_t room = figure_points(m, spacing, 2);
     draw_batched(dc, figurePts, figureSizes, room, [&](PolylineBatch& ticks) {
         for (int32_t c = spacing; c <= m - 1; c += spacing) {
