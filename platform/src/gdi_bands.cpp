@@ -15,9 +15,20 @@
 #include <mutex>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform::gdi::detail {
 
 namespace {
+
+// Gives the free pages of every thread's heap back to the system.
+void give_back_free_pages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 constexpr int kBandAlign = 8;     // a band's top row is a multiple of this
 constexpr int kMinBandRows = 64;  // a thinner band does not pay for its own pass over the recording
@@ -67,6 +78,11 @@ public:
     RunPlay(Canvas& c, const Metafile& m, Offset off, const Style& inherited, Offset pos, int rows, int bands)
         : c_(c), plan_(c, m, off, inherited, kShapesAPart, hidden_on(c, m, off, inherited)), rows_(rows),
           bands_(bands), states_(count()), failed_(count()), next_run_(count(), 0), busy_(count(), 0) {
+        // The search for the hidden shapes has drawn the others once, on every
+        // thread, and let them go with its lists: their pages go back before
+        // the runs draw those shapes again, rather than staying under the
+        // runs' own.
+        give_back_free_pages();
         for (int i = 0; i < bands; ++i) {
             Canvas band(view_of(i));
             plan_.start(band, i * rows, Offset{pos.x, pos.y - i * rows}, states_[static_cast<size_t>(i)]);
