@@ -42,21 +42,21 @@ void ShapeCache::grow() {
     const int bits = bits_ + kGrowBits;
     const size_t slots = size_t{1} << bits;
     std::vector<uint64_t> words(slots, ShapeKey::kNone);
-    std::vector<ShapeKey> keys(slots);
+    std::vector<std::unique_ptr<ShapeKey>> long_keys(slots);
     std::vector<Shape> shapes(slots);
     // A slot's hashes all start with its index: the figures of two slots
     // never meet in one slot of the larger table.
     for (size_t i = 0; i < words_.size(); ++i) {
         const uint64_t word = words_[i];
         if (word == ShapeKey::kNone) continue;
-        const uint64_t hash = word == ShapeKey::kLong ? keys_[i].hash() : ShapeKey::hash_of_word(word);
+        const uint64_t hash = word == ShapeKey::kLong ? long_keys_[i]->hash() : ShapeKey::hash_of_word(word);
         const auto to = static_cast<size_t>(hash >> (64 - bits));
         words[to] = word;
-        if (word == ShapeKey::kLong) keys[to] = keys_[i];
+        if (word == ShapeKey::kLong) long_keys[to] = std::move(long_keys_[i]);
         shapes[to] = std::move(shapes_[i]);
     }
     words_ = std::move(words);
-    keys_ = std::move(keys);
+    long_keys_ = std::move(long_keys);
     shapes_ = std::move(shapes);
     bits_ = bits;
 }
@@ -67,7 +67,12 @@ Shape* ShapeCache::store(const ShapeKey& key, const std::vector<Run>& runs) {
     const size_t i = slot_of(key.hash());
     if (words_[i] == ShapeKey::kNone) ++used_;
     words_[i] = key.word();
-    if (key.word() == ShapeKey::kLong) keys_[i] = key;
+    if (key.word() == ShapeKey::kLong) {
+        if (long_keys_[i])
+            *long_keys_[i] = key;
+        else
+            long_keys_[i] = std::make_unique<ShapeKey>(key);
+    }
     Shape& shape = shapes_[i];
     shape.runs = runs;
     const auto shortEnd = std::stable_partition(shape.runs.begin(), shape.runs.end(), [](const Run& r) { return r.hi - r.lo < 8; });

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/handles.h"
@@ -21,8 +22,10 @@ struct Run {
 
 // A figure's runs and the box they lie in. The runs of up to eight pixels
 // come first, the longer ones after them. What stamping the shape reads
-// comes first, in one cache line.
-struct alignas(64) Shape {
+// comes first. It is not aligned to a cache line: a table of aligned shapes
+// is carved from the heap with room to spare around it, and those gaps stay
+// in the heap of each thread that draws a band.
+struct Shape {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 
     // The runs as the stores that paint them, in pixels from the box's top
@@ -129,7 +132,7 @@ public:
     // The shape of a figure, or nullptr when it is not stored.
     Shape* find(const ShapeKey& key) {
         const size_t i = slot_of(key.hash());
-        if (words_[i] != key.word() || (key.word() == ShapeKey::kLong && !(keys_[i] == key))) return nullptr;
+        if (words_[i] != key.word() || (key.word() == ShapeKey::kLong && !(*long_keys_[i] == key))) return nullptr;
         return &shapes_[i];
     }
     // Stores the runs (joined, at least one) of a figure and returns the
@@ -151,9 +154,12 @@ private:
     int bits_ = kFirstSlotBits;
     size_t used_ = 0;  // slots that hold a figure
     // The word of each slot's key (ShapeKey::kNone while the slot is free),
-    // its whole key when that is a long one, and its shape.
+    // its whole key when that is a long one (made with the first long key
+    // the slot holds, and null until then: a whole key is some 270 bytes,
+    // and most figures are of one word), and its shape.
     std::vector<uint64_t> words_ = std::vector<uint64_t>(size_t{1} << kFirstSlotBits, ShapeKey::kNone);
-    std::vector<ShapeKey> keys_ = std::vector<ShapeKey>(size_t{1} << kFirstSlotBits);
+    std::vector<std::unique_ptr<ShapeKey>> long_keys_ =
+        std::vector<std::unique_ptr<ShapeKey>>(size_t{1} << kFirstSlotBits);
     std::vector<Shape> shapes_ = std::vector<Shape>(size_t{1} << kFirstSlotBits);
 };
 

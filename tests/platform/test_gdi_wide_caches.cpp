@@ -103,12 +103,16 @@ TEST(WideCaches, ShapeTableStartsSmallAndKeepsWhatItFindsAsItGrows) {
         const wide::Shape* stored = cache.store(keys[i], runs_of(static_cast<int>(i)));
         ASSERT_NE(stored, nullptr);
         ASSERT_TRUE(same_runs(*stored, runs_of(static_cast<int>(i))));
-        if (i == 10) EXPECT_EQ(cache.slot_count(), size_t{1} << wide::ShapeCache::kFirstSlotBits);
+        if (i == 10) {
+            EXPECT_EQ(cache.slot_count(), size_t{1} << wide::ShapeCache::kFirstSlotBits);
+        }
         // Everything stored so far is either found with its own runs or gone.
         if (i % 97 == 0 || i + 1 == all.size()) {
             for (size_t k = 0; k <= i; ++k) {
                 const wide::Shape* found = cache.find(keys[k]);
-                if (found) ASSERT_TRUE(same_runs(*found, runs_of(static_cast<int>(k)))) << k << " after " << i;
+                if (found) {
+                    ASSERT_TRUE(same_runs(*found, runs_of(static_cast<int>(k)))) << k << " after " << i;
+                }
             }
         }
     }
