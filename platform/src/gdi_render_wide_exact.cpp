@@ -116,7 +116,9 @@ void StampCache::build(Entry& e, int32_t width, int32_t dx, int32_t dy) {
     const int32_t count = walk.last() - walk.first() + 1;
     if (rows_.size() + static_cast<size_t>(count) > kMaxRows) {
         rows_.clear();
-        for (std::vector<Entry>& t : tables_) std::fill(t.begin(), t.end(), Entry{});
+        for (std::vector<std::unique_ptr<Entry[]>>& t : tables_)
+            for (std::unique_ptr<Entry[]>& row : t)
+                if (row) std::fill(row.get(), row.get() + kSide, Entry{});
     }
     int32_t left = std::numeric_limits<int16_t>::max(), right = std::numeric_limits<int16_t>::min();
     for (int32_t i = 0; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace platform::gdi::detail::wide {
@@ -146,9 +147,11 @@ inline bool stamp_fits(int32_t width, int64_t dx, int64_t dy) {
 class StampCache {
 public:
     Stamp get(int32_t width, int32_t dx, int32_t dy) {  // stamp_fits, (dx, dy) != 0
-        std::vector<Entry>& table = tables_[static_cast<size_t>(width)];
-        if (table.empty()) table.resize(kSide * kSide);
-        Entry& e = table[static_cast<size_t>((dy + kStampReach) * kSide + dx + kStampReach)];
+        std::vector<std::unique_ptr<Entry[]>>& table = tables_[static_cast<size_t>(width)];
+        if (table.empty()) table.resize(kSide);
+        std::unique_ptr<Entry[]>& row = table[static_cast<size_t>(dy + kStampReach)];
+        if (!row) row = std::make_unique<Entry[]>(kSide);
+        Entry& e = row[static_cast<size_t>(dx + kStampReach)];
         if (e.count < 0) build(e, width, dx, dy);
         return Stamp{e.first, e.count, e.left, e.right, rows_.data() + e.offset};
     }
@@ -157,7 +160,11 @@ private:
     static constexpr int32_t kSide = 2 * kStampReach + 1;
     static constexpr size_t kMaxRows = size_t{1} << 18;
     // A stamp's rows and columns lie within kStampMaxWidth / 2 + kStampReach + 1
-    // of its start, so short fields hold them: a table of one width is 50 KB.
+    // of its start, so short fields hold them. The stamps of one width and one
+    // dy (under 1 KB) are made together at the first use of one of them: a
+    // canvas meets few of them, and blocks that small are reused as they are
+    // freed, where whole tables of a width (50 KB each) grew the heap of every
+    // thread that drew a band.
     struct Entry {
         int16_t first = 0, count = -1;  // count < 0: not built yet
         int16_t left = 0, right = 0;
@@ -167,7 +174,7 @@ private:
 
     void build(Entry& e, int32_t width, int32_t dx, int32_t dy);
 
-    std::vector<Entry> tables_[kStampMaxWidth + 1];
+    std::vector<std::unique_ptr<Entry[]>> tables_[kStampMaxWidth + 1];  // by width, then dy
     std::vector<Span> rows_;
 };
 
