@@ -27,6 +27,8 @@
 // shapes) rarely wait for each other.
 #include "handle_table.h"
 
+#include "spin_lock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -71,24 +73,6 @@ struct Slot {
 
 struct Page {
     Slot slots[kPageSize];
-};
-
-// A lock for the writers' few instructions: one locked exchange to take, a
-// plain store to give back. A waiter that keeps finding it taken lets its
-// time slice go, so a holder that was preempted gets to finish.
-class SpinLock {
-public:
-    void lock() {
-        for (int tries = 0; taken_.exchange(true, std::memory_order_acquire); ++tries) {
-            while (taken_.load(std::memory_order_relaxed)) {
-                if (++tries > 64) std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() { taken_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> taken_{false};
 };
 
 // A slot's object and owner are guarded by one of these locks, chosen by the

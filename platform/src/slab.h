@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 
+#include "spin_lock.h"
+
 namespace platform::detail {
 
 template <std::size_t Size, std::size_t Align>
@@ -17,7 +19,7 @@ public:
         return *s;
     }
     void* take() {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(lock_);
         if (free_) {
             Node* n = free_;
             free_ = n->next;
@@ -33,7 +35,7 @@ public:
         return p;
     }
     void give(void* p) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(lock_);
         Node* n = static_cast<Node*>(p);
         n->next = free_;
         free_ = n;
@@ -45,7 +47,7 @@ private:
     };
     static constexpr std::size_t kAlign = Align < alignof(Node) ? alignof(Node) : Align;
     static constexpr std::size_t kStride = ((Size < sizeof(Node) ? sizeof(Node) : Size) + kAlign - 1) / kAlign * kAlign;
-    std::mutex mutex_;
+    SpinLock lock_;  // the threads recording a document's shapes make them at once
     Node* free_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
