@@ -163,8 +163,8 @@ private:
     // of its start, so short fields hold them. The stamps of one width and one
     // dy (under 1 KB) are made together at the first use of one of them: a
     // canvas meets few of them, and blocks that small are reused as they are
-    // freed, where whole tables of a width (50 KB each) grew the heap of every
-    // thread that drew a band.
+    // freed. A whole table of a width would be 50 KB; made for the canvas of
+    // each band, such tables grow the heap of every thread that draws one.
     struct Entry {
         int16_t first = 0, count = -1;  // count < 0: not built yet
         int16_t left = 0, right = 0;
